@@ -1,6 +1,7 @@
 #include "graphics/Graphics_Device.h"
 
 #include "graphics/Function_Window.h"
+#include "graphics/Graphics_Draw.h"
 #include "graphics/Graphics_Texture.h"
 #include "graphics/Graphics_Window.h"
 #include "platform/Platform.h"
@@ -109,6 +110,7 @@ RGraphicsDevice& GraphicsDevice() {
 void ResetGraphicsState() {
   GR_D3D_Finish();
   GraphicsDevice() = RGraphicsDevice();
+  ResetDrawState();
 }
 
 void SetGraphicsTrace(void (*trace)(const std::string&)) {

@@ -16,7 +16,14 @@ struct RLoad {
 };
 
 // What the recording device saw; it outlives the device.
+struct RDraw {
+  TPrimitive dw_primitive = TPrimitive::TriangleList;
+  TTextureHandle dw_texture = 0;
+  std::vector<RVertex> dw_vertices;
+};
+
 struct RDeviceLog {
+  std::vector<RDraw> draws;
   std::vector<std::string> calls; // viewport, transform, reset, free, ... in order
   std::vector<RLoad> loads;
   std::vector<RDeviceStates> states;
@@ -41,8 +48,10 @@ public:
   }
   void SetTransform(TTransform, const float[16]) override { Note("transform"); }
   void SetStates(const RDeviceStates& states) override { m_log.states.push_back(states); }
-  void SetTexture(TTextureHandle) override {}
-  void Draw(TPrimitive, const RVertex*, int32_t) override {}
+  void SetTexture(TTextureHandle texture) override { m_texture = texture; }
+  void Draw(TPrimitive primitive, const RVertex* vertices, int32_t count) override {
+    m_log.draws.push_back({primitive, m_texture, std::vector<RVertex>(vertices, vertices + count)});
+  }
   void TextureRequirements(int32_t& w, int32_t& h) override {
     auto fit = [](int32_t n) {
       int32_t p = 1;
@@ -78,6 +87,7 @@ private:
   }
   RDeviceLog& m_log;
   TTextureHandle m_last = 0;
+  TTextureHandle m_texture = 0;
 };
 
 class TRecordingFactory final : public TRenderFactory {
