@@ -40,6 +40,17 @@ std::string ConfigFolder() {
   return (base / "vlrun").string();
 }
 
+std::string DataFolder() {
+  fs::path base;
+  if (auto xdg = GetEnvironment("XDG_DATA_HOME"); xdg && !xdg->empty())
+    base = *xdg;
+  else if (auto home = GetEnvironment("HOME"); home && !home->empty())
+    base = fs::path(*home) / ".local/share";
+  else
+    base = SystemTempFolder();
+  return (base / "vlrun").string();
+}
+
 namespace {
 
 bool SameIgnoringCase(const std::string& a, const std::string& b) {
@@ -50,14 +61,8 @@ bool SameIgnoringCase(const std::string& a, const std::string& b) {
 
 // Drive letters live under the user's data folder, so that "C:\..." never reaches the real root.
 fs::path DriveRoot(char letter) {
-  fs::path base;
-  if (auto xdg = GetEnvironment("XDG_DATA_HOME"); xdg && !xdg->empty())
-    base = *xdg;
-  else if (auto home = GetEnvironment("HOME"); home && !home->empty())
-    base = fs::path(*home) / ".local/share";
-  else
-    base = SystemTempFolder();
-  return base / "vlrun" / (std::string("drive_") + char(std::tolower(static_cast<unsigned char>(letter))));
+  return fs::path(DataFolder()) /
+         (std::string("drive_") + char(std::tolower(static_cast<unsigned char>(letter))));
 }
 
 } // namespace

@@ -14,6 +14,8 @@ std::optional<std::string> GetEnvironment(const std::string& name);
 std::string SystemTempFolder();
 // The folder of the user's own settings: "$XDG_CONFIG_HOME/vlrun", else "~/.config/vlrun".
 std::string ConfigFolder();
+// The folder of the user's own data: "$XDG_DATA_HOME/vlrun", else "~/.local/share/vlrun".
+std::string DataFolder();
 // Turns a path as games write it (backslashes, drive letters) into a path of this system. Existing
 // folders and files are matched without regard to case, as the original file system does.
 std::string MapPath(const std::string& path);

@@ -327,7 +327,9 @@ struct RSdlLifetime {
 
 } // namespace
 
-std::unique_ptr<TServices> CreateSdlServices() {
+std::unique_ptr<TServices> CreateSdlServices(bool traced) {
+  // SDL's own warnings are for those who trace a run, not for players.
+  if (!traced) SDL_LogSetOutputFunction([](void*, int, SDL_LogPriority, const char*) {}, nullptr);
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) return nullptr;
   auto shared = std::make_shared<RSdlShared>();
   std::unique_ptr<TServices> headless = CreateHeadlessServices();

@@ -11,8 +11,8 @@ struct SDL_Window;
 
 namespace vl {
 
-// Null when no display can be opened.
-std::unique_ptr<TServices> CreateSdlServices();
+// Null when no display can be opened. SDL's log reaches standard error only when the run is traced.
+std::unique_ptr<TServices> CreateSdlServices(bool traced);
 
 // What the SDL services share: the application title, set through the dialogs.
 struct RSdlShared {

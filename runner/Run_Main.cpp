@@ -26,6 +26,7 @@
 #include "world/World_Run.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <exception>
@@ -284,6 +285,14 @@ void Act_On_Code() {
   }
 }
 
+namespace {
+std::atomic<bool> StopWanted = false;
+} // namespace
+
+void Run_RequestStop() {
+  StopWanted = true;
+}
+
 void Run_Loop() {
   RRunState& state = RunState();
   Act_On_Code();
@@ -294,7 +303,7 @@ void Run_Loop() {
   IO_Pump();
   while (state.rs_running && !state.rs_paused) {
     try {
-      if (state.rs_steplimit && state.rs_steps >= *state.rs_steplimit) {
+      if (StopWanted.exchange(false) || (state.rs_steplimit && state.rs_steps >= *state.rs_steplimit)) {
         New_Room = kRoomEnd;
         Act_On_Code();
         break;

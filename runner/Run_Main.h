@@ -31,6 +31,8 @@ struct RRunState {
 RRunState& RunState();
 
 void Run_Game();
+// Asks the loop to end the game at its next pass, as game_end would; safe from any thread.
+void Run_RequestStop();
 void Run_Loop();
 void Run_Step();
 void Act_On_Code();

@@ -1,16 +1,24 @@
 #include "runner/Runner_Form.h"
 
+#include "data/Game_File.h"
+#include "data/Support_Stream.h"
 #include "library/Function_Program.h"
 #include "platform/Platform.h"
 #include "platform/Platform_Gl.h"
 #include "platform/Platform_Os.h"
+#include "platform/Platform_Signal.h"
+#include "runner/Run_Error.h"
+#include "runner/Run_Main.h"
 #include "runner/Runner_Functions.h"
 #include "runner/Runner_Load.h"
 #include "runner/Runner_Wiring.h"
 
 #include <CLI/CLI.hpp>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string_view>
@@ -28,7 +36,8 @@ constexpr const char* kHelpFooter = R"(Examples:
   vlrun --scale 3 --windowed g.vlg    a small game three times its size in a window
   vlrun g.vlg -- -level 3             give the game the parameters "-level" and "3"
 
-Exit status: 0 the game ran, 1 it could not be loaded, 2 wrong command line.)";
+Exit status: 0 the game ended (game end, Esc, --steps, Ctrl-C), 1 it could not be loaded or no
+display could be opened, 2 wrong command line, 3 it ended after a fatal or unexpected error.)";
 
 std::optional<std::pair<int64_t, std::string>> ScreenshotRequest(const std::string& text) {
   const size_t colon = text.find(':');
@@ -37,6 +46,14 @@ std::optional<std::pair<int64_t, std::string>> ScreenshotRequest(const std::stri
   const char* end = text.data() + colon;
   if (std::from_chars(text.data(), end, step).ptr != end || step < 1) return std::nullopt;
   return std::pair(step, text.substr(colon + 1));
+}
+
+// ": reason" when the file cannot even be opened, so that the player knows what to mend.
+std::string OpenFailure(const std::string& file) {
+  std::FILE* f = std::fopen(file.c_str(), "rb");
+  if (!f) return std::string(": ") + std::strerror(errno);
+  std::fclose(f);
+  return "";
 }
 
 int RunGame(RRunner& runner) {
@@ -48,10 +65,35 @@ int RunGame(RRunner& runner) {
     Trace(std::string("Unhandled Exception - ") + e.what());
     Trace("Stack Trace");
     Dialogs().ShowMessage("Unexpected error occured when running the game.");
+    std::fprintf(stderr, "vlrun: the game ended on an unexpected error: %s\n", e.what());
+    return kExitGameError;
+  }
+  if (runner.rn_corrupt) {
+    std::fprintf(stderr, "vlrun: the game data is corrupt (checksum mismatch)\n");
     return kExitLoadFailed;
   }
-  if (runner.rn_corrupt) std::fprintf(stderr, "vlrun: the game data is corrupt (checksum mismatch)\n");
-  return played ? kExitOk : kExitLoadFailed;
+  if (!played) {
+    std::fprintf(stderr, "vlrun: %s could not be loaded or prepared%s\n",
+                 runner.rn_options.ro_exepath.c_str(), OpenFailure(runner.rn_options.ro_exepath).c_str());
+    return kExitLoadFailed;
+  }
+  if (ErrorState().es_aborting) {
+    std::fprintf(stderr, "vlrun: the game ended after a fatal error\n");
+    return kExitGameError;
+  }
+  return kExitOk;
+}
+
+// Whether the executable carries a game (vlrun started without GAME).
+bool CarriesGame(const std::string& exe) {
+  CStream stream;
+  return stream.LoadFromFile(exe) && FindMarker(stream).has_value();
+}
+
+// File names given on the command line mean the folder vlrun was started in, whatever folder the
+// game then plays in.
+std::string FromStartFolder(const std::string& name) {
+  return name.empty() ? name : std::filesystem::absolute(name).string();
 }
 
 } // namespace
@@ -71,10 +113,25 @@ int RunnerMain(int argc, char** argv, TWindowedServices windowed) {
   app.add_flag("--headless", options.ro_headless,
                "No window or sound device; steps run back to back on a virtual clock");
   app.add_option("--steps", steps, "End the game after N steps, as the Esc key would")
-      ->check(CLI::NonNegativeNumber);
+      ->check(CLI::Validator(
+          [](const std::string& text) {
+            int64_t n = 0;
+            const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+            return ec == std::errc() && end == text.data() + text.size() && n >= 0
+                       ? std::string()
+                       : "expected a whole number of steps, 0 or more, not " + text;
+          },
+          "N"));
   app.add_option("--seed", seed, "Seed the random generator with N instead of the clock")
       ->check(CLI::Range(0LL, 4294967295LL));
   app.add_flag("--QXTrace", options.ro_trace, "Write the trace log \"Trace.log\" beside the game");
+  app.add_flag("--verbose", options.ro_verbose,
+               "Write the trace log, and copy each line to standard error with the time");
+  std::string logLevel;
+  app.add_option("--log-level", logLevel, "off (the default), trace (as --QXTrace) or verbose (as --verbose)")
+      ->check(CLI::IsMember({"off", "trace", "verbose"}));
+  app.add_option("--workdir", options.ro_workdir,
+                 "Play in folder DIR (made when missing) in place of the game's own folder");
   std::vector<std::string> screenshots;
   app.add_option("--screenshot", screenshots,
                  "STEP:FILE: after step STEP (from 1) is drawn, write the render area to FILE as a PNG; "
@@ -96,6 +153,9 @@ int RunnerMain(int argc, char** argv, TWindowedServices windowed) {
   app.add_flag("--list-functions", listFunctions,
                "Print the built-in function names in table order and exit");
   app.add_option("GAME", game, "The game to play; without it, the game appended to vlrun itself");
+  app.failure_message([](const CLI::App*, const CLI::Error& e) {
+    return "vlrun: " + std::string(e.what()) + "\nRun with --help for more information.\n";
+  });
   // The words after "--" are the game's own parameters, whatever they look like.
   int ownArgc = argc;
   for (int i = 1; i < argc; ++i)
@@ -113,9 +173,21 @@ int RunnerMain(int argc, char** argv, TWindowedServices windowed) {
     ListBuiltinFunctions();
     return kExitOk;
   }
+  if (game.empty() && !CarriesGame(ExecutablePath())) {
+    std::fputs(app.help().c_str(), stderr);
+    return kExitUsage;
+  }
+  if (logLevel == "trace") options.ro_trace = true;
+  if (logLevel == "verbose") options.ro_verbose = true;
+  if (options.ro_verbose) options.ro_trace = true;
   if (steps >= 0) options.ro_steps = steps;
   if (seed >= 0) options.ro_seed = uint32_t(seed);
-  for (const std::string& text : screenshots) options.ro_screenshots.push_back(*ScreenshotRequest(text));
+  for (const std::string& text : screenshots) {
+    auto [step, file] = *ScreenshotRequest(text);
+    options.ro_screenshots.emplace_back(step, FromStartFolder(file));
+  }
+  options.ro_audiocapture = FromStartFolder(options.ro_audiocapture);
+  options.ro_workdir = FromStartFolder(options.ro_workdir);
   if (scale > 0) options.ro_scale = scale;
   if (fullscreen || inWindow) options.ro_fullscreen = fullscreen;
   options.ro_exepath = game.empty() ? ExecutablePath() : std::filesystem::absolute(game).string();
@@ -123,10 +195,11 @@ int RunnerMain(int argc, char** argv, TWindowedServices windowed) {
   for (int i = ownArgc + 1; i < argc; ++i) parameters.emplace_back(argv[i]);
   SetGameParameters(std::move(parameters));
 
-  std::unique_ptr<TServices> services = options.ro_headless ? CreateHeadlessServices() : windowed();
+  const bool traced = TraceWanted(options.ro_trace);
+  std::unique_ptr<TServices> services = options.ro_headless ? CreateHeadlessServices() : windowed(traced);
   if (!services) {
-    std::fprintf(stderr, "vlrun: cannot open a display; use --headless to run without a window\n");
-    return kExitUsage;
+    std::fprintf(stderr, "vlrun: cannot open a display; use --headless to run without one\n");
+    return kExitLoadFailed;
   }
   if (options.ro_headless) services->sv_render = CreateEglRenderFactory(); // draws off-screen
   Wire_Runner(*services);
@@ -135,17 +208,29 @@ int RunnerMain(int argc, char** argv, TWindowedServices windowed) {
 
   const std::string exeFolder = std::filesystem::path(options.ro_exepath).parent_path().string();
   runner.rn_tempfolder = CreateTempFolder(exeFolder);
-  runner.rn_trace = TraceWanted(options.ro_trace);
+  runner.rn_trace = traced;
   TraceBanner();
   if (runner.rn_tempfolder.empty())
     Dialogs().ShowMessage("Failed to create temp dir. This can cause serious problems with sounds, etc.");
 
-  const int status = RunGame(runner);
+  std::error_code ec;
+  const std::filesystem::path startFolder = std::filesystem::current_path(ec);
+  int status;
+  {
+    // Ctrl-C or a termination request ends the game as game_end does; a second one ends at once.
+    TStopSignals stop(Run_RequestStop, [&runner](int signal) {
+      RemoveTempFolder(runner.rn_tempfolder);
+      std::fprintf(stderr, "vlrun: stopped by signal %d\n", signal);
+      std::_Exit(128 + signal);
+    });
+    status = RunGame(runner);
+  }
   Display().RestoreMode();
   RemoveTempFolder(runner.rn_tempfolder);
   loadWindow.reset();
   Reset_Runner();
   Unwire_Runner();
+  if (!startFolder.empty()) std::filesystem::current_path(startFolder, ec);
   return status;
 }
 

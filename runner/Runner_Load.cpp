@@ -11,8 +11,10 @@
 #include "library/Support_Random.h"
 #include "platform/Platform.h"
 #include "platform/Platform_Os.h"
+#include "platform/Platform_Time.h"
 #include "runner/IO_Main.h"
 #include "runner/Run_Main.h"
+#include "runner/Runner_Folder.h"
 #include "runner/Runner_Sections.h"
 #include "script/Code_Function.h"
 #include "script/Extension_Class.h"
@@ -53,6 +55,11 @@ void Trace(const std::string& line) {
   if (std::FILE* f = std::fopen(log.string().c_str(), "ab")) {
     std::fprintf(f, "%s\n", line.c_str());
     std::fclose(f);
+  }
+  if (Runner().rn_options.ro_verbose) {
+    const RLocalTime now = LocalTimeNow();
+    std::fprintf(stderr, "%02d:%02d:%02d.%03d %s\n", now.lt_hour, now.lt_minute, now.lt_second,
+                 now.lt_millisecond, line.c_str());
   }
 }
 
@@ -420,11 +427,16 @@ bool Play_Game() {
   // preparation and the run.
   GameData().gd_securemode = ReadSecureMode();
   if (!Load_GameFile()) return false;
+  const RRunOptions& options = Runner().rn_options;
+  std::string folderError;
+  const bool entered =
+      Enter_WorkingFolder(options.ro_exepath, GameData().gd_gameid, options.ro_workdir, folderError);
+  if (!folderError.empty()) std::fprintf(stderr, "vlrun: %s\n", folderError.c_str());
+  if (!entered) return false;
   RGameVariables& variables = GameVariables();
   variables.gv_tempdirectory = Runner().rn_tempfolder;
-  variables.gv_programdirectory = fs::path(Runner().rn_options.ro_exepath).parent_path().string();
+  variables.gv_programdirectory = fs::path(options.ro_exepath).lexically_normal().parent_path().string();
   variables.gv_debugmode = GameData().gd_debug;
-  const RRunOptions& options = Runner().rn_options;
   if (!options.ro_audiocapture.empty()) {
     auto capture = std::make_unique<CWaveCapture>();
     if (capture->Open(options.ro_audiocapture)) {

@@ -24,6 +24,8 @@ struct RRunOptions {
   std::optional<int64_t> ro_steps;   // end the game after this many steps
   std::optional<uint32_t> ro_seed;   // random seed in place of the clock
   bool ro_trace = false;             // "--QXTrace" given
+  bool ro_verbose = false;           // the trace also goes to standard error, time-stamped
+  std::string ro_workdir;            // the working folder named outright
   std::optional<int32_t> ro_scale;   // window scale in place of the settings'
   std::optional<bool> ro_fullscreen; // full screen or windowed in place of the settings'
   std::string ro_audiocapture;       // write the mixed sound to this WAV file

@@ -31,8 +31,8 @@ protected:
     std::filesystem::create_directories(folder);
     std::ofstream(folder / "game.json") << project;
     const std::string game = dir / "game.vlg";
-    const RProcessResult packed =
-        RunCommand(Quote(BuiltProgram("vlpack")) + " " + Quote(folder.string()) + " -o " + Quote(game));
+    const RProcessResult packed = RunCommand(Quote(BuiltProgram("vlpack")) + " " + packing + " " +
+                                             Quote(folder.string()) + " -o " + Quote(game));
     EXPECT_EQ(packed.status, 0) << packed.err;
     return RunCommand("cd " + Quote(dir.Path().string()) + " && env TMPDIR=" + Quote(dir.Path().string()) +
                       " XDG_CONFIG_HOME=" + Quote(dir / "config") + " " + Quote(BuiltProgram("vlrun")) +
@@ -43,6 +43,7 @@ protected:
     return {std::istreambuf_iterator<char>(log), std::istreambuf_iterator<char>()};
   }
   TScratchDir dir;
+  std::string packing; // vlpack's options
 };
 
 TEST_F(GameRun, StepOrder) {
@@ -247,7 +248,7 @@ TEST_F(GameRun, RoomNumberBeyondTheRoomsIsFatal) {
     "rooms": [{"name": "rm", "instances": [{"x": 0, "y": 0, "object": "obj"}]}]
   })j";
   const RProcessResult r = Play(project, "--steps 5");
-  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.status, 3) << r.err; // ended after a fatal error
   EXPECT_NE(r.err.find("Unexisting room number: 7"), std::string::npos) << r.err;
   EXPECT_EQ(Lines(r.out), (RLines{"game end"}));
 }
@@ -300,6 +301,7 @@ TEST_F(GameRun, UnlocatedActionFunctionAnswersFalse) {
     ]}],
     "rooms": [{"name": "rm", "instances": [{"x": 0, "y": 0, "object": "obj"}]}]
   })j";
+  packing = "--no-check"; // vlpack itself refuses such a project
   const RProcessResult r = Play(project, "--steps 1");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.err.find("Failed to locate action function no_such_function"), std::string::npos) << r.err;

@@ -14,7 +14,7 @@
 namespace vl::test {
 namespace {
 
-std::unique_ptr<TServices> NoDisplay() {
+std::unique_ptr<TServices> NoDisplay(bool) {
   return nullptr;
 }
 

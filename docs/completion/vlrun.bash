@@ -1,0 +1,33 @@
+# Bash completion for vlrun and vlpack.
+_vlrun() {
+  local cur prev
+  cur="${COMP_WORDS[COMP_CWORD]}"
+  prev="${COMP_WORDS[COMP_CWORD-1]}"
+  case "$prev" in
+    --log-level) COMPREPLY=($(compgen -W "off trace verbose" -- "$cur")); return ;;
+    --workdir) COMPREPLY=($(compgen -d -- "$cur")); return ;;
+    --audio-capture|--screenshot) COMPREPLY=($(compgen -f -- "$cur")); return ;;
+    --steps|--seed|--scale) return ;;
+  esac
+  if [[ "$cur" == -* ]]; then
+    COMPREPLY=($(compgen -W "--headless --steps --seed --screenshot --audio-capture --scale --fullscreen
+      --windowed --workdir --verbose --log-level --QXTrace --list-functions --help --version" -- "$cur"))
+  else
+    COMPREPLY=($(compgen -f -- "$cur"))
+  fi
+}
+_vlpack() {
+  local cur prev
+  cur="${COMP_WORDS[COMP_CWORD]}"
+  prev="${COMP_WORDS[COMP_CWORD-1]}"
+  case "$prev" in
+    -o|--output|--runner) COMPREPLY=($(compgen -f -- "$cur")); return ;;
+  esac
+  if [[ "$cur" == -* ]]; then
+    COMPREPLY=($(compgen -W "-o --output --runner --no-check --help --version" -- "$cur"))
+  else
+    COMPREPLY=($(compgen -d -- "$cur"))
+  fi
+}
+complete -F _vlrun vlrun
+complete -F _vlpack vlpack
