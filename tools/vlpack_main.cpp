@@ -1,27 +1,72 @@
 // vlpack: builds a game file from a project folder.
+#include "tools/writer/Project_Check.h"
 #include "tools/writer/Project_Reader.h"
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
 
+namespace {
+
+constexpr vl::RBuiltinName kBuiltins[] = {
+#include "Builtin_Table.inc"
+};
+
+// The runner's texts break lines with CR (and CR LF); a terminal wants LF.
+std::string TerminalText(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r') {
+      out += '\n';
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
   std::string project, output, runner;
+  bool nocheck = false;
   CLI::App app{"vlpack builds a game file from a project folder (game.json and the files it names).",
                "vlpack"};
   app.footer("Examples:\n  vlpack examples/hello -o hello.vlg            a game file for vlrun\n"
              "  vlpack examples/hello -o hello --runner vlrun  one executable that is the whole game\n\n"
+             "Before writing, vlpack compiles all code as vlrun would and checks that function actions\n"
+             "and resource indices name what exists; each problem is shown with its file, line and key.\n\n"
              "Exit status: 0 written, 1 the project or the output failed, 2 wrong command line.");
   app.add_option("PROJECT", project, "The project folder")->required();
   app.add_option("-o,--output", output, "The game file to write")->required();
   app.add_option("--runner", runner, "Append the game to a copy of this runner executable");
+  app.add_flag("--no-check", nocheck,
+               "Write the game even when its code does not compile (to try the runner's own messages)");
+  app.set_version_flag("--version", "vlpack 0.1.0");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     return app.exit(e) == 0 ? 0 : 2;
   }
   vl::RGameProject game;
+  vl::RProjectSource source;
   std::string error;
-  if (!vl::ReadProject(project, game, error) || !vl::WriteGameFile(game, output, runner, error)) {
+  if (!vl::ReadProject(project, game, error, &source)) {
+    std::fprintf(stderr, "vlpack: %s\n", error.c_str());
+    return 1;
+  }
+  if (!nocheck) {
+    const std::vector<vl::RProjectProblem> problems = vl::CheckProject(game, kBuiltins);
+    for (const vl::RProjectProblem& p : problems)
+      std::fprintf(stderr, "vlpack: %s\n",
+                   TerminalText(vl::PlacedMessage(source, p.pp_place, p.pp_message)).c_str());
+    if (!problems.empty()) {
+      std::fprintf(stderr, "vlpack: %zu problem%s; nothing written\n", problems.size(),
+                   problems.size() == 1 ? "" : "s");
+      return 1;
+    }
+  }
+  if (!vl::WriteGameFile(game, output, runner, error)) {
     std::fprintf(stderr, "vlpack: %s\n", error.c_str());
     return 1;
   }

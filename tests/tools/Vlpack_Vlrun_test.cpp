@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <sstream>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -93,8 +95,11 @@ TEST_F(VlpackVlrun, FailuresHaveMessagesAndStatuses) {
     std::string err;
   };
   const RCase cases[] = {
-      {"--headless " + Quote(dir / "missing.vlg"), 1, "Error: Cannot read the game file.\n"},
-      {"--headless " + Quote(notGame), 1, "Error: Not a valid game file.\n"},
+      {"--headless " + Quote(dir / "missing.vlg"), 1,
+       "Error: Cannot read the game file.\nvlrun: " + (dir / "missing.vlg") +
+           " could not be loaded or prepared: No such file or directory\n"},
+      {"--headless " + Quote(notGame), 1,
+       "Error: Not a valid game file.\nvlrun: " + notGame + " could not be loaded or prepared\n"},
       {"--headless --steps -3 x", 2, ""},
       {"--headless --bogus", 2, ""},
   };
@@ -121,16 +126,99 @@ TEST_F(VlpackVlrun, CorruptGameExitsWithoutADialog) {
   EXPECT_EQ(r.err, "vlrun: the game data is corrupt (checksum mismatch)\n");
 }
 
+// vlpack refuses a project that cannot run, naming the file, the line and the key of each problem,
+// with the runner's own texts for code that does not compile.
+TEST_F(VlpackVlrun, ProjectsThatCannotRunAreRefused) {
+  fs::create_directory(dir.Path() / "bad");
+  const std::string file = (dir.Path() / "bad" / "game.json").string();
+  struct RCase {
+    std::string what, project;
+    std::vector<std::string> messages;
+  };
+  const std::string room = R"j(
+  "rooms": [{"name": "rm", "instances": [{"object": "obj"}]}])j";
+  const RCase cases[] = {
+      {"script error",
+       "{\n  \"scripts\": [\n    {\"name\": \"ok\", \"code\": \"return 1\"},\n"
+       "    {\"name\": \"broken\", \"code\": \"a = 1;\\r\\nb = ;\"}\n  ]\n}",
+       {file + ":4: scripts[1]: COMPILATION ERROR in Script: broken\nError in code at line 2:\n   \nb = ;\n"
+               "       ^\nat position 6: Unexpected symbol in expression.\n"}},
+      {"room order",
+       R"j({"room_order": [0, 3],)j" + room + "\n,\n\"objects\": [{\"name\": \"obj\"}]}",
+       {file + ":1: room_order[1]: room 3 does not exist\n"}},
+      {"unknown function",
+       R"j({"objects": [{"name": "obj", "events": [{"type": "create", "actions": [
+         {"function": "show_debug_message", "args": ["'hi'"]},
+         {"function": "no_such_function"},
+         {"code": "x = 1\ny = frobnicate(2)"}]}]}],)j" +
+           room + "}",
+       {file + ":3: objects[0].events[0].actions[1]: Failed to locate action function no_such_function\n",
+        file + ":4: objects[0].events[0].actions[2]: FATAL ERROR in\naction number 3\nof Create Event\n"
+               "for object obj:\n\nCOMPILATION ERROR in code action\nError in code at line 2:\n"
+               "   y = frobnicate(2)\n      ^\nat position 5: Unknown function or script: frobnicate\n"}},
+      {"argument and references",
+       R"j({"objects": [{"name": "obj", "sprite": 2, "events": [{"type": "step", "number": 1, "actions": [
+         {"function": "show_debug_message", "args": ["x +"]}]}]}],)j" +
+           room + "}",
+       {file + ":1: objects[0].sprite: sprite 2 does not exist\n",
+        file + ":2: objects[0].events[0].actions[0].args[0]: FATAL ERROR in\naction number 1\nof Begin Step "
+               "Event\nfor object obj:\n\nCOMPILATION ERROR in argument 0\nError in expression:x +\n"
+               " position 3: Unexpected symbol in expression.\n"}},
+      {"wrong type",
+       "{\"objects\": [\n  {\"name\": \"obj\",\n   \"depth\": \"deep\"}]," + room + "}",
+       {file + ":3: objects[0].depth: type must be number, but is string\n"}},
+      {"missing file",
+       "{\"sprites\": [{\"name\": \"s\",\n \"file\": \"nope.png\"}]}",
+       {file + ":1: sprites[0]: cannot read " + (dir.Path() / "bad" / "nope.png").string() +
+        ": No such file or directory\n"}},
+      {"syntax", "{\"rooms\": [\n  {\"name\": }]}", {file + ":2:12: syntax error while parsing value"}},
+  };
+  for (const RCase& c : cases) {
+    WriteFile(file, c.project);
+    const RProcessResult r = RunCommand(Vlpack() + " " + Quote(dir / "bad") + " -o " + Quote(dir / "x.vlg"));
+    EXPECT_EQ(r.status, 1) << c.what;
+    for (const std::string& message : c.messages)
+      EXPECT_NE(r.err.find("vlpack: " + message), std::string::npos) << c.what << "\n" << r.err;
+    EXPECT_FALSE(fs::exists(dir / "x.vlg")) << c.what;
+  }
+  // --no-check writes what the runner will refuse, for trying its own messages.
+  WriteFile(file, cases[2].project);
+  EXPECT_EQ(RunCommand(Vlpack() + " --no-check " + Quote(dir / "bad") + " -o " + Quote(dir / "x.vlg")).status,
+            0);
+}
+
+// The worked example of the guide to writing games packs and prints what the guide says it prints.
+TEST_F(VlpackVlrun, TheGuidesWorkedExamplePlaysAsShown) {
+  std::ifstream in(SourceFile("docs/writing-games.md"));
+  const std::string guide{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const size_t start = guide.find("```json\n"), stop = guide.find("```\n", start + 8);
+  ASSERT_NE(stop, std::string::npos);
+  fs::create_directory(dir.Path() / "bounce");
+  WriteFile(dir / "bounce/game.json", guide.substr(start + 8, stop - start - 8));
+  const size_t shown = guide.find("bounce.vlg\n", stop);
+  ASSERT_NE(shown, std::string::npos);
+  std::string expected;
+  std::istringstream lines(guide.substr(shown + 11));
+  for (std::string line; std::getline(lines, line) && line.rfind("    ", 0) == 0;)
+    expected += line.substr(4) + "\n";
+  ASSERT_EQ(RunCommand(Vlpack() + " " + Quote(dir / "bounce") + " -o " + Quote(dir / "bounce.vlg")).status,
+            0);
+  const RProcessResult r = Play("--headless " + Quote(dir / "bounce.vlg"));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, expected);
+}
+
 TEST_F(VlpackVlrun, ProjectErrorsAreReported) {
   fs::create_directory(dir.Path() / "bad");
   WriteFile(dir / "bad/game.json", R"({"game_id": 1, "setings": {}})");
   RProcessResult r = RunCommand(Vlpack() + " " + Quote(dir / "bad") + " -o " + Quote(dir / "x.vlg"));
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("unknown key \"setings\""), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(":1: setings: unknown key \"setings\""), std::string::npos) << r.err;
   WriteFile(dir / "bad/game.json", R"({"settings": {"loading_image": "nothere.png"}})");
   r = RunCommand(Vlpack() + " " + Quote(dir / "bad") + " -o " + Quote(dir / "x.vlg"));
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("cannot read the image"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("settings.loading_image: cannot read"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("nothere.png: No such file or directory"), std::string::npos) << r.err;
 }
 
 } // namespace

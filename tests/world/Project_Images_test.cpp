@@ -112,7 +112,8 @@ TEST_F(ProjectImages, MistakesAreNamed) {
   RGameProject project;
   std::string error;
   EXPECT_FALSE(Read(R"({"sprites": [{"name": "s", "file": "missing.png"}]})", project, error));
-  EXPECT_NE(error.find("cannot read the image"), std::string::npos) << error;
+  EXPECT_NE(error.find("sprites[0]: cannot read"), std::string::npos) << error;
+  EXPECT_NE(error.find("missing.png: No such file or directory"), std::string::npos) << error;
   EXPECT_FALSE(
       Read(R"({"sprites": [{"name": "s", "file": "strip.png", "mask": {"kind": "blob"}}]})", project, error));
   EXPECT_NE(error.find("unknown mask kind"), std::string::npos) << error;

@@ -4,6 +4,7 @@
 #include "data/Sprite_Class.h"
 #include "data/Support_Stream.h"
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 
@@ -324,11 +325,21 @@ std::vector<uint8_t> WriteGameData(const RGameProject& project, size_t marker) {
   return std::move(s.Bytes());
 }
 
+namespace {
+
+// The operating system's reason for the last failed file operation, when it gave one.
+std::string Reason() {
+  return errno != 0 ? std::string(": ") + std::strerror(errno) : std::string();
+}
+
+} // namespace
+
 bool WriteGameFile(const RGameProject& project, const std::string& path, const std::string& runner,
                    std::string& error) {
   CStream out;
+  errno = 0;
   if (!runner.empty() && !out.LoadFromFile(runner)) {
-    error = "cannot read the runner " + runner;
+    error = "cannot read the runner " + runner + Reason();
     return false;
   }
   if (out.Size() < kMarkerSearchStart) out.SetSize(kMarkerSearchStart); // zero bytes never form a marker
@@ -341,8 +352,9 @@ bool WriteGameFile(const RGameProject& project, const std::string& path, const s
         "the runner holds the marker's byte pattern past offset 3800004; the game cannot be appended to it";
     return false;
   }
+  errno = 0;
   if (!out.SaveToFile(path)) {
-    error = "cannot write " + path;
+    error = "cannot write " + path + Reason();
     return false;
   }
   if (!runner.empty()) {

@@ -37,6 +37,7 @@ struct RPackAction {
   bool relative = false;
   std::vector<std::string> args;
   bool isnot = false;
+  std::string place; // where the project gives it (a key path), for messages; not written
 };
 
 struct RPackEvent {

@@ -5,12 +5,18 @@
 #include "data/Sprite_Class.h"
 #include "data/Support_Stream.h"
 #include "graphics/Image_File.h"
+#include "tools/writer/Json_Place.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <initializer_list>
+#include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -27,7 +33,46 @@ public:
   using std::runtime_error::runtime_error;
 };
 
+// The key path being read. A scope left by an exception does not pop its key, so that the handler
+// still sees the deepest place that was being read.
+std::vector<std::string> ReadPlace;
+
+class CAt {
+public:
+  explicit CAt(std::string key) : at_unwinding(std::uncaught_exceptions()) {
+    ReadPlace.push_back(std::move(key));
+  }
+  explicit CAt(size_t index) : CAt("[" + std::to_string(index) + "]") {}
+  ~CAt() {
+    if (std::uncaught_exceptions() == at_unwinding) ReadPlace.pop_back();
+  }
+  CAt(const CAt&) = delete;
+  CAt& operator=(const CAt&) = delete;
+
+private:
+  int at_unwinding;
+};
+
+std::string PlaceText() {
+  std::string text;
+  for (const std::string& key : ReadPlace) {
+    if (!text.empty() && key.front() != '[') text += '.';
+    text += key;
+  }
+  return text;
+}
+
+constexpr const char* kNotAnImage = ": not a PNG, BMP, JPEG or GIF image it can decode";
+
+// Fails with the operating system's reason when the file cannot be opened.
+void RequireFile(const fs::path& path) {
+  std::FILE* f = std::fopen(path.string().c_str(), "rb");
+  if (!f) throw EProjectError("cannot read " + path.string() + ": " + std::strerror(errno));
+  std::fclose(f);
+}
+
 std::vector<uint8_t> ReadBytes(const fs::path& path) {
+  RequireFile(path);
   CStream s;
   if (!s.LoadFromFile(path.string())) throw EProjectError("cannot read " + path.string());
   return std::move(s.Bytes());
@@ -44,8 +89,9 @@ RSettingReader Field(T RGameSettings::*field) {
 RSettingReader Image(std::unique_ptr<TBitmap32> RGameSettings::*field) {
   return [field](const json& v, RGameSettings& s, const fs::path& folder) {
     const fs::path file = folder / v.get<std::string>();
+    RequireFile(file);
     s.*field = ReadImageFile(file.string());
-    if (!(s.*field)) throw EProjectError("cannot read the image " + file.string());
+    if (!(s.*field)) throw EProjectError("cannot read the image " + file.string() + kNotAnImage);
   };
 }
 
@@ -118,7 +164,9 @@ void CheckKeys(const json& value, const char* what, std::initializer_list<const 
 
 template <typename T>
 void Get(const json& value, const char* key, T& into) {
-  if (value.contains(key)) into = value.at(key).get<T>();
+  if (!value.contains(key)) return;
+  CAt at(key);
+  into = value.at(key).get<T>();
 }
 
 // An object given by index or by name.
@@ -131,7 +179,9 @@ int32_t ObjectRef(const json& value, const RGameProject& project) {
 }
 
 void GetObjectRef(const json& value, const char* key, const RGameProject& project, int32_t& into) {
-  if (value.contains(key)) into = ObjectRef(value.at(key), project);
+  if (!value.contains(key)) return;
+  CAt at(key);
+  into = ObjectRef(value.at(key), project);
 }
 
 RPackPath ReadPath(const json& v) {
@@ -141,7 +191,9 @@ RPackPath ReadPath(const json& v) {
   path.kind = v.value("smooth", false) ? 1 : 0;
   Get(v, "closed", path.closed);
   Get(v, "precision", path.precision);
+  size_t n = 0;
   for (const json& point : v.value("points", json::array())) {
+    CAt at("points"), index(n++);
     const auto p = point.get<std::vector<double>>();
     if (p.size() != 2 && p.size() != 3) throw EProjectError("a path point is [x, y] or [x, y, speed]");
     path.points.push_back({p[0], p[1], p.size() == 3 ? p[2] : 100.0});
@@ -181,6 +233,7 @@ RPackAction ReadAction(const json& v, const RGameProject& project) {
             {"code", "function", "kind", "args", "arg_kinds", "who", "relative", "question", "not",
              "use_relative", "use_apply_to", "execute", "lib", "id", "variable", "value", "repeat"});
   RPackAction a;
+  a.place = PlaceText();
   if (v.contains("code")) { // a code action
     a.kind = 7, a.exetype = 2, a.useapplyto = true;
     a.args = {v.at("code").get<std::string>()};
@@ -198,6 +251,8 @@ RPackAction ReadAction(const json& v, const RGameProject& project) {
     a.function = v.at("function").get<std::string>();
   }
   if (v.contains("kind")) a.kind = ActionKind(v.at("kind"));
+  if (v.contains("code") && v.contains("args"))
+    throw EProjectError("a code action takes its code from \"code\" and no \"args\"");
   Get(v, "args", a.args);
   if (v.contains("args") && !v.contains("arg_kinds")) a.argkinds.assign(a.args.size(), 0);
   Get(v, "arg_kinds", a.argkinds);
@@ -205,6 +260,8 @@ RPackAction ReadAction(const json& v, const RGameProject& project) {
     throw EProjectError("an action has at most 8 arguments and one kind per argument");
   if (v.contains("who")) a.who = ApplyTo(v.at("who"), project);
   Get(v, "relative", a.relative);
+  // Giving "relative" means the action offers the choice.
+  if (v.contains("relative") && v.contains("function")) a.userelative = true;
   Get(v, "question", a.isquestion);
   Get(v, "not", a.isnot);
   Get(v, "use_relative", a.userelative);
@@ -227,12 +284,21 @@ RPackObject ReadObject(const json& v, const RGameProject& project) {
   Get(v, "persistent", object.persistent);
   Get(v, "mask", object.mask);
   for (const json& e : v.value("events", json::array())) {
+    CAt at("events"), index(object.events.size());
     CheckKeys(e, "an event", {"type", "number", "actions"});
     RPackEvent event;
-    event.type = EventType(e.at("type"));
-    if (e.contains("number"))
+    {
+      CAt type("type");
+      event.type = EventType(e.at("type"));
+    }
+    if (e.contains("number")) {
+      CAt number("number");
       event.number = event.type == 4 ? ObjectRef(e.at("number"), project) : e.at("number").get<int32_t>();
-    for (const json& a : e.value("actions", json::array())) event.actions.push_back(ReadAction(a, project));
+    }
+    for (const json& a : e.value("actions", json::array())) {
+      CAt actions("actions"), action(event.actions.size());
+      event.actions.push_back(ReadAction(a, project));
+    }
     object.events.push_back(std::move(event));
   }
   return object;
@@ -257,6 +323,7 @@ RPackRoom ReadRoom(const json& v, RGameProject& project) {
   const json backgrounds = v.value("backgrounds", json::array());
   if (backgrounds.size() > 8) throw EProjectError("a room has at most 8 backgrounds");
   for (size_t i = 0; i < backgrounds.size(); ++i) {
+    CAt at("backgrounds"), index(i);
     const json& b = backgrounds[i];
     CheckKeys(
         b, "a room background",
@@ -276,6 +343,7 @@ RPackRoom ReadRoom(const json& v, RGameProject& project) {
   const json views = v.value("views", json::array());
   if (views.size() > 8) throw EProjectError("a room has at most 8 views");
   for (size_t i = 0; i < views.size(); ++i) {
+    CAt at("views"), index(i);
     const json& w = views[i];
     CheckKeys(w, "a room view",
               {"visible", "xview", "yview", "wview", "hview", "xport", "yport", "wport", "hport", "hborder",
@@ -297,16 +365,21 @@ RPackRoom ReadRoom(const json& v, RGameProject& project) {
     GetObjectRef(w, "object", project, view.object);
   }
   for (const json& i : v.value("instances", json::array())) {
+    CAt at("instances"), index(room.instances.size());
     CheckKeys(i, "an instance", {"x", "y", "object", "id", "code"});
     RPackInstance inst;
     Get(i, "x", inst.x);
     Get(i, "y", inst.y);
-    inst.object = ObjectRef(i.at("object"), project);
+    {
+      CAt object("object");
+      inst.object = ObjectRef(i.at("object"), project);
+    }
     inst.id = i.contains("id") ? i.at("id").get<int32_t>() : ++project.gp_lastinstanceid;
     Get(i, "code", inst.code);
     room.instances.push_back(std::move(inst));
   }
   for (const json& t : v.value("tiles", json::array())) {
+    CAt at("tiles"), index(room.tiles.size());
     CheckKeys(t, "a tile", {"x", "y", "background", "xo", "yo", "w", "h", "depth", "id"});
     RPackTile tile;
     Get(t, "x", tile.x);
@@ -328,6 +401,7 @@ template <typename T, typename Read>
 std::vector<std::optional<T>> ReadResources(const json& list, Read read) {
   std::vector<std::optional<T>> items;
   for (const json& v : list) {
+    CAt at(items.size());
     if (v.is_null())
       items.emplace_back();
     else
@@ -341,10 +415,14 @@ RPackTimeLine ReadTimeLine(const json& v, const RGameProject& project) {
   RPackTimeLine timeline;
   Get(v, "name", timeline.name);
   for (const json& m : v.value("moments", json::array())) {
+    CAt at("moments"), index(timeline.moments.size());
     CheckKeys(m, "a moment", {"step", "actions"});
     RPackMoment moment;
     Get(m, "step", moment.step);
-    for (const json& a : m.value("actions", json::array())) moment.actions.push_back(ReadAction(a, project));
+    for (const json& a : m.value("actions", json::array())) {
+      CAt actions("actions"), action(moment.actions.size());
+      moment.actions.push_back(ReadAction(a, project));
+    }
     timeline.moments.push_back(std::move(moment));
   }
   std::stable_sort(timeline.moments.begin(), timeline.moments.end(),
@@ -354,7 +432,10 @@ RPackTimeLine ReadTimeLine(const json& v, const RGameProject& project) {
 
 void ReadWorld(const json& paths, const json& objects, const json& rooms, const json& timelines,
                RGameProject& project) {
-  project.gp_paths = ReadResources<RPackPath>(paths, ReadPath);
+  {
+    CAt at("paths");
+    project.gp_paths = ReadResources<RPackPath>(paths, ReadPath);
+  }
   // Names first, so that parents, collisions and apply-to may name objects defined later.
   for (const json& v : objects) {
     project.gp_objects.emplace_back();
@@ -362,11 +443,16 @@ void ReadWorld(const json& paths, const json& objects, const json& rooms, const 
   }
   for (size_t i = 0; i < objects.size(); ++i)
     if (!objects[i].is_null()) {
+      CAt at("objects"), index(i);
       RPackObject object = ReadObject(objects[i], project);
       GetObjectRef(objects[i], "parent", project, object.parent);
       project.gp_objects[i] = std::move(object);
     }
-  project.gp_rooms = ReadResources<RPackRoom>(rooms, [&](const json& v) { return ReadRoom(v, project); });
+  {
+    CAt at("rooms");
+    project.gp_rooms = ReadResources<RPackRoom>(rooms, [&](const json& v) { return ReadRoom(v, project); });
+  }
+  CAt at("time_lines");
   project.gp_timelines =
       ReadResources<RPackTimeLine>(timelines, [&](const json& v) { return ReadTimeLine(v, project); });
 }
@@ -539,15 +625,17 @@ RPackSprite ReadSprite(const json& v, const fs::path& folder) {
     throw EProjectError("a sprite needs either \"file\" or \"files\"");
   if (v.contains("file")) {
     const std::string file = (folder / v.at("file").get<std::string>()).string();
+    RequireFile(file);
     CSprite sprite;
     if (!sprite.LoadFromFile(file, v.value("frames", 1), removeback, smooth, 0, 0))
-      throw EProjectError("cannot read the image " + file);
+      throw EProjectError("cannot read the image " + file + kNotAnImage);
     pack.frames = std::move(sprite.i_bitmap);
   } else {
     for (const json& name : v.at("files")) {
       const std::string file = (folder / name.get<std::string>()).string();
+      RequireFile(file);
       std::unique_ptr<TBitmap32> frame = LoadImageFile(file);
-      if (!frame) throw EProjectError("cannot read the image " + file);
+      if (!frame) throw EProjectError("cannot read the image " + file + kNotAnImage);
       PrepareImage(*frame, removeback, smooth);
       pack.frames.push_back(std::move(*frame));
     }
@@ -566,9 +654,10 @@ RPackBackgroundImage ReadBackgroundImage(const json& v, const fs::path& folder) 
   RPackBackgroundImage pack;
   Get(v, "name", pack.name);
   const std::string file = (folder / v.at("file").get<std::string>()).string();
+  RequireFile(file);
   CBackground back;
   if (!back.LoadFromFile(file, v.value("remove_background", false), v.value("smooth", false)))
-    throw EProjectError("cannot read the image " + file);
+    throw EProjectError("cannot read the image " + file + kNotAnImage);
   pack.image = std::move(back.i_bitmap);
   return pack;
 }
@@ -621,6 +710,7 @@ void ReadGame(const json& doc, const fs::path& folder, RGameProject& project) {
   json paths = json::array(), objects = json::array(), rooms = json::array(), timelines = json::array();
   int32_t nextid = 0; // extension function identifiers not given count on from the highest so far
   for (const auto& [key, value] : doc.items()) {
+    CAt at(key);
     if (key == "paths")
       paths = value;
     else if (key == "objects")
@@ -633,11 +723,17 @@ void ReadGame(const json& doc, const fs::path& folder, RGameProject& project) {
       project.gp_sounds =
           ReadResources<RPackSound>(value, [&](const json& v) { return ReadSound(v, folder); });
     else if (key == "included_files") {
-      for (const json& v : value) project.gp_includes.push_back(ReadIncludedFile(v, folder));
+      for (const json& v : value) {
+        CAt index(project.gp_includes.size());
+        project.gp_includes.push_back(ReadIncludedFile(v, folder));
+      }
     } else if (key == "game_info") {
       project.gp_info = ReadGameInfo(value, folder);
     } else if (key == "extensions") {
-      for (const json& v : value) project.gp_extensions.push_back(ReadExtension(v, folder, nextid));
+      for (const json& v : value) {
+        CAt index(project.gp_extensions.size());
+        project.gp_extensions.push_back(ReadExtension(v, folder, nextid));
+      }
     } else if (key == "scripts")
       project.gp_scripts =
           ReadResources<RPackScript>(value, [&](const json& v) { return ReadScript(v, folder); });
@@ -672,10 +768,13 @@ void ReadGame(const json& doc, const fs::path& folder, RGameProject& project) {
       if (value.contains("file"))
         project.gp_library = ReadBytes(folder / value.at("file").get<std::string>());
     } else if (key == "constants") {
-      for (const auto& c : value)
+      for (const auto& c : value) {
+        CAt index(game.gd_constants.size());
         game.gd_constants.emplace_back(c.at("name").get<std::string>(), c.at("value").get<std::string>());
+      }
     } else if (key == "settings") {
       for (const auto& [name, setting] : value.items()) {
+        CAt named(name);
         auto it = SettingReaders().find(name);
         if (it == SettingReaders().end()) throw EProjectError("unknown setting \"" + name + "\"");
         it->second(setting, game.gd_settings, folder);
@@ -685,6 +784,28 @@ void ReadGame(const json& doc, const fs::path& folder, RGameProject& project) {
     }
   }
   ReadWorld(paths, objects, rooms, timelines, project);
+}
+
+// The library's text without its "[json.exception...]" tag and the place it already gave.
+std::string JsonReason(const json::exception& e) {
+  std::string text = e.what();
+  if (const size_t tag = text.find("] "); text.rfind("[json.exception", 0) == 0 && tag != std::string::npos)
+    text.erase(0, tag + 2);
+  if (text.rfind("parse error at line", 0) == 0)
+    if (const size_t colon = text.find(": "); colon != std::string::npos) text.erase(0, colon + 2);
+  return text;
+}
+
+// "line:column" of a byte offset, both from 1.
+std::string TextPosition(const std::string& text, size_t byte) {
+  int32_t line = 1, column = 1;
+  for (size_t i = 0; i + 1 < byte && i < text.size(); ++i) {
+    if (text[i] == '\n')
+      ++line, column = 1;
+    else
+      ++column;
+  }
+  return std::to_string(line) + ":" + std::to_string(column);
 }
 
 } // namespace
@@ -701,17 +822,46 @@ std::unique_ptr<TBitmap32> ReadImageFile(const std::string& path) {
   return DecodeImage(bytes.data(), bytes.size());
 }
 
-bool ReadProject(const std::string& folder, RGameProject& project, std::string& error) {
-  const fs::path file = fs::path(folder) / "game.json";
-  std::ifstream in(file);
+std::string PlacedMessage(const RProjectSource& source, const std::string& place,
+                          const std::string& message) {
+  std::string text = source.ps_file;
+  if (const int32_t line = LineOfPlace(source.ps_text, place); line > 0) text += ":" + std::to_string(line);
+  text += ": ";
+  if (!place.empty()) text += place + ": ";
+  return text + message;
+}
+
+bool ReadProject(const std::string& folder, RGameProject& project, std::string& error,
+                 RProjectSource* given) {
+  RProjectSource own;
+  RProjectSource& source = given ? *given : own;
+  source.ps_file = (fs::path(folder) / "game.json").string();
+  std::ifstream in(source.ps_file, std::ios::binary);
   if (!in) {
-    error = "cannot read " + file.string();
+    error = "cannot read " + source.ps_file + ": " + std::strerror(errno);
     return false;
   }
+  source.ps_text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return ParseProject(folder, source, project, error);
+}
+
+bool ParseProject(const std::string& folder, const RProjectSource& source, RGameProject& project,
+                  std::string& error) {
+  json doc;
   try {
-    ReadGame(json::parse(in, nullptr, true, true), folder, project);
+    doc = json::parse(source.ps_text, nullptr, true, true);
+  } catch (const json::parse_error& e) {
+    error = source.ps_file + ":" + TextPosition(source.ps_text, e.byte) + ": " + JsonReason(e);
+    return false;
+  }
+  ReadPlace.clear();
+  try {
+    ReadGame(doc, folder, project);
+  } catch (const json::exception& e) {
+    error = PlacedMessage(source, PlaceText(), JsonReason(e));
+    return false;
   } catch (const std::exception& e) {
-    error = file.string() + ": " + e.what();
+    error = PlacedMessage(source, PlaceText(), e.what());
     return false;
   }
   return true;

@@ -1,0 +1,331 @@
+#include "tools/writer/Project_Check.h"
+
+#include "script/Code_Error.h"
+#include "script/Code_Main.h"
+#include "script/Code_Names.h"
+#include "script/Constant_Main.h"
+#include "world/Event_Class.h"
+
+#include <fmt/format.h>
+#include <unordered_map>
+
+namespace vl {
+
+namespace {
+
+using TNameMap = std::unordered_map<std::string, int32_t>;
+
+// The first resource of each name, as the runner's tables find them.
+template <typename T>
+TNameMap NamesOf(const std::vector<std::optional<T>>& items) {
+  TNameMap names;
+  for (size_t i = 0; i < items.size(); ++i)
+    if (items[i]) names.emplace(items[i]->name, int32_t(i));
+  return names;
+}
+
+// The names the runner's compiler would resolve for this project.
+class CCheckNames final : public CCodeNames {
+public:
+  CCheckNames(const RGameProject& project, std::span<const RBuiltinName> builtins) {
+    n_scripts = NamesOf(project.gp_scripts);
+    for (const RPackExtension& package : project.gp_extensions)
+      for (const RPackExtensionFile& file : package.files)
+        for (const RPackExtensionFunction& f : file.functions) {
+          n_extensions.emplace(f.name, f.id);
+          n_extensioncounts.emplace(f.id, f.argcount);
+        }
+    for (size_t i = 0; i < builtins.size(); ++i) n_builtins.emplace(builtins[i].bn_name, int32_t(i));
+    n_builtincounts = builtins;
+    // The order in which the runner looks resource names up.
+    n_resources = {NamesOf(project.gp_objects),
+                   NamesOf(project.gp_sprites),
+                   NamesOf(project.gp_sounds),
+                   NamesOf(project.gp_backgrounds),
+                   NamesOf(project.gp_paths),
+                   NamesOf(project.gp_timelines),
+                   n_scripts,
+                   NamesOf(project.gp_rooms)};
+    for (size_t i = 0; i < project.gp_triggers.size(); ++i)
+      if (project.gp_triggers[i] && !project.gp_triggers[i]->constname.empty())
+        n_triggers.emplace(project.gp_triggers[i]->constname, int32_t(i));
+  }
+
+  int32_t FindFunction(std::string_view name) const override {
+    const std::string key(name);
+    if (auto it = n_scripts.find(key); it != n_scripts.end()) return kFirstScriptFunction + it->second;
+    if (auto it = n_extensions.find(key); it != n_extensions.end())
+      return kFirstExtensionFunction + it->second;
+    if (auto it = n_builtins.find(key); it != n_builtins.end()) return it->second;
+    return -1;
+  }
+
+  int32_t FunctionArgCount(int32_t id) const override {
+    if (id >= kFirstExtensionFunction) {
+      auto it = n_extensioncounts.find(id - kFirstExtensionFunction);
+      return it != n_extensioncounts.end() && it->second >= 0 ? it->second : -1;
+    }
+    if (id >= kFirstScriptFunction || id < 0 || size_t(id) >= n_builtincounts.size()) return -1;
+    return n_builtincounts[size_t(id)].bn_argcount;
+  }
+
+  bool LookupName(std::string_view name, RValue& value) const override {
+    const std::string key(name);
+    for (const TNameMap& kind : n_resources)
+      if (auto it = kind.find(key); it != kind.end()) {
+        value = RValue(double(it->second));
+        return true;
+      }
+    if (auto it = n_triggers.find(key); it != n_triggers.end()) {
+      value = RValue(double(it->second));
+      return true;
+    }
+    return FindConstant(name, value);
+  }
+
+private:
+  TNameMap n_scripts, n_extensions, n_builtins, n_triggers;
+  std::unordered_map<int32_t, int32_t> n_extensioncounts;
+  std::span<const RBuiltinName> n_builtincounts;
+  std::vector<TNameMap> n_resources;
+};
+
+class CProjectCheck {
+public:
+  CProjectCheck(const RGameProject& project, std::span<const RBuiltinName> builtins)
+      : c_project(project), c_names(project, builtins) {}
+
+  std::vector<RProjectProblem> Run() {
+    SetCodeNames(&c_names);
+    ResetConstants();
+    CheckRoomOrder();
+    CheckConstants();
+    CheckTriggers();
+    CheckScripts();
+    CheckTimeLines();
+    CheckObjects();
+    CheckRooms();
+    CheckLibraryCode();
+    SetCodeNames(nullptr);
+    ResetConstants();
+    return std::move(c_problems);
+  }
+
+private:
+  void Problem(std::string place, std::string message) {
+    c_problems.push_back({std::move(place), std::move(message)});
+  }
+
+  // Compiles text; on failure returns false with the recorded error text in `error`.
+  static bool Compiles(const std::string& text, bool isexpression, std::string& error) {
+    ClearError();
+    CCode code(text, isexpression);
+    if (code.Compile()) return true;
+    error = ErrorText;
+    ClearError();
+    return false;
+  }
+
+  template <typename T>
+  static bool Exists(const std::vector<std::optional<T>>& items, int32_t index) {
+    return index >= 0 && size_t(index) < items.size() && items[size_t(index)].has_value();
+  }
+
+  // A reference that may be "none" (any negative number) or must name a resource.
+  template <typename T>
+  void Reference(const std::vector<std::optional<T>>& items, int32_t index, const char* kind,
+                 std::string place, bool optional = true) {
+    if ((optional && index < 0) || Exists(items, index)) return;
+    Problem(std::move(place), fmt::format("{} {} does not exist", kind, index));
+  }
+
+  void CheckRoomOrder() {
+    if (c_project.gp_roomorder.empty())
+      Problem("room_order", "the room order names no room, so no game can start");
+    for (size_t i = 0; i < c_project.gp_roomorder.size(); ++i)
+      Reference(c_project.gp_rooms, c_project.gp_roomorder[i], "room", fmt::format("room_order[{}]", i),
+                false);
+  }
+
+  // As the runner defines them: the extension packages' first, then the game's, in order, each
+  // value an expression that may use the ones before.
+  void CheckConstants() {
+    for (size_t p = 0; p < c_project.gp_extensions.size(); ++p)
+      for (size_t f = 0; f < c_project.gp_extensions[p].files.size(); ++f) {
+        const auto& constants = c_project.gp_extensions[p].files[f].constants;
+        for (size_t i = 0; i < constants.size(); ++i)
+          Constant(fmt::format("extensions[{}].files[{}].constants[{}]", p, f, i), constants[i].first,
+                   constants[i].second);
+      }
+    const auto& constants = c_project.gp_game.gd_constants;
+    for (size_t i = 0; i < constants.size(); ++i)
+      Constant(fmt::format("constants[{}]", i), constants[i].first, constants[i].second);
+  }
+
+  void Constant(const std::string& place, std::string name, const std::string& valuetext) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!name.empty() && blank(name.front())) name.erase(0, 1);
+    while (!name.empty() && blank(name.back())) name.pop_back();
+    if (!IsConstantName(name)) {
+      Problem(place, "Constant name " + name + "  is not valid.");
+      return;
+    }
+    CCode code(valuetext, true);
+    if (!code.Compile()) {
+      ClearError();
+      Problem(place, "Value for constant " + name + "  is not valid.");
+      return;
+    }
+    // A value that needs running is only known at run time. Compiling folds constants, so a guessed
+    // value could fail code that runs; such a name is left to compile as a variable.
+    if (code.i_kind == CCode::kConstant) AddConstant(name, code.i_value);
+  }
+
+  void CheckTriggers() {
+    std::string error;
+    for (size_t i = 0; i < c_project.gp_triggers.size(); ++i)
+      if (const auto& trigger = c_project.gp_triggers[i];
+          trigger && !Compiles(trigger->condition, false, error))
+        Problem(fmt::format("triggers[{}].condition", i),
+                "COMPILATION ERROR in condition of trigger " + trigger->name + "\r" + error);
+  }
+
+  void CheckScripts() {
+    std::string error;
+    for (size_t i = 0; i < c_project.gp_scripts.size(); ++i)
+      if (const auto& script = c_project.gp_scripts[i]; script && !Compiles(script->text, false, error))
+        Problem(fmt::format("scripts[{}]", i), "COMPILATION ERROR in Script: " + script->name + "\r" + error);
+  }
+
+  // The event header the runner puts before a compilation error of an action (always fatal).
+  std::string ObjectHeader(int32_t object, const RPackEvent& event, size_t action) const {
+    std::string description;
+    if (event.type == ev_collision)
+      description = "Collision Event with object " + (Exists(c_project.gp_objects, event.number)
+                                                          ? c_project.gp_objects[size_t(event.number)]->name
+                                                          : std::string("<undefined>"));
+    else if (event.type == ev_trigger)
+      description = "Trigger Event: " + (Exists(c_project.gp_triggers, event.number)
+                                             ? c_project.gp_triggers[size_t(event.number)]->name
+                                             : std::string("<undefined>"));
+    else
+      description = EventName(event.type, event.number);
+    return fmt::format("FATAL ERROR in\r\naction number {}\r\nof {}\r\nfor object {}:\r\n\r\n", action + 1,
+                       description, c_project.gp_objects[size_t(object)]->name);
+  }
+
+  // What the runner checks of an action when it loads and compiles it.
+  void CheckAction(const RPackAction& a, const std::string& header) {
+    if (a.who >= 0 && a.who < 100000) Reference(c_project.gp_objects, a.who, "object", a.place + ".who");
+    if (a.exetype == 1 && c_names.FindFunction(a.function) < 0)
+      Problem(a.place, "Failed to locate action function " + a.function);
+    std::string code = a.code;
+    size_t argcount = a.args.size();
+    if (a.kind == 6 && a.args.size() >= 2) {
+      code = a.args[0] + (a.relative ? " += " : " = ") + a.args[1];
+      argcount = 0;
+    } else if (a.kind == 7) {
+      code = a.args.empty() ? std::string() : a.args[0];
+      argcount = 0;
+    }
+    std::string error;
+    if (a.exetype == 2 && !Compiles(code, false, error)) {
+      Problem(a.place, header + "COMPILATION ERROR in code action\r" + error);
+      return;
+    }
+    for (size_t i = 0; i < argcount && i < a.argkinds.size(); ++i) {
+      const std::string& text = a.args[i];
+      int32_t kind = a.argkinds[i];
+      if (kind == 2) kind = !text.empty() && (text[0] == '\'' || text[0] == '"') ? 0 : 1;
+      if (kind == 1 || kind == 15) continue;
+      if (!Compiles(text, true, error)) {
+        Problem(fmt::format("{}.args[{}]", a.place, i),
+                header + "COMPILATION ERROR in argument " + std::to_string(i) + "\r" + error);
+        return;
+      }
+    }
+  }
+
+  void CheckTimeLines() {
+    for (const auto& timeline : c_project.gp_timelines) {
+      if (!timeline) continue;
+      for (const RPackMoment& moment : timeline->moments)
+        for (size_t k = 0; k < moment.actions.size(); ++k)
+          CheckAction(
+              moment.actions[k],
+              fmt::format("FATAL ERROR in\r\naction number {}\r\nat time step {}\r\nof time line {}:\r\n\r\n",
+                          k + 1, moment.step, timeline->name));
+    }
+  }
+
+  void CheckObjects() {
+    const auto& objects = c_project.gp_objects;
+    for (size_t i = 0; i < objects.size(); ++i) {
+      if (!objects[i]) continue;
+      const RPackObject& object = *objects[i];
+      const std::string place = fmt::format("objects[{}]", i);
+      Reference(c_project.gp_sprites, object.sprite, "sprite", place + ".sprite");
+      Reference(c_project.gp_sprites, object.mask, "sprite", place + ".mask");
+      Reference(objects, object.parent, "object", place + ".parent");
+      for (size_t e = 0; e < object.events.size(); ++e) {
+        const RPackEvent& event = object.events[e];
+        if (event.type == ev_collision)
+          Reference(objects, event.number, "object", fmt::format("{}.events[{}].number", place, e), false);
+        for (size_t k = 0; k < event.actions.size(); ++k)
+          CheckAction(event.actions[k], ObjectHeader(int32_t(i), event, k));
+      }
+    }
+  }
+
+  void CheckRooms() {
+    const auto& rooms = c_project.gp_rooms;
+    std::string error;
+    for (size_t i = 0; i < rooms.size(); ++i) {
+      if (!rooms[i]) continue;
+      const RPackRoom& room = *rooms[i];
+      const std::string place = fmt::format("rooms[{}]", i);
+      for (size_t b = 0; b < room.backgrounds.size(); ++b)
+        Reference(c_project.gp_backgrounds, room.backgrounds[b].index, "background",
+                  fmt::format("{}.backgrounds[{}].background", place, b));
+      for (size_t v = 0; v < room.views.size(); ++v)
+        Reference(c_project.gp_objects, room.views[v].object, "object",
+                  fmt::format("{}.views[{}].object", place, v));
+      for (size_t t = 0; t < room.tiles.size(); ++t)
+        Reference(c_project.gp_backgrounds, room.tiles[t].background, "background",
+                  fmt::format("{}.tiles[{}].background", place, t), false);
+      for (size_t n = 0; n < room.instances.size(); ++n) {
+        const RPackInstance& inst = room.instances[n];
+        const std::string at = fmt::format("{}.instances[{}]", place, n);
+        Reference(c_project.gp_objects, inst.object, "object", at + ".object", false);
+        if (!inst.code.empty() && !Compiles(inst.code, false, error))
+          Problem(at + ".code",
+                  fmt::format("COMPILATION ERROR in creation code for instance {} in room {}\r{}", inst.id,
+                              room.name, error));
+      }
+      if (!room.code.empty() && !Compiles(room.code, false, error))
+        Problem(place + ".code", "COMPILATION ERROR in creation code of room " + room.name + "\r" + error);
+    }
+  }
+
+  void CheckLibraryCode() {
+    std::string error;
+    const auto& pieces = c_project.gp_game.gd_libinit;
+    for (size_t i = 0; i < pieces.size(); ++i)
+      if (!pieces[i].empty() && !Compiles(pieces[i], false, error))
+        Problem(fmt::format("init_code[{}]", i),
+                "COMPILATION ERROR in library initialization code\r" + error);
+  }
+
+  const RGameProject& c_project;
+  CCheckNames c_names;
+  std::vector<RProjectProblem> c_problems;
+};
+
+} // namespace
+
+std::vector<RProjectProblem> CheckProject(const RGameProject& project,
+                                          std::span<const RBuiltinName> builtins) {
+  return CProjectCheck(project, builtins).Run();
+}
+
+} // namespace vl

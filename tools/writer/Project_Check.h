@@ -1,0 +1,31 @@
+#pragma once
+// Checks a project before it is written, so that a game that cannot run is refused where it is
+// made: all code compiles as the runner compiles it (with the runner's messages, line and column),
+// function actions name functions the runner has, and every resource index names a resource.
+
+#include "tools/writer/Game_Writer.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace vl {
+
+// One built-in function as the runner's table has it; -1 arguments takes 0 to 16.
+struct RBuiltinName {
+  const char* bn_name;
+  int32_t bn_argcount;
+};
+
+// One problem: the key path in the project where it lies and the message.
+struct RProjectProblem {
+  std::string pp_place;
+  std::string pp_message;
+};
+
+// Every problem of the project, in the order the runner would meet them.
+std::vector<RProjectProblem> CheckProject(const RGameProject& project,
+                                          std::span<const RBuiltinName> builtins);
+
+} // namespace vl
