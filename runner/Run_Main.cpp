@@ -27,8 +27,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <fstream>
 #include <string>
@@ -108,10 +110,17 @@ void Take_Screenshots(int64_t step) {
   for (const auto& [shotStep, file] : Runner().rn_options.ro_screenshots) {
     if (shotStep != step) continue;
     std::unique_ptr<TBitmap32> screen = GR_Read_Whole();
-    const std::vector<uint8_t> png = screen ? BitmapToPng(*screen) : std::vector<uint8_t>();
+    if (!screen) {
+      std::fprintf(stderr, "vlrun: cannot write the screenshot %s: the render area cannot be read\n",
+                   file.c_str());
+      continue;
+    }
+    const std::vector<uint8_t> png = BitmapToPng(*screen);
+    errno = 0;
     std::ofstream out(file, std::ios::binary);
-    if (!screen || !out.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size())))
-      std::fprintf(stderr, "vlrun: cannot write the screenshot %s\n", file.c_str());
+    if (!out.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size())) || !out.flush())
+      std::fprintf(stderr, "vlrun: cannot write the screenshot %s: %s\n", file.c_str(),
+                   errno ? std::strerror(errno) : "write failed");
   }
 }
 

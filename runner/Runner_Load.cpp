@@ -28,8 +28,10 @@
 #include "world/TimeLine_Class.h"
 #include "world/Variable_World.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -439,11 +441,13 @@ bool Play_Game() {
   variables.gv_debugmode = GameData().gd_debug;
   if (!options.ro_audiocapture.empty()) {
     auto capture = std::make_unique<CWaveCapture>();
+    errno = 0;
     if (capture->Open(options.ro_audiocapture)) {
       SoundLayer().SetCapture(capture.get());
       Runner().rn_capture = std::move(capture);
     } else {
-      std::fprintf(stderr, "vlrun: cannot write the audio capture %s\n", options.ro_audiocapture.c_str());
+      std::fprintf(stderr, "vlrun: cannot write the audio capture %s: %s\n", options.ro_audiocapture.c_str(),
+                   errno ? std::strerror(errno) : "write failed");
     }
   }
   if (!Prepare_Game()) return false;

@@ -84,6 +84,17 @@ TEST_F(VlpackVlrun, TraceLogBesideTheGame) {
   EXPECT_EQ(first, std::string(86, '*'));
   EXPECT_NE(second.find("vlrun"), std::string::npos);
   EXPECT_EQ(last, "Ready");
+
+  // --verbose also copies each line to standard error, after the time of day.
+  const RProcessResult verbose = Play("--headless --verbose " + Quote(game));
+  ASSERT_EQ(verbose.status, 0) << verbose.err;
+  const size_t ready = verbose.err.find(" Ready\n");
+  ASSERT_NE(ready, std::string::npos) << verbose.err;
+  const std::string stamp =
+      verbose.err.substr(verbose.err.rfind('\n', ready) + 1, ready - verbose.err.rfind('\n', ready) - 1);
+  EXPECT_EQ(stamp.size(), 12u) << stamp; // hh:mm:ss.mmm
+  EXPECT_EQ(stamp[2], ':') << stamp;
+  EXPECT_EQ(stamp[8], '.') << stamp;
 }
 
 TEST_F(VlpackVlrun, FailuresHaveMessagesAndStatuses) {
