@@ -121,6 +121,10 @@ TEST_F(VlpackVlrun, FailuresHaveMessagesAndStatuses) {
       EXPECT_EQ(r.err, c.err) << c.args;
     }
   }
+  // Without a game, and with none appended to it, vlrun shows how to use it.
+  const RProcessResult bare = Play("--headless");
+  EXPECT_EQ(bare.status, 2);
+  EXPECT_NE(bare.err.find("Usage: vlrun [OPTIONS] [GAME]"), std::string::npos) << bare.err;
 }
 
 TEST_F(VlpackVlrun, CorruptGameExitsWithoutADialog) {

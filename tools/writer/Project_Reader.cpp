@@ -9,17 +9,21 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <fmt/format.h>
 #include <fstream>
 #include <functional>
 #include <initializer_list>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
+#include <type_traits>
 
 namespace fs = std::filesystem;
 using json = nlohmann::ordered_json;
@@ -78,12 +82,55 @@ std::vector<uint8_t> ReadBytes(const fs::path& path) {
   return std::move(s.Bytes());
 }
 
+// A value read into T. Whole numbers must be whole and fit T: the library would convert other
+// numbers silently, and reals beyond T's range with undefined behaviour.
+template <typename T>
+T Whole(const json& v) {
+  if (!v.is_number()) return v.get<T>(); // the library's own type error
+  constexpr T lo = std::numeric_limits<T>::min(), hi = std::numeric_limits<T>::max();
+  bool fits;
+  if (v.is_number_float()) {
+    const double d = v.get<double>();
+    fits = d == std::floor(d) && d >= double(lo) && d <= double(hi);
+  } else if (v.is_number_unsigned()) {
+    fits = v.get<uint64_t>() <= uint64_t(hi);
+  } else {
+    const int64_t n = v.get<int64_t>();
+    fits = n >= int64_t(lo) && n <= int64_t(hi);
+  }
+  if (!fits)
+    throw EProjectError(fmt::format("expected a whole number from {} to {}, not {}", lo, hi, v.dump()));
+  return v.is_number_float() ? T(v.get<double>()) : v.get<T>();
+}
+
+template <typename T>
+struct RIsVector : std::false_type {};
+template <typename T>
+struct RIsVector<std::vector<T>> : std::true_type {};
+
+template <typename T>
+T As(const json& v) {
+  if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
+    return Whole<T>(v);
+  } else if constexpr (RIsVector<T>::value) {
+    if (!v.is_array()) return v.get<T>();
+    T items;
+    for (size_t i = 0; i < v.size(); ++i) {
+      CAt at(i);
+      items.push_back(As<typename T::value_type>(v[i]));
+    }
+    return items;
+  } else {
+    return v.get<T>();
+  }
+}
+
 // Settings by their project key; each reads its value from JSON into the record.
 using RSettingReader = std::function<void(const json&, RGameSettings&, const fs::path&)>;
 
 template <typename T>
 RSettingReader Field(T RGameSettings::*field) {
-  return [field](const json& v, RGameSettings& s, const fs::path&) { s.*field = v.get<T>(); };
+  return [field](const json& v, RGameSettings& s, const fs::path&) { s.*field = As<T>(v); };
 }
 
 RSettingReader Image(std::unique_ptr<TBitmap32> RGameSettings::*field) {
@@ -157,21 +204,32 @@ std::array<uint8_t, 16> ParseGuid(const std::string& text) {
 // Rejects keys outside `known`, so that typing mistakes do not pass unnoticed.
 void CheckKeys(const json& value, const char* what, std::initializer_list<const char*> known) {
   if (!value.is_object()) throw EProjectError(std::string(what) + " must be an object");
-  for (const auto& [key, v] : value.items())
-    if (std::find_if(known.begin(), known.end(), [&](const char* k) { return key == k; }) == known.end())
-      throw EProjectError("unknown key \"" + key + "\" in " + what);
+  for (const auto& item : value.items()) {
+    const std::string& key = item.key();
+    if (std::find_if(known.begin(), known.end(), [&](const char* k) { return key == k; }) != known.end())
+      continue;
+    CAt at(key); // the message then points at the key itself
+    throw EProjectError("unknown key \"" + key + "\" in " + what);
+  }
 }
 
 template <typename T>
 void Get(const json& value, const char* key, T& into) {
   if (!value.contains(key)) return;
   CAt at(key);
-  into = value.at(key).get<T>();
+  into = As<T>(value.at(key));
+}
+
+// The id after the last one given; the counter stops at the largest.
+int32_t NextId(int32_t& last, const char* what) {
+  if (last == std::numeric_limits<int32_t>::max())
+    throw EProjectError(std::string("no ") + what + " id is left after " + std::to_string(last));
+  return ++last;
 }
 
 // An object given by index or by name.
 int32_t ObjectRef(const json& value, const RGameProject& project) {
-  if (value.is_number_integer()) return value.get<int32_t>();
+  if (value.is_number_integer()) return Whole<int32_t>(value);
   const std::string name = value.get<std::string>();
   for (size_t i = 0; i < project.gp_objects.size(); ++i)
     if (project.gp_objects[i] && project.gp_objects[i]->name == name) return int32_t(i);
@@ -194,7 +252,7 @@ RPackPath ReadPath(const json& v) {
   size_t n = 0;
   for (const json& point : v.value("points", json::array())) {
     CAt at("points"), index(n++);
-    const auto p = point.get<std::vector<double>>();
+    const auto p = As<std::vector<double>>(point);
     if (p.size() != 2 && p.size() != 3) throw EProjectError("a path point is [x, y] or [x, y, speed]");
     path.points.push_back({p[0], p[1], p.size() == 3 ? p[2] : 100.0});
   }
@@ -205,7 +263,7 @@ int32_t EventType(const json& v) {
   static const std::map<std::string, int32_t> types = {
       {"create", 0}, {"destroy", 1}, {"alarm", 2}, {"step", 3},     {"collision", 4},   {"keyboard", 5},
       {"mouse", 6},  {"other", 7},   {"draw", 8},  {"keypress", 9}, {"keyrelease", 10}, {"trigger", 11}};
-  if (v.is_number_integer()) return v.get<int32_t>();
+  if (v.is_number_integer()) return Whole<int32_t>(v);
   auto it = types.find(v.get<std::string>());
   if (it == types.end()) throw EProjectError("unknown event type \"" + v.get<std::string>() + "\"");
   return it->second;
@@ -215,7 +273,7 @@ int32_t ActionKind(const json& v) {
   static const std::map<std::string, int32_t> kinds = {{"normal", 0},   {"begin", 1}, {"end", 2},
                                                        {"else", 3},     {"exit", 4},  {"repeat", 5},
                                                        {"variable", 6}, {"code", 7}};
-  if (v.is_number_integer()) return v.get<int32_t>();
+  if (v.is_number_integer()) return Whole<int32_t>(v);
   auto it = kinds.find(v.get<std::string>());
   if (it == kinds.end()) throw EProjectError("unknown action kind \"" + v.get<std::string>() + "\"");
   return it->second;
@@ -293,7 +351,7 @@ RPackObject ReadObject(const json& v, const RGameProject& project) {
     }
     if (e.contains("number")) {
       CAt number("number");
-      event.number = event.type == 4 ? ObjectRef(e.at("number"), project) : e.at("number").get<int32_t>();
+      event.number = event.type == 4 ? ObjectRef(e.at("number"), project) : Whole<int32_t>(e.at("number"));
     }
     for (const json& a : e.value("actions", json::array())) {
       CAt actions("actions"), action(event.actions.size());
@@ -374,7 +432,7 @@ RPackRoom ReadRoom(const json& v, RGameProject& project) {
       CAt object("object");
       inst.object = ObjectRef(i.at("object"), project);
     }
-    inst.id = i.contains("id") ? i.at("id").get<int32_t>() : ++project.gp_lastinstanceid;
+    inst.id = i.contains("id") ? Whole<int32_t>(i.at("id")) : NextId(project.gp_lastinstanceid, "instance");
     Get(i, "code", inst.code);
     room.instances.push_back(std::move(inst));
   }
@@ -390,7 +448,7 @@ RPackRoom ReadRoom(const json& v, RGameProject& project) {
     Get(t, "w", tile.w);
     Get(t, "h", tile.h);
     Get(t, "depth", tile.depth);
-    tile.id = t.contains("id") ? t.at("id").get<int32_t>() : ++project.gp_lasttileid;
+    tile.id = t.contains("id") ? Whole<int32_t>(t.at("id")) : NextId(project.gp_lasttileid, "tile");
     room.tiles.push_back(tile);
   }
   return room;
@@ -461,7 +519,7 @@ void ReadWorld(const json& paths, const json& objects, const json& rooms, const 
 
 // A value given by its name in `names` (index = value) or as an integer.
 int32_t NamedCode(const json& v, std::initializer_list<const char*> names, const char* what) {
-  if (v.is_number_integer()) return v.get<int32_t>();
+  if (v.is_number_integer()) return Whole<int32_t>(v);
   const std::string name = v.get<std::string>();
   int32_t code = 0;
   for (const char* n : names) {
@@ -541,8 +599,8 @@ RPackExtensionFunction ReadExtensionFunction(const json& v, int32_t& nextid) {
   Get(v, "external", f.extname);
   if (v.contains("convention"))
     f.kind = NamedCode(v.at("convention"), {"stdcall", "cdecl"}, "convention") == 1 ? 12 : 11;
-  f.id = v.value("id", nextid);
-  nextid = std::max(nextid, f.id + 1);
+  f.id = v.contains("id") ? Whole<int32_t>(v.at("id")) : nextid;
+  if (f.id < std::numeric_limits<int32_t>::max()) nextid = std::max(nextid, f.id + 1);
   Get(v, "args", f.argcount);
   const auto types = v.value("arg_types", std::vector<std::string>());
   if (types.size() > f.argtypes.size())
@@ -588,7 +646,7 @@ RPackExtension ReadExtension(const json& v, const fs::path& folder, int32_t& nex
 int32_t MaskKind(const json& v) {
   static const std::map<std::string, int32_t> kinds = {
       {"precise", 0}, {"rectangle", 1}, {"ellipse", 2}, {"diamond", 3}};
-  if (v.is_number_integer()) return v.get<int32_t>();
+  if (v.is_number_integer()) return Whole<int32_t>(v);
   auto it = kinds.find(v.get<std::string>());
   if (it == kinds.end()) throw EProjectError("unknown mask kind \"" + v.get<std::string>() + "\"");
   return it->second;
@@ -602,7 +660,7 @@ void ReadMask(const json& v, RPackSprite& sprite) {
   if (!v.contains("bbox")) return;
   const json& box = v.at("bbox");
   if (box.is_array()) {
-    const auto b = box.get<std::vector<int32_t>>();
+    const auto b = As<std::vector<int32_t>>(box);
     if (b.size() != 4) throw EProjectError("a mask's bbox is [left, top, right, bottom]");
     sprite.bboxmode = 2, sprite.bbox = {b[0], b[1], b[2], b[3]};
   } else if (box == "automatic") {
@@ -627,7 +685,8 @@ RPackSprite ReadSprite(const json& v, const fs::path& folder) {
     const std::string file = (folder / v.at("file").get<std::string>()).string();
     RequireFile(file);
     CSprite sprite;
-    if (!sprite.LoadFromFile(file, v.value("frames", 1), removeback, smooth, 0, 0))
+    if (!sprite.LoadFromFile(file, v.contains("frames") ? Whole<int32_t>(v.at("frames")) : 1, removeback,
+                             smooth, 0, 0))
       throw EProjectError("cannot read the image " + file + kNotAnImage);
     pack.frames = std::move(sprite.i_bitmap);
   } else {
@@ -641,7 +700,7 @@ RPackSprite ReadSprite(const json& v, const fs::path& folder) {
     }
   }
   if (v.contains("origin")) {
-    const auto origin = v.at("origin").get<std::vector<int32_t>>();
+    const auto origin = As<std::vector<int32_t>>(v.at("origin"));
     if (origin.size() != 2) throw EProjectError("a sprite's origin is [x, y]");
     pack.xorigin = origin[0], pack.yorigin = origin[1];
   }
@@ -680,7 +739,7 @@ RPackScript ReadScript(const json& v, const fs::path& folder) {
 
 int32_t TriggerMoment(const json& value) {
   if (value.is_number_integer()) {
-    const int32_t moment = value.get<int32_t>();
+    const int32_t moment = Whole<int32_t>(value);
     if (moment >= 0 && moment <= 2) return moment;
   } else if (value.is_string()) {
     const std::string name = value.get<std::string>();
@@ -746,21 +805,21 @@ void ReadGame(const json& doc, const fs::path& folder, RGameProject& project) {
       project.gp_backgrounds = ReadResources<RPackBackgroundImage>(
           value, [&](const json& v) { return ReadBackgroundImage(v, folder); });
     else if (key == "game_id")
-      game.gd_gameid = value.get<int32_t>();
+      game.gd_gameid = Whole<int32_t>(value);
     else if (key == "guid")
       game.gd_guid = ParseGuid(value.get<std::string>());
     else if (key == "debug")
       game.gd_debug = value.get<bool>();
     else if (key == "key_number")
-      project.gp_keynumber = value.get<uint32_t>();
+      project.gp_keynumber = Whole<uint32_t>(value);
     else if (key == "padding")
-      project.gp_padding = value.get<int32_t>();
+      project.gp_padding = Whole<int32_t>(value);
     else if (key == "last_instance_id")
-      project.gp_lastinstanceid = value.get<int32_t>();
+      project.gp_lastinstanceid = Whole<int32_t>(value);
     else if (key == "last_tile_id")
-      project.gp_lasttileid = value.get<int32_t>();
+      project.gp_lasttileid = Whole<int32_t>(value);
     else if (key == "room_order")
-      project.gp_roomorder = value.get<std::vector<int32_t>>();
+      project.gp_roomorder = As<std::vector<int32_t>>(value);
     else if (key == "init_code")
       game.gd_libinit = value.get<std::vector<std::string>>();
     else if (key == "library") {
