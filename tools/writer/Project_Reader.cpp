@@ -912,6 +912,9 @@ bool ParseProject(const std::string& folder, const RProjectSource& source, RGame
   } catch (const json::parse_error& e) {
     error = source.ps_file + ":" + TextPosition(source.ps_text, e.byte) + ": " + JsonReason(e);
     return false;
+  } catch (const json::exception& e) { // such as a number too large for a double
+    error = source.ps_file + ": " + JsonReason(e);
+    return false;
   }
   ReadPlace.clear();
   try {
