@@ -1,121 +1,175 @@
 #include "tools/writer/Json_Place.h"
 
-#include <map>
+#include <vector>
 
 namespace vl {
 
 namespace {
 
-// Walks the text once and notes the line of every key path. The text has been parsed already, so
-// it is well formed; the walk still stops at the end of the text whatever it finds.
-class CJsonPlaces {
-public:
-  CJsonPlaces(const std::string& text, std::map<std::string, int32_t>& lines)
-      : p_text(text), p_lines(lines) {}
+// One part of a key path: a key, or an index into an array.
+struct RPlacePart {
+  std::string pp_key;
+  int64_t pp_index = -1; // -1: a key
+};
 
-  void Value(const std::string& place) {
-    Skip();
-    p_lines.emplace(place, p_line);
-    if (p_at >= p_text.size()) return;
-    const char c = p_text[p_at];
-    if (c == '{')
-      Object(place);
-    else if (c == '[')
-      Array(place);
-    else if (c == '"')
-      String();
-    else
-      while (p_at < p_text.size() && !IsEnd(p_text[p_at])) ++p_at;
+std::vector<RPlacePart> PartsOf(const std::string& place) {
+  std::vector<RPlacePart> parts;
+  size_t at = 0;
+  while (at < place.size()) {
+    if (place[at] == '.') {
+      ++at;
+    } else if (place[at] == '[') {
+      const size_t close = place.find(']', at);
+      if (close == std::string::npos) break;
+      RPlacePart part;
+      part.pp_index = 0;
+      for (size_t i = at + 1; i < close && part.pp_index < (int64_t(1) << 40); ++i)
+        if (place[i] >= '0' && place[i] <= '9') part.pp_index = part.pp_index * 10 + (place[i] - '0');
+      parts.push_back(part);
+      at = close + 1;
+    } else {
+      const size_t end = place.find_first_of(".[", at);
+      parts.push_back({place.substr(at, end == std::string::npos ? std::string::npos : end - at)});
+      at = end == std::string::npos ? place.size() : end;
+    }
+  }
+  return parts;
+}
+
+// Walks the text towards one key path, skipping every value off the path without looking into it,
+// and notes the line of the deepest part found. The text has been parsed already; the walk still
+// stops wherever it finds something it does not expect, and every loop moves on or ends.
+class CPlaceFinder {
+public:
+  CPlaceFinder(const std::string& text, std::vector<RPlacePart> parts)
+      : f_text(text), f_parts(std::move(parts)) {}
+
+  int32_t Find() {
+    if (f_text.rfind("\xEF\xBB\xBF", 0) == 0) f_at = 3; // a byte-order mark, which the reader allows
+    Match(0);
+    return f_best;
   }
 
 private:
-  static bool IsEnd(char c) {
-    return c == ',' || c == '}' || c == ']' || c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '/';
-  }
+  bool At(char c) const { return f_at < f_text.size() && f_text[f_at] == c; }
 
   void Skip() {
-    while (p_at < p_text.size()) {
-      const char c = p_text[p_at];
+    while (f_at < f_text.size()) {
+      const char c = f_text[f_at];
       if (c == '\n') {
-        ++p_line, ++p_at;
+        ++f_line, ++f_at;
       } else if (c == ' ' || c == '\t' || c == '\r') {
-        ++p_at;
-      } else if (c == '/' && p_at + 1 < p_text.size() && p_text[p_at + 1] == '/') {
-        while (p_at < p_text.size() && p_text[p_at] != '\n') ++p_at;
-      } else if (c == '/' && p_at + 1 < p_text.size() && p_text[p_at + 1] == '*') {
-        p_at += 2;
-        while (p_at < p_text.size() &&
-               !(p_text[p_at] == '*' && p_at + 1 < p_text.size() && p_text[p_at + 1] == '/')) {
-          if (p_text[p_at] == '\n') ++p_line;
-          ++p_at;
+        ++f_at;
+      } else if (c == '/' && f_at + 1 < f_text.size() && f_text[f_at + 1] == '/') {
+        while (f_at < f_text.size() && f_text[f_at] != '\n') ++f_at;
+      } else if (c == '/' && f_at + 1 < f_text.size() && f_text[f_at + 1] == '*') {
+        f_at += 2;
+        while (f_at < f_text.size() &&
+               !(f_text[f_at] == '*' && f_at + 1 < f_text.size() && f_text[f_at + 1] == '/')) {
+          if (f_text[f_at] == '\n') ++f_line;
+          ++f_at;
         }
-        p_at += 2;
+        f_at += 2;
       } else {
         return;
       }
     }
   }
 
-  // The key as written; escapes are kept as they stand, which is enough for the project's keys.
+  // A string at the current place; escapes are kept as written, which the project's keys never need.
   std::string String() {
     std::string s;
-    ++p_at;
-    while (p_at < p_text.size() && p_text[p_at] != '"') {
-      if (p_text[p_at] == '\\' && p_at + 1 < p_text.size()) s += p_text[p_at++];
-      s += p_text[p_at++];
+    ++f_at;
+    while (f_at < f_text.size() && f_text[f_at] != '"') {
+      if (f_text[f_at] == '\\' && f_at + 1 < f_text.size()) s += f_text[f_at++];
+      s += f_text[f_at++];
     }
-    ++p_at;
+    ++f_at;
     return s;
   }
 
-  void Object(const std::string& place) {
-    ++p_at;
-    for (;;) {
-      Skip();
-      if (p_at >= p_text.size() || p_text[p_at] == '}') break;
-      if (p_text[p_at] != '"') return;
-      const int32_t line = p_line;
-      const std::string key = String();
-      const std::string inner = place.empty() ? key : place + "." + key;
-      p_lines.emplace(inner, line);
-      Skip();
-      if (p_at < p_text.size() && p_text[p_at] == ':') ++p_at;
-      Value(inner);
-      Skip();
-      if (p_at < p_text.size() && p_text[p_at] == ',') ++p_at;
+  // Passes one value, however deep, without recursion.
+  void SkipValue() {
+    Skip();
+    if (At('"')) return (void)String();
+    if (!At('{') && !At('[')) {
+      while (f_at < f_text.size() && !IsEnd(f_text[f_at])) ++f_at;
+      return;
     }
-    ++p_at;
+    int64_t depth = 0;
+    while (f_at < f_text.size()) {
+      const char c = f_text[f_at];
+      if (c == '"') {
+        String();
+      } else if (c == '/' || c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+        const size_t before = f_at;
+        Skip();
+        if (f_at == before) ++f_at; // a lone '/'
+      } else {
+        ++f_at;
+        if (c == '{' || c == '[') ++depth;
+        if ((c == '}' || c == ']') && --depth == 0) return;
+      }
+    }
   }
 
-  void Array(const std::string& place) {
-    ++p_at;
-    for (size_t index = 0;; ++index) {
-      Skip();
-      if (p_at >= p_text.size() || p_text[p_at] == ']') break;
-      Value(place + "[" + std::to_string(index) + "]");
-      Skip();
-      if (p_at < p_text.size() && p_text[p_at] == ',') ++p_at;
-    }
-    ++p_at;
+  static bool IsEnd(char c) {
+    return c == ',' || c == '}' || c == ']' || c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '/';
   }
 
-  const std::string& p_text;
-  std::map<std::string, int32_t>& p_lines;
-  size_t p_at = 0;
-  int32_t p_line = 1;
+  // At a value whose key path is the first `depth` parts.
+  void Match(size_t depth) {
+    Skip();
+    if (depth == f_parts.size()) return;
+    const RPlacePart& part = f_parts[depth];
+    if (At('{') && part.pp_index < 0) {
+      ++f_at;
+      for (;;) {
+        Skip();
+        if (!At('"')) return;
+        const int32_t line = f_line;
+        const bool wanted = String() == part.pp_key;
+        Skip();
+        if (!At(':')) return;
+        ++f_at;
+        if (wanted) {
+          f_best = line;
+          return Match(depth + 1);
+        }
+        SkipValue();
+        Skip();
+        if (!At(',')) return;
+        ++f_at;
+      }
+    }
+    if (At('[') && part.pp_index >= 0) {
+      ++f_at;
+      for (int64_t index = 0;; ++index) {
+        Skip();
+        if (At(']') || f_at >= f_text.size()) return;
+        if (index == part.pp_index) {
+          f_best = f_line;
+          return Match(depth + 1);
+        }
+        SkipValue();
+        Skip();
+        if (!At(',')) return;
+        ++f_at;
+      }
+    }
+  }
+
+  const std::string& f_text;
+  std::vector<RPlacePart> f_parts;
+  size_t f_at = 0;
+  int32_t f_line = 1;
+  int32_t f_best = 0;
 };
 
 } // namespace
 
 int32_t LineOfPlace(const std::string& text, const std::string& place) {
-  std::map<std::string, int32_t> lines;
-  CJsonPlaces(text, lines).Value("");
-  for (std::string part = place; !part.empty();) {
-    if (auto it = lines.find(part); it != lines.end()) return it->second;
-    const size_t cut = part.find_last_of(".[");
-    part.resize(cut == std::string::npos ? 0 : cut);
-  }
-  return 0;
+  return CPlaceFinder(text, PartsOf(place)).Find();
 }
 
 } // namespace vl
