@@ -9,6 +9,7 @@
 #include "platform/Platform.h"
 #include "runner/Event_Main.h"
 #include "runner/Help_Main.h"
+#include "runner/Run_Clock.h"
 #include "runner/IO_Main.h"
 #include "runner/Run_Error.h"
 #include "runner/Run_Main.h"
@@ -20,6 +21,7 @@
 #include "sound/Sound_Class.h"
 #include "sound/Sound_Play.h"
 #include "sound/Sound_State.h"
+#include "world/Function_Interaction.h"
 #include "world/Game_Names.h"
 #include "world/Room_Class.h"
 #include "world/Sprite_Shape.h"
@@ -38,6 +40,7 @@ void Wire_Runner(TServices& services) {
   SetErrorSink(&host);
   SetFunctionErrorSink(&host);
   SetProgramWaitPump(IO_Pump);
+  SetSleepWait(Timer_Wait);
   SetPlayHost(&host);
   SetSpriteShapes(&ImageShapes());
   SetBackgroundSizes(&ImageShapes());
@@ -55,6 +58,7 @@ void Unwire_Runner() {
   SetBackgroundSizes(nullptr);
   SetSpriteShapes(nullptr);
   SetPlayHost(nullptr);
+  SetSleepWait(nullptr);
   SetProgramWaitPump(nullptr);
   SetFunctionErrorSink(nullptr);
   SetErrorSink(nullptr);

@@ -32,6 +32,10 @@ void Change_Instance(CInstance* inst, int32_t object, bool events);
 void Destroy_At(double x, double y);
 void Change_At(int32_t object, bool events, double x, double y);
 
+// How sleep waits: the main loop's wait, which pumps window messages (on a virtual clock it jumps).
+// Null restores the default, a plain sleep of the clock.
+void SetSleepWait(void (*wait)(int64_t microseconds));
+
 void Register_Function_Interaction();
 
 } // namespace vl

@@ -30,8 +30,8 @@ int32_t Instance_Position(double x, double y, int32_t obj);
 
 // The shape queries: the first instance of obj (not self when notme) the shape meets, or noone.
 enum class EShape { kPoint, kRectangle, kEllipse, kLine };
-int32_t Collision_Shape(const CInstance* self, EShape shape, double x1, double y1, double x2, double y2, int32_t obj,
-                        bool prec, bool notme);
+int32_t Collision_Shape(const CInstance* self, EShape shape, double x1, double y1, double x2, double y2,
+                        int32_t obj, bool prec, bool notme);
 
 bool Instance_Exists(const CInstance* self, const CInstance* other, int32_t obj);
 int32_t Instance_Number(const CInstance* self, const CInstance* other, int32_t obj);

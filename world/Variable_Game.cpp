@@ -1,6 +1,7 @@
 // The game variables: one value for the whole game, whatever instance the access names.
 
 #include "data/Game_File.h"
+#include "platform/Platform.h"
 #include "script/Code_Error.h"
 #include "script/Code_Function.h"
 #include "script/Code_Operator.h"
@@ -12,7 +13,6 @@
 #include "world/World_Report.h"
 #include "world/World_Run.h"
 
-#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <fmt/format.h>
@@ -258,11 +258,8 @@ const RGameVariable kGameVariables[] = {
     {"caption_health", VL_GETS(GameVariables().gv_captionhealth),
      VL_SET(GameVariables().gv_captionhealth = std::string(v.Str()))},
     {"fps", VL_GET(GameVariables().gv_fps), nullptr},
-    {"current_time",
-     VL_GET(std::chrono::duration_cast<std::chrono::milliseconds>(
-                std::chrono::steady_clock::now().time_since_epoch())
-                .count()),
-     nullptr},
+    // Milliseconds of the platform's clock, so that headless runs read their virtual time.
+    {"current_time", VL_GET(Clock().Microseconds() / 1000), nullptr},
     {"current_year", VL_GET(Now().tm_year + 1900), nullptr},
     {"current_month", VL_GET(Now().tm_mon + 1), nullptr},
     {"current_day", VL_GET(Now().tm_mday), nullptr},

@@ -4,6 +4,7 @@
 #include "tests/support/Test_Process.h"
 #include "tests/support/Test_Support.h"
 
+#include <algorithm>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
@@ -187,6 +188,32 @@ TEST_F(GameRun, InstancesCreatedAndDestroyedFromCode) {
   EXPECT_EQ(Lines(r.out), (RLines{"made create", "made 100002", "made destroy"}));
   EXPECT_NE(ErrorLog().find("Creating instance for non-existing object: 99"), std::string::npos)
       << ErrorLog();
+}
+
+// The interaction functions reach the room from code: finding, counting, copying, moving and
+// deactivating, with deactivated instances out of every search until they come back; and sleep.
+TEST_F(GameRun, InteractionFunctionsFromCode) {
+  const std::string project = R"j({
+    "objects": [
+      {"name": "obj_seeker", "events": [{"type": "create", "actions": [{"code": "
+        near = instance_nearest(0, 0, obj_spot); show_debug_message(string(near.x) + ' ' + string(instance_number(obj_spot)));
+        c = instance_copy(false); show_debug_message(string(instance_number(obj_seeker)) + ' ' + string(c.x));
+        motion_set(90, 3); show_debug_message(string(round(vspeed)));
+        instance_deactivate_object(obj_spot); show_debug_message(string(instance_exists(obj_spot)) + ' ' + string(instance_find(obj_spot, 0)));
+        instance_activate_all(); show_debug_message(string(instance_number(obj_spot)));
+        t = current_time; sleep(1500); show_debug_message(string(current_time - t >= 1500));
+        with (c) instance_destroy()"}]}]},
+      {"name": "obj_spot"}
+    ],
+    "rooms": [{"name": "rm", "instances": [
+      {"x": 50, "y": 0, "object": "obj_spot"}, {"x": 10, "y": 10, "object": "obj_spot"},
+      {"x": 7, "y": 0, "object": "obj_seeker"}]}]
+  })j";
+  std::string oneLine = project;
+  std::replace(oneLine.begin(), oneLine.end(), '\n', ' ');
+  const RProcessResult r = Play(oneLine, "--steps 1");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Lines(r.out), (RLines{"10 2", "2 7", "-3", "0 -4", "2", "1"})); // sleep moves the virtual clock
 }
 
 TEST_F(GameRun, SavedGameLoadsInAnotherRunOfTheSameGameOnly) {
