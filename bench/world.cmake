@@ -2,3 +2,5 @@
 vl_bench(vl_world_bench ${CMAKE_CURRENT_LIST_DIR}/World_Bench.cpp vl_world vl_library)
 # The collision pass of one step for 5000 moving instances: the grid against every pair.
 vl_bench(vl_collision_bench ${CMAKE_CURRENT_LIST_DIR}/Collision_Bench.cpp vl_world vl_library)
+# instance_nearest, place_free and collision_rectangle over 10000 instances, ns per call.
+vl_bench(vl_interaction_bench ${CMAKE_CURRENT_LIST_DIR}/Interaction_Bench.cpp vl_world vl_library)
