@@ -48,11 +48,16 @@ const CPath* FollowedPath(int32_t index) {
 }
 
 CBoxWatch* BoxWatch = nullptr;
+CBoxWatch* IndexWatch = nullptr;
 
 } // namespace
 
 void SetBoxWatch(CBoxWatch* watch) {
   BoxWatch = watch;
+}
+
+void SetIndexBoxWatch(CBoxWatch* watch) {
+  IndexWatch = watch;
 }
 
 void CInstance::Create(int32_t id, int32_t objectind, double x, double y) {
@@ -276,9 +281,11 @@ void CInstance::Update_DirectionSpeed() {
 void CInstance::Update_BBox() {
   const RBounds before = i_bbox;
   ComputeBBox();
-  if (BoxWatch && (before.left != i_bbox.left || before.top != i_bbox.top || before.right != i_bbox.right ||
-                   before.bottom != i_bbox.bottom))
-    BoxWatch->BoxChanged(*this);
+  if ((!BoxWatch && !IndexWatch) || (before.left == i_bbox.left && before.top == i_bbox.top &&
+                                      before.right == i_bbox.right && before.bottom == i_bbox.bottom))
+    return;
+  if (BoxWatch) BoxWatch->BoxChanged(*this);
+  if (IndexWatch) IndexWatch->BoxChanged(*this);
 }
 
 void CInstance::ComputeBBox() {

@@ -30,6 +30,8 @@ public:
 
 // Null: nobody is told.
 void SetBoxWatch(CBoxWatch* watch);
+// A second watch, for the grids of the interaction queries, which live across steps.
+void SetIndexBoxWatch(CBoxWatch* watch);
 
 class CInstance {
 public:

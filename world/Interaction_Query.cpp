@@ -1,11 +1,14 @@
 #include "world/Interaction_Query.h"
 
 #include "world/Instance_Class.h"
+#include "world/Query_Grid.h"
 #include "world/Room_Class.h"
 #include "world/World_Run.h"
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 namespace vl {
 
@@ -19,11 +22,34 @@ bool Live(const CInstance* inst) {
   return inst && !inst->i_marked && !inst->i_deactivated;
 }
 
-// The first active, unmarked instance that obj selects and test accepts, in search order.
+// The box a query's shape lies in, a pixel wider on every side; none for coordinates beyond any
+// room (or not numbers), whose queries scan.
+std::optional<RBounds> BoxAround(double x1, double y1, double x2, double y2) {
+  for (double v : {x1, y1, x2, y2})
+    if (!(v > -1e9 && v < 1e9)) return std::nullopt;
+  const auto low = [](double a, double b) { return int32_t(std::floor(std::min(a, b))) - 1; };
+  const auto high = [](double a, double b) { return int32_t(std::floor(std::max(a, b))) + 1; };
+  return RBounds{low(x1, x2), low(y1, y2), high(x1, x2), high(y1, y2)};
+}
+
+std::optional<RBounds> BoxOf(const CInstance& inst) {
+  const RBounds& b = inst.i_bbox;
+  return RBounds{b.left - 1, b.top - 1, b.right + 1, b.bottom + 1};
+}
+
+// The first active, unmarked instance that obj selects and test accepts, in search order. With a
+// box that every accepted instance's box meets, a grid may give the instances to try.
 template <typename F>
-CInstance* FirstSelected(int32_t obj, F test) {
+CInstance* FirstSelected(int32_t obj, F test, const std::optional<RBounds>& near = std::nullopt) {
   const CRoom* room = Room();
   if (!room) return nullptr;
+  // Tests never run queries, so one buffer serves every call.
+  static std::vector<CInstance*> candidates;
+  if (near && obj < kFirstInstanceId && Query_Candidates(*room, obj, *near, candidates)) {
+    for (CInstance* inst : candidates)
+      if (!inst->i_marked && test(*inst)) return inst;
+    return nullptr;
+  }
   if (obj == kSelectAll) {
     for (const auto& inst : room->r_instance)
       if (!inst->i_marked && test(*inst)) return inst.get();
@@ -68,9 +94,12 @@ int32_t SelfOrOther(int32_t obj, const CInstance* self, const CInstance* other) 
 bool Place_Free(CInstance* self, double x, double y) {
   if (!self) return true;
   return AtPlace(self, x, y, [&] {
-    return !FirstSelected(kSelectAll, [&](const CInstance& inst) {
-      return &inst != self && inst.i_solid && self->Collision_Instance(inst, true);
-    });
+    return !FirstSelected(
+        kSelectAll,
+        [&](const CInstance& inst) {
+          return &inst != self && inst.i_solid && self->Collision_Instance(inst, true);
+        },
+        BoxOf(*self));
   });
 }
 
@@ -87,7 +116,8 @@ int32_t Instance_Place(CInstance* self, double x, double y, int32_t obj) {
   if (!self) return kNoone;
   return AtPlace(self, x, y, [&] {
     return IdOf(FirstSelected(
-        obj, [&](const CInstance& inst) { return &inst != self && self->Collision_Instance(inst, true); }));
+        obj, [&](const CInstance& inst) { return &inst != self && self->Collision_Instance(inst, true); },
+        BoxOf(*self)));
   });
 }
 
@@ -102,26 +132,32 @@ bool Place_Snapped(const CInstance* self, double hsnap, double vsnap) {
 }
 
 bool Position_Empty(double x, double y) {
-  return !FirstSelected(kSelectAll, [&](const CInstance& inst) { return inst.Collision_Point(true, x, y); });
+  return !FirstSelected(
+      kSelectAll, [&](const CInstance& inst) { return inst.Collision_Point(true, x, y); },
+      BoxAround(x, y, x, y));
 }
 
 int32_t Instance_Position(double x, double y, int32_t obj) {
-  return IdOf(FirstSelected(obj, [&](const CInstance& inst) { return inst.Collision_Point(true, x, y); }));
+  return IdOf(FirstSelected(
+      obj, [&](const CInstance& inst) { return inst.Collision_Point(true, x, y); }, BoxAround(x, y, x, y)));
 }
 
 int32_t Collision_Shape(const CInstance* self, EShape shape, double x1, double y1, double x2, double y2,
                         int32_t obj, bool prec, bool notme) {
   if (obj == -1 || obj == -2) return kNoone; // not translated here
-  return IdOf(FirstSelected(obj, [&](const CInstance& inst) {
-    if (notme && &inst == self) return false;
-    switch (shape) {
-    case EShape::kPoint: return inst.Collision_Point(prec, x1, y1);
-    case EShape::kRectangle: return inst.Collision_Rectangle(prec, x1, y1, x2, y2);
-    case EShape::kEllipse: return inst.Collision_Ellipse(prec, x1, y1, x2, y2);
-    case EShape::kLine: return inst.Collision_Line(prec, x1, y1, x2, y2);
-    }
-    return false;
-  }));
+  return IdOf(FirstSelected(
+      obj,
+      [&](const CInstance& inst) {
+        if (notme && &inst == self) return false;
+        switch (shape) {
+        case EShape::kPoint: return inst.Collision_Point(prec, x1, y1);
+        case EShape::kRectangle: return inst.Collision_Rectangle(prec, x1, y1, x2, y2);
+        case EShape::kEllipse: return inst.Collision_Ellipse(prec, x1, y1, x2, y2);
+        case EShape::kLine: return inst.Collision_Line(prec, x1, y1, x2, y2);
+        }
+        return false;
+      },
+      shape == EShape::kPoint ? BoxAround(x1, y1, x1, y1) : BoxAround(x1, y1, x2, y2)));
 }
 
 bool Instance_Exists(const CInstance* self, const CInstance* other, int32_t obj) {

@@ -335,8 +335,13 @@ void CRoom::AddToLists(CInstance* inst) {
   for (int32_t ancestor : Objects().Chain(object)) r_obj_instance_recursive[size_t(ancestor)].push_back(inst);
 }
 
+uint64_t NextListsVersion() {
+  static uint64_t last = 0;
+  return ++last;
+}
+
 void CRoom::RebuildLists() {
-  ++r_listsversion;
+  r_listsversion = NextListsVersion();
   r_byid.clear();
   r_byid.reserve(r_instance.size());
   r_obj_instance.assign(size_t(Objects().Count()), {});
@@ -345,6 +350,7 @@ void CRoom::RebuildLists() {
 }
 
 void CRoom::SortInstances() {
+  r_listsversion = NextListsVersion(); // positions in the list change
   SortByDepth(r_instance, [](const std::unique_ptr<CInstance>& i) { return i->i_depth; });
 }
 
@@ -360,7 +366,7 @@ void CRoom::RemoveMarked() {
     if (it != r_byid.end() && it->second == inst.get()) r_byid.erase(it);
   }
   std::erase_if(r_instance, [&](const std::unique_ptr<CInstance>& i) { return marked(i.get()); });
-  ++r_listsversion;
+  r_listsversion = NextListsVersion();
   // An id shared by several instances maps to the first left in room order.
   if (r_byid.size() != r_instance.size())
     for (const auto& inst : r_instance) r_byid.emplace(inst->i_id, inst.get());

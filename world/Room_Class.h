@@ -66,6 +66,9 @@ public:
 // Null: no background exists.
 void SetBackgroundSizes(const CBackgroundSizes* sizes);
 
+// The next value of a list version, never given before.
+uint64_t NextListsVersion();
+
 class CRoom {
 public:
   static constexpr int32_t kVersion = 541;
@@ -145,9 +148,10 @@ public:
   std::vector<std::vector<CInstance*>> r_obj_instance_recursive;
   std::vector<RTile> r_tile;
   int32_t r_lasttile;
-  // Changes whenever instances leave the per-object lists or the lists are rebuilt, which moves
-  // the instances in them; adding at the end leaves it.
-  uint64_t r_listsversion = 0;
+  // Changes whenever instances leave the per-object lists or the lists are rebuilt or sorted, which
+  // moves the instances in them; adding at the end leaves it. Unique over all rooms, so that a
+  // room made where another was freed is not taken for it.
+  uint64_t r_listsversion = NextListsVersion();
 
 private:
   // The fields the resource record and the saved record share, from the caption to the creation code.

@@ -6,10 +6,12 @@
 #include "world/Interaction_Motion.h"
 #include "world/Interaction_Query.h"
 #include "world/Object_Class.h"
+#include "world/Query_Grid.h"
 #include "world/Room_Class.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -232,6 +234,57 @@ TEST_F(Interaction, DeactivationKeepsOrderAndActivationFollowsParents) {
   Deactivate_All(self, true);
   EXPECT_EQ(ActiveIds(), "1");
   EXPECT_FALSE(Instance_Exists(self, nullptr, thing));
+}
+
+// The grids give exactly the scan's answers while instances move, appear, are marked and leave the
+// active list between queries.
+TEST_F(Interaction, GridsAnswerAsTheScanDoes) {
+  sprites.t_sprites[1] = RSpriteShape{1, RBounds{0, 0, 39, 7}, 0, 0};
+  Objects().Get(child)->o_spriteindex = 1;
+  const int32_t bare = Object();
+  Objects().Get(bare)->o_spriteindex = -1; // no shape
+  const int32_t objects[] = {wall, ball, thing, child, bare};
+  std::mt19937 random(7);
+  const auto pick = [&](int32_t n) { return int32_t(random() % uint32_t(n)); };
+  const auto coordinate = [&] { return double(pick(4000)) / 10 - 50; };
+  for (int32_t i = 0; i < 300; ++i) Add(objects[pick(5)], coordinate(), coordinate(), pick(3) == 0);
+  int32_t mismatches = 0;
+  for (int32_t round = 0; round < 3000; ++round) {
+    const int32_t change = pick(20);
+    CInstance* some = room.Number() ? room.Instance(pick(room.Number())) : nullptr;
+    if (change < 12 && some) {
+      some->SetPosition(coordinate(), coordinate());
+    } else if (change < 15) {
+      Add(objects[pick(5)], coordinate(), coordinate(), pick(3) == 0);
+    } else if (change < 16 && some) {
+      some->i_marked = true;
+    } else if (change < 18) {
+      Deactivate_Region(nullptr, coordinate(), coordinate(), 30, 30, true, false);
+    } else {
+      Activate_Region(coordinate(), coordinate(), 60, 60, true);
+    }
+    CInstance* self = room.Number() ? room.Instance(pick(room.Number())) : nullptr;
+    if (!self) continue;
+    const double x = coordinate(), y = coordinate(), x2 = coordinate(), y2 = coordinate();
+    const int32_t obj = pick(3) == 0 ? kSelectAll : objects[pick(5)];
+    const EShape shape = EShape(pick(4));
+    const bool prec = pick(2), notme = pick(2);
+    const auto answers = [&] {
+      return std::vector<double>{double(Place_Free(self, x, y)),
+                                 double(Place_Empty(self, x, y)),
+                                 double(Instance_Place(self, x, y, obj)),
+                                 double(Position_Empty(x, y)),
+                                 double(Instance_Position(x, y, obj)),
+                                 double(Collision_Shape(self, shape, x, y, x2, y2, obj, prec, notme))};
+    };
+    const std::vector<double> grid = answers();
+    SetQueryGrids(false);
+    const std::vector<double> scan = answers();
+    SetQueryGrids(true);
+    if (grid != scan && ++mismatches <= 5) ADD_FAILURE() << "round " << round;
+  }
+  EXPECT_EQ(mismatches, 0);
+  EXPECT_GT(room.Number(), 100);
 }
 
 } // namespace
