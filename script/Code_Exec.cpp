@@ -907,10 +907,13 @@ int CRun::With(const RToken& n) {
   };
   int code = EXEC_NORMAL;
   if (target == SCOPE_ALL) {
-    // Instances added by the body are not visited; a list that shrinks is not read past its end.
-    const int32_t count = Host->InstanceCount();
-    for (int32_t i = 0; i < count && i < Host->InstanceCount(); ++i)
-      if (!each(Host->InstanceAt(i), code)) return code;
+    // The instances as the with begins: those the body adds or activates are not visited, and one
+    // that leaves the active list (deactivated) does not make the walk skip the next.
+    std::vector<CInstance*> list;
+    list.reserve(size_t(Host->InstanceCount()));
+    for (int32_t i = 0, count = Host->InstanceCount(); i < count; ++i) list.push_back(Host->InstanceAt(i));
+    for (CInstance* inst : list)
+      if (!each(inst, code)) return code;
     return EXEC_NORMAL;
   }
   if (target >= 0 && target < kFirstInstanceId) {

@@ -282,7 +282,7 @@ void CInstance::Update_BBox() {
   const RBounds before = i_bbox;
   ComputeBBox();
   if ((!BoxWatch && !IndexWatch) || (before.left == i_bbox.left && before.top == i_bbox.top &&
-                                      before.right == i_bbox.right && before.bottom == i_bbox.bottom))
+                                     before.right == i_bbox.right && before.bottom == i_bbox.bottom))
     return;
   if (BoxWatch) BoxWatch->BoxChanged(*this);
   if (IndexWatch) IndexWatch->BoxChanged(*this);

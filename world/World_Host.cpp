@@ -18,8 +18,9 @@ CVariableList& CWorldHost::Variables(CInstance& inst) {
   return inst.i_vars;
 }
 
+// A deactivated instance is out of the game until activated: code that held it sees it gone.
 bool CWorldHost::IsDeleted(const CInstance& inst) const {
-  return inst.i_marked;
+  return inst.i_marked || inst.i_deactivated;
 }
 
 int32_t CWorldHost::InstanceId(const CInstance& inst) const {

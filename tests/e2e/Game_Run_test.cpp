@@ -191,7 +191,8 @@ TEST_F(GameRun, InstancesCreatedAndDestroyedFromCode) {
 }
 
 // The interaction functions reach the room from code: finding, counting, copying, moving and
-// deactivating, with deactivated instances out of every search until they come back; and sleep.
+// deactivating, with deactivated instances out of every search until they come back (a with over
+// all still visits each instance once when its body deactivates some); and sleep.
 TEST_F(GameRun, InteractionFunctionsFromCode) {
   const std::string project = R"j({
     "objects": [
@@ -201,6 +202,8 @@ TEST_F(GameRun, InteractionFunctionsFromCode) {
         motion_set(90, 3); show_debug_message(string(round(vspeed)));
         instance_deactivate_object(obj_spot); show_debug_message(string(instance_exists(obj_spot)) + ' ' + string(instance_find(obj_spot, 0)));
         instance_activate_all(); show_debug_message(string(instance_number(obj_spot)));
+        n = 0; with (all) { other.n += 1; if (object_index == obj_spot) instance_deactivate_object(id) }
+        show_debug_message(string(n) + ' ' + string(instance_number(obj_spot))); instance_activate_all();
         t = current_time; sleep(1500); show_debug_message(string(current_time - t >= 1500));
         with (c) instance_destroy()"}]}]},
       {"name": "obj_spot"}
@@ -213,7 +216,8 @@ TEST_F(GameRun, InteractionFunctionsFromCode) {
   std::replace(oneLine.begin(), oneLine.end(), '\n', ' ');
   const RProcessResult r = Play(oneLine, "--steps 1");
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(Lines(r.out), (RLines{"10 2", "2 7", "-3", "0 -4", "2", "1"})); // sleep moves the virtual clock
+  EXPECT_EQ(Lines(r.out),
+            (RLines{"10 2", "2 7", "-3", "0 -4", "2", "4 0", "1"})); // sleep moves the virtual clock
 }
 
 TEST_F(GameRun, SavedGameLoadsInAnotherRunOfTheSameGameOnly) {
