@@ -1,9 +1,11 @@
 // The interaction queries over a room of 10000 instances of 16 x 16 (a tenth of them solid, in
-// 4000 x 3000): instance_nearest, place_free and collision_rectangle, in ns per call.
+// 4000 x 3000): instance_nearest, place_free and collision_rectangle, in ns per call; the argument
+// is 1 for the grids and 0 for the literal scan they must agree with.
 #include "tests/support/Test_Sprites.h"
 #include "world/Instance_Class.h"
 #include "world/Interaction_Query.h"
 #include "world/Object_Class.h"
+#include "world/Query_Grid.h"
 #include "world/Room_Class.h"
 #include "world/World_Run.h"
 
@@ -38,7 +40,9 @@ struct RQueryRoom {
     q_self = room.r_instance[1].get();
     PlayState().ps_room = &room;
   }
+  explicit RQueryRoom(const benchmark::State& state) : RQueryRoom() { SetQueryGrids(state.range(0) != 0); }
   ~RQueryRoom() {
+    SetQueryGrids(true);
     PlayState().ps_room = nullptr;
     SetSpriteShapes(nullptr);
   }
@@ -53,24 +57,24 @@ struct RWalk {
 };
 
 void BM_InstanceNearest(benchmark::State& state) {
-  RQueryRoom q;
+  RQueryRoom q(state);
   RWalk walk;
   for (auto _ : state)
     benchmark::DoNotOptimize(Instance_Nearest(walk.Next(kWidth), walk.Next(kHeight), q.q_walls, false));
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_InstanceNearest)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_InstanceNearest)->Arg(1)->Arg(0)->Unit(benchmark::kNanosecond);
 
 void BM_PlaceFree(benchmark::State& state) {
-  RQueryRoom q;
+  RQueryRoom q(state);
   RWalk walk;
   for (auto _ : state) benchmark::DoNotOptimize(Place_Free(q.q_self, walk.Next(kWidth), walk.Next(kHeight)));
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_PlaceFree)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_PlaceFree)->Arg(1)->Arg(0)->Unit(benchmark::kNanosecond);
 
 void BM_CollisionRectangle(benchmark::State& state) {
-  RQueryRoom q;
+  RQueryRoom q(state);
   RWalk walk;
   for (auto _ : state) {
     const double x = walk.Next(kWidth), y = walk.Next(kHeight);
@@ -79,6 +83,6 @@ void BM_CollisionRectangle(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_CollisionRectangle)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_CollisionRectangle)->Arg(1)->Arg(0)->Unit(benchmark::kNanosecond);
 
 } // namespace
