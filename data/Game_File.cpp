@@ -2,6 +2,7 @@
 
 #include "data/Support_Stream.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace vl {
@@ -11,10 +12,57 @@ RGameData& GameData() {
   return game;
 }
 
+namespace {
+
+uint64_t ReadLE(const uint8_t* d, size_t at, int bytes) {
+  uint64_t v = 0;
+  for (int i = bytes - 1; i >= 0; --i) v = v << 8 | d[at + size_t(i)];
+  return v;
+}
+
+} // namespace
+
+size_t ProgramImageEnd(const uint8_t* d, size_t size) {
+  if (size < 64 ||
+      std::memcmp(d,
+                  "\x7F"
+                  "ELF",
+                  4) != 0 ||
+      d[5] != 1)
+    return 0; // little-endian only
+  const bool wide = d[4] == 2;
+  if (!wide && d[4] != 1) return 0;
+  const int word = wide ? 8 : 4;
+  const uint64_t phoff = ReadLE(d, wide ? 0x20 : 0x1C, word), shoff = ReadLE(d, wide ? 0x28 : 0x20, word);
+  const uint64_t phsize = ReadLE(d, wide ? 0x36 : 0x2A, 2), phnum = ReadLE(d, wide ? 0x38 : 0x2C, 2);
+  const uint64_t shsize = ReadLE(d, wide ? 0x3A : 0x2E, 2), shnum = ReadLE(d, wide ? 0x3C : 0x30, 2);
+  if (phoff > size || shoff > size) return 0;
+  // The image ends where the last of its tables, sections and segments ends; anything that points
+  // outside the file is not an image of this file.
+  uint64_t end = std::max(phoff + phsize * phnum, shoff + shsize * shnum);
+  if (end > size) return 0;
+  for (uint64_t i = 0; i < phnum; ++i) {
+    const size_t at = size_t(phoff + i * phsize);
+    if (phsize < uint64_t(wide ? 0x28 : 0x14)) break;
+    const uint64_t off = ReadLE(d, at + (wide ? 0x08 : 0x04), word),
+                   len = ReadLE(d, at + (wide ? 0x20 : 0x10), word);
+    if (off <= size && len <= size - off) end = std::max(end, off + len);
+  }
+  for (uint64_t i = 0; i < shnum; ++i) {
+    const size_t at = size_t(shoff + i * shsize);
+    if (shsize < uint64_t(wide ? 0x28 : 0x18)) break;
+    if (ReadLE(d, at + 4, 4) == 8) continue; // no bytes in the file
+    const uint64_t off = ReadLE(d, at + (wide ? 0x18 : 0x10), word),
+                   len = ReadLE(d, at + (wide ? 0x20 : 0x14), word);
+    if (off <= size && len <= size - off) end = std::max(end, off + len);
+  }
+  return size_t(end);
+}
+
 std::optional<size_t> FindMarker(const CStream& exe) {
   const uint8_t* d = exe.Data();
   const size_t size = exe.Size();
-  for (size_t m = kMarkerSearchStart; m + 8 <= size; ++m)
+  for (size_t m = std::max(kMarkerSearchStart, ProgramImageEnd(d, size)); m + 8 <= size; ++m)
     if (d[m + 1] == 0x00 && d[m + 3] == 0xF7 && d[m + 4] == 0x67 && d[m + 6] == 0x14) return m;
   return std::nullopt;
 }

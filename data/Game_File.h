@@ -36,7 +36,12 @@ struct RGameData {
 
 RGameData& GameData();
 
-// The first marker offset from kMarkerSearchStart on, or nothing when the file holds no game.
+// Where a runner program that starts the file ends: the end of its ELF image, or 0 when the file
+// does not start with one (a game file, or bytes that are not a valid ELF header).
+size_t ProgramImageEnd(const uint8_t* data, size_t size);
+
+// The first marker offset from kMarkerSearchStart on, past the runner program itself (whose own
+// bytes may hold the pattern by chance), or nothing when the file holds no game.
 std::optional<size_t> FindMarker(const CStream& exe);
 // The number the stored format version is xor-ed with for a marker at `marker`.
 int32_t VersionXor(size_t marker);

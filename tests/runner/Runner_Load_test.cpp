@@ -145,6 +145,32 @@ TEST_F(RunnerLoad, MarkerPositionsAndFreeBytes) {
   }
 }
 
+// A runner program larger than the search start may hold the marker's pattern by chance in its own
+// bytes: the search begins where its ELF image ends, and a header that points outside the file
+// is no image.
+TEST_F(RunnerLoad, TheRunnersOwnImageIsNotSearched) {
+  constexpr size_t imageEnd = 3900000, chance = 3850000;
+  const uint8_t pattern[] = {0, 0, 0, 0xF7, 0x67, 0, 0x14, 0};
+  const auto runnerWithGame = [&](uint64_t sectionTable) {
+    CStream s = GameStream(MinimalProject(), imageEnd);
+    const uint8_t ident[] = {0x7F, 'E', 'L', 'F', 2, 1, 1};
+    std::memcpy(s.Data(), ident, sizeof ident);
+    std::memcpy(s.Data() + 0x28, &sectionTable, 8);
+    const uint16_t entry = 64, count = 1;
+    std::memcpy(s.Data() + 0x3A, &entry, 2);
+    std::memcpy(s.Data() + 0x3C, &count, 2);
+    std::memcpy(s.Data() + chance, pattern, sizeof pattern);
+    return s;
+  };
+  CStream runner = runnerWithGame(imageEnd - 64);
+  EXPECT_EQ(ProgramImageEnd(runner.Data(), runner.Size()), imageEnd);
+  EXPECT_EQ(FindMarker(runner), imageEnd);
+  EXPECT_TRUE(Load(std::move(runner)));
+  CStream broken = runnerWithGame(uint64_t(1) << 62);
+  EXPECT_EQ(ProgramImageEnd(broken.Data(), broken.Size()), 0u);
+  EXPECT_EQ(FindMarker(broken), chance);
+}
+
 TEST_F(RunnerLoad, NotAGame) {
   CStream tooShort;
   tooShort.SetSize(3800011);
