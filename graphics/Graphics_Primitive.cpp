@@ -65,15 +65,6 @@ void Emit(TPrimitive kind, const std::vector<RVertex>& vertices) {
   Emit(kind, vertices.data(), vertices.size());
 }
 
-// A filled shape as a fan from its first vertex, or its outline as a closed strip through the
-// others.
-void Shape(const std::vector<RVertex>& fan, bool outline) {
-  if (!outline) return Emit(TPrimitive::TriangleFan, fan);
-  std::vector<RVertex> strip(fan.begin() + 1, fan.end());
-  strip.push_back(strip.front());
-  Emit(TPrimitive::LineStrip, strip);
-}
-
 struct RBounds {
   double l, t, r, b;
 };
