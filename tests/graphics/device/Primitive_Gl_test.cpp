@@ -2,6 +2,7 @@
 // batching of consecutive shapes of one kind (which must not change a pixel), flat shading of
 // strips and fans, and golden images of outlines, circles and lines with an edge band.
 #include "graphics/Function_Color.h"
+#include "graphics/Function_Device.h"
 #include "graphics/Function_Primitive.h"
 #include "graphics/Graphics_Device.h"
 #include "graphics/Graphics_Draw.h"
@@ -31,7 +32,8 @@ protected:
     setenv("LP_NATIVE_VECTOR_WIDTH", "128", 1);
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
     setenv("GALLIUM_DRIVER", "llvmpipe", 1);
-    static const bool registered = (Register_Function_Color(), Register_Function_Primitive(), true);
+    static const bool registered =
+        (Register_Function_Color(), Register_Function_Primitive(), Register_Function_Device(), true);
     (void)registered;
   }
   void SetUp() override {
@@ -218,6 +220,39 @@ TEST_F(GlPrimitives, FlatShadingColoursStripAndFanTrianglesByTheirFirstVertex) {
   EXPECT_EQ(shot.GetPixel(8, 25), 0xFF00FF00u);  // fan triangle 1: vertex 2
   EXPECT_EQ(shot.GetPixel(38, 8), 0xFFFF0000u);  // strip triangle 0: vertex 0
   EXPECT_EQ(shot.GetPixel(58, 25), 0xFF00FF00u); // strip triangle 1: vertex 1
+}
+
+// A textured strip samples the texture at its coordinates, wrapping or clamping as
+// texture_set_repeat says; the vertex colour modulates it.
+TEST_F(GlPrimitives, TexturedPrimitivesFollowTheRepeatState) {
+  Area(40, 20);
+  GR_Set_Interpolation(false);
+  TBitmap32 two(2, 1);
+  two.SetPixel(0, 0, 0xFFFF0000u);
+  two.SetPixel(1, 0, 0xFF00FF00u);
+  const double tex = GR_Texture_Create_Bitmap(two);
+  // Pixels 0..15 of rows y0..y0+7 show the texture twice across (u from 0 to 2).
+  auto strip = [tex](double y0) {
+    Call("draw_primitive_begin_texture", {5, tex});
+    Call("draw_vertex_texture", {0, y0, 0, 0});
+    Call("draw_vertex_texture", {0, y0 + 8, 0, 1});
+    Call("draw_vertex_texture", {16, y0, 2, 0});
+    Call("draw_vertex_texture_color", {16, y0 + 8, 2, 1, 0xFFFFFF, 1});
+    Call("draw_primitive_end", {});
+  };
+  Call("draw_set_color", {0xFFFFFF});
+  Call("texture_set_repeat", {1});
+  strip(0);
+  Call("texture_set_repeat", {0});
+  strip(10);
+  const TBitmap32 shot = Shot();
+  EXPECT_TRUE(Filled(shot, 0, 0, 3, 7, 0xFFFF0000u));
+  EXPECT_TRUE(Filled(shot, 4, 0, 7, 7, 0xFF00FF00u));
+  EXPECT_TRUE(Filled(shot, 8, 0, 11, 7, 0xFFFF0000u));
+  EXPECT_TRUE(Filled(shot, 12, 0, 15, 7, 0xFF00FF00u));
+  EXPECT_TRUE(Filled(shot, 0, 10, 3, 17, 0xFFFF0000u));
+  EXPECT_TRUE(Filled(shot, 4, 10, 15, 17, 0xFF00FF00u));
+  EXPECT_TRUE(Filled(shot, 16, 0, 16, 17, kBack));
 }
 
 // Outlines, circles and lines: the edges may move by a pixel between rasterizers, the rest not.
