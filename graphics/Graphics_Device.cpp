@@ -2,6 +2,7 @@
 
 #include "graphics/Function_Window.h"
 #include "graphics/Graphics_Draw.h"
+#include "graphics/Graphics_Primitive.h"
 #include "graphics/Graphics_Texture.h"
 #include "graphics/Graphics_Window.h"
 #include "platform/Platform.h"
@@ -111,6 +112,7 @@ void ResetGraphicsState() {
   GR_D3D_Finish();
   GraphicsDevice() = RGraphicsDevice();
   ResetDrawState();
+  ResetPrimitiveState();
 }
 
 void SetGraphicsTrace(void (*trace)(const std::string&)) {

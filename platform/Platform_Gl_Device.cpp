@@ -1,7 +1,7 @@
 // The render device on OpenGL 3.3 core. The back buffer and every render target are framebuffer
 // objects; presenting is one blit into the window. One shader does the fixed-function work, and
-// triangle lists with the same texture and states are batched into one draw from a streaming
-// vertex buffer.
+// consecutive points, lines or triangles (strips and fans as lists) with the same texture and
+// states are batched into one draw from a streaming vertex buffer.
 #include "platform/Platform_Gl.h"
 
 #define GL_GLEXT_PROTOTYPES 1
@@ -107,6 +107,16 @@ GLenum PrimitiveMode(TPrimitive primitive) {
   case TPrimitive::TriangleFan: return GL_TRIANGLE_FAN;
   }
   return GL_TRIANGLES;
+}
+
+// The list that a batch of this kind of primitive is drawn as.
+GLenum ListMode(TPrimitive primitive) {
+  switch (primitive) {
+  case TPrimitive::PointList: return GL_POINTS;
+  case TPrimitive::LineList:
+  case TPrimitive::LineStrip: return GL_LINES;
+  default: return GL_TRIANGLES;
+  }
 }
 
 GLuint CompileShader(GLenum kind, const std::string& defines, const char* body) {
@@ -272,12 +282,17 @@ public:
 
   void Draw(TPrimitive primitive, const RVertex* vertices, int32_t count) override {
     if (count <= 0) return;
-    if (m_batching && primitive == TPrimitive::TriangleList) {
-      m_batch.insert(m_batch.end(), vertices, vertices + count);
+    if (!m_batching) {
+      Flush();
+      Stream(PrimitiveMode(primitive), vertices, count);
       return;
     }
-    Flush();
-    Stream(PrimitiveMode(primitive), vertices, count);
+    const GLenum mode = ListMode(primitive);
+    if (mode != m_batchmode) {
+      Flush();
+      m_batchmode = mode;
+    }
+    AppendAsList(primitive, vertices, count);
   }
 
   void TextureRequirements(int32_t& width, int32_t& height) override {
@@ -564,8 +579,32 @@ private:
 
   void Flush() {
     if (m_batch.empty()) return;
-    Stream(GL_TRIANGLES, m_batch.data(), int32_t(m_batch.size()));
+    Stream(m_batchmode, m_batch.data(), int32_t(m_batch.size()));
     m_batch.clear();
+  }
+
+  // Strips and fans join a batch as the lists of the same points, lines and triangles. Each
+  // triangle keeps its winding and its first vertex, which flat shading takes its colour from.
+  void AppendAsList(TPrimitive primitive, const RVertex* v, int32_t count) {
+    auto add = [this, v](int32_t a, int32_t b, int32_t c) {
+      m_batch.push_back(v[a]);
+      m_batch.push_back(v[b]);
+      if (c >= 0) m_batch.push_back(v[c]);
+    };
+    switch (primitive) {
+    case TPrimitive::PointList: m_batch.insert(m_batch.end(), v, v + count); break;
+    case TPrimitive::LineList: m_batch.insert(m_batch.end(), v, v + count / 2 * 2); break;
+    case TPrimitive::TriangleList: m_batch.insert(m_batch.end(), v, v + count / 3 * 3); break;
+    case TPrimitive::LineStrip:
+      for (int32_t i = 0; i + 1 < count; ++i) add(i, i + 1, -1);
+      break;
+    case TPrimitive::TriangleStrip:
+      for (int32_t i = 0; i + 2 < count; ++i) i % 2 ? add(i, i + 2, i + 1) : add(i, i + 1, i + 2);
+      break;
+    case TPrimitive::TriangleFan:
+      for (int32_t i = 0; i + 2 < count; ++i) add(i + 1, i + 2, 0);
+      break;
+    }
   }
 
   void Stream(GLenum mode, const RVertex* vertices, int32_t count) {
@@ -607,6 +646,7 @@ private:
 
   bool m_batching = true;
   std::vector<RVertex> m_batch;
+  GLenum m_batchmode = GL_TRIANGLES; // what the batch holds
   RDeviceStats m_stats;
 };
 

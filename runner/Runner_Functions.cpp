@@ -1,7 +1,9 @@
 #include "runner/Runner_Functions.h"
 
 #include "datastructures/Function_Data_Structures.h"
+#include "graphics/Function_Color.h"
 #include "graphics/Function_Device.h"
+#include "graphics/Function_Primitive.h"
 #include "graphics/Function_Window.h"
 #include "library/File_Binary.h"
 #include "library/File_System.h"
@@ -45,6 +47,8 @@ void RegisterBuiltinFunctions() {
   Register_Function_Sound();
   Register_Function_Window();
   Register_Function_Device();
+  Register_Function_Color();
+  Register_Function_Primitive();
 }
 
 void ListBuiltinFunctions() {
