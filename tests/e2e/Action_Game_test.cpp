@@ -202,6 +202,28 @@ TEST_F(ActionGame, ScriptsAndInheritedEvents) {
   EXPECT_NE(ErrorLog().find("nothing_here"), std::string::npos) << ErrorLog();
 }
 
+// Sleeping waits on the game's clock (which jumps headless), after a redraw when asked; full screen
+// is set, unset and switched; the cursor sprite is kept and the window's own cursor hidden.
+TEST_F(ActionGame, SleepFullScreenAndCursor) {
+  const RProcessResult r = Play(R"j({
+    "objects": [{"name": "obj", "events": [{"type": "create", "actions": [
+      {"code": "t = current_time"}, {"function": "action_sleep", "args": ["1500", "1"]},
+      {"code": "show_debug_message(string(current_time - t >= 1500))"},
+      {"function": "action_fullscreen", "args": ["2"]}, {"code": "show_debug_message(string(window_get_fullscreen()))"},
+      {"function": "action_fullscreen", "args": ["0"]}, {"code": "show_debug_message(string(window_get_fullscreen()))"},
+      {"function": "action_fullscreen", "args": ["3"]}, {"code": "show_debug_message(string(window_get_fullscreen()))"},
+      {"function": "action_fullscreen", "args": ["1"]}, {"code": "show_debug_message(string(window_get_fullscreen()))"},
+      {"function": "action_set_cursor", "args": ["3", "0"]},
+      {"code": "show_debug_message(string(cursor_sprite) + ' ' + string(window_get_cursor()))"},
+      {"function": "action_set_cursor", "args": ["-1", "1"]},
+      {"code": "show_debug_message(string(cursor_sprite) + ' ' + string(window_get_cursor()))"}]}]}],
+    "rooms": [{"name": "rm", "instances": [{"x": 0, "y": 0, "object": "obj"}]}]
+  })j",
+                                "--steps 1");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Lines(r.out), (RLines{"1", "1", "0", "1", "0", "3 -1", "-1 0"}));
+}
+
 // The snapshot writes the screen as PNG for a ".png" name in any case, as a bitmap otherwise.
 TEST_F(ActionGame, SnapshotWritesPngOrBitmap) {
   const RProcessResult r = Play(R"j({
@@ -267,7 +289,8 @@ TEST_F(ActionGame, WebpageMessages) {
   EXPECT_NE(ErrorLog().find("Failed to open the webpage."), std::string::npos) << ErrorLog();
   std::filesystem::create_directories(dir.Path() / "config" / "vlrun");
   std::ofstream(dir.Path() / "config" / "vlrun" / "registry.txt")
-      << "key HKEY_CURRENT_USER\\Software\\Velmora\\Version%208.1\\Preferences\ndword Warning 1\n";
+      << "vlrun registry 1\nkey HKEY_CURRENT_USER\\Software\\Velmora\\Version%208.1\\Preferences\ndword "
+         "Warning 1\n";
   r = Play(project, "--steps 1", "PATH=" + Quote(dir / "empty"));
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(ErrorLog().find("In secure mode you cannot open webpages."), std::string::npos) << ErrorLog();

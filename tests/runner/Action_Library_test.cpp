@@ -1,7 +1,9 @@
 // The action library's rules where they have edge cases: the directions of action_move, relative
 // alarms, lives and health running out once, comparisons, dice, the random pick among objects,
 // wrapping by the sprite size, mirroring, and the actions that are not available yet.
+#include "data/Sprite_Class.h"
 #include "library/Support_Random.h"
+#include "runner/IO_Main.h"
 #include "runner/Run_Main.h"
 #include "script/Code_Function.h"
 #include "tests/runner/Run_Test_Support.h"
@@ -305,6 +307,100 @@ TEST_F(Actions, TimeLineSettings) {
   Act("action_timeline_stop", inst, {});
   EXPECT_EQ(inst->i_timelineposition, 0);
   EXPECT_FALSE(inst->i_timelinerunning);
+}
+
+TEST_F(Actions, MouseButtonsHeldOrReleasedInThisStep) {
+  struct RCase {
+    int32_t held, released; // a button, or 0 for none
+    double asked;
+    bool answer;
+  };
+  const RCase cases[] = {{0, 0, 0, true},  {1, 0, 0, false}, {1, 0, 1, true}, {0, 1, 1, true},
+                         {0, 2, 1, false}, {3, 0, 3, true},  {2, 0, 2, true}, {0, 0, 2, false},
+                         {1, 0, 4, false}, {1, 0, -1, false}};
+  CInstance* inst = Add(Object("obj"));
+  for (const RCase& c : cases) {
+    RStepInput& input = StepInput();
+    input.Clear();
+    if (c.held) input.si_buttonheld.set(size_t(c.held));
+    if (c.released) input.si_buttonreleased.set(size_t(c.released));
+    EXPECT_EQ(Ask("action_if_mouse", inst, {RValue(c.asked)}), c.answer) << c.held << c.released << c.asked;
+  }
+}
+
+TEST_F(Actions, DialogsShowTheTextAndClearTheInput) {
+  CInstance* inst = Add(Object("obj"));
+  StepInput().si_keyheld.set(65);
+  Act("action_message", inst, {S("Hello")});
+  EXPECT_FALSE(StepInput().si_keyheld.test(65));
+  Act("action_message", inst, {RValue(3.5)});
+  EXPECT_EQ(platform.messages, (std::vector<std::string>{"Hello", "3.50"}));
+  StepInput().si_buttonheld.set(1);
+  platform.answer = false;
+  EXPECT_FALSE(Ask("action_if_question", inst, {S("Quit?")}));
+  EXPECT_FALSE(StepInput().si_buttonheld.test(1));
+  platform.answer = true;
+  EXPECT_TRUE(Ask("action_if_question", inst, {RValue(4.0)}));
+  EXPECT_EQ(platform.questions, (std::vector<std::string>{"Quit?", "4"}));
+}
+
+TEST_F(Actions, CaptionSwitchesThePartsAndTheirLabels) {
+  CInstance* inst = Add(Object("obj"));
+  Act("action_set_caption", inst, {RValue(0.0), S("S:"), RValue(1.0), S("L:"), RValue(1.0), S("H:")});
+  const RGameVariables& v = GameVariables();
+  EXPECT_FALSE(v.gv_showscore);
+  EXPECT_TRUE(v.gv_showlives);
+  EXPECT_TRUE(v.gv_showhealth);
+  EXPECT_EQ(v.gv_captionscore + v.gv_captionlives + v.gv_captionhealth, "S:L:H:");
+}
+
+TEST_F(Actions, SpritesScalesAndImages) {
+  ASSERT_EQ(Sprites().Add(), 0);
+  CInstance* inst = Add(Object("obj"));
+  Act("action_set_sprite", inst, {RValue(0.0), RValue(2.0)});
+  EXPECT_EQ(inst->i_spriteindex, 0);
+  EXPECT_EQ(inst->i_imagescalex, 2);
+  EXPECT_EQ(inst->i_imagescaley, 2);
+  Act("action_set_sprite", inst, {RValue(0.0), RValue(0.0)}); // no scale keeps the scale
+  EXPECT_EQ(inst->i_imagescalex, 2);
+  inst->i_imageindex = 3;
+  Act("action_sprite_set", inst, {RValue(0.0), RValue(-1.0), RValue(0.5)});
+  EXPECT_EQ(inst->i_imageindex, 3);
+  EXPECT_EQ(inst->i_imagespeed, 0.5);
+  Act("action_sprite_set", inst, {RValue(0.0), RValue(1.0), RValue(0.0)});
+  EXPECT_EQ(inst->i_imageindex, 1);
+  Act("action_sprite_set", inst, {RValue(5.0), RValue(0.0), RValue(1.0)});
+  EXPECT_EQ(Errors(), "Setting instance to non-existing sprite: 5");
+  EXPECT_EQ(inst->i_spriteindex, 5);
+}
+
+TEST_F(Actions, MotionRelativeAndAbsolute) {
+  CInstance* inst = Add(Object("obj"), 10, 20);
+  Act("action_set_motion", inst, {RValue(0.0), RValue(3.0)});
+  Act("action_set_motion", inst, {RValue(90.0), RValue(4.0)}, true);
+  EXPECT_NEAR(inst->i_hspeed, 3, 1e-9);
+  EXPECT_NEAR(inst->i_vspeed, -4, 1e-9);
+  EXPECT_NEAR(inst->i_speed, 5, 1e-9);
+  Act("action_set_hspeed", inst, {RValue(1.0)}, true);
+  EXPECT_NEAR(inst->i_hspeed, 4, 1e-9);
+  Act("action_reverse_ydir", inst, {});
+  EXPECT_NEAR(inst->i_vspeed, 4, 1e-9);
+  Act("action_set_gravity", inst, {RValue(270.0), RValue(0.5)});
+  Act("action_set_gravity", inst, {RValue(10.0), RValue(0.25)}, true);
+  EXPECT_EQ(inst->i_gravitydir, 280);
+  EXPECT_EQ(inst->i_gravity, 0.75);
+  Act("action_move_to", inst, {RValue(5.0), RValue(-5.0)}, true);
+  EXPECT_EQ(inst->i_x, 15);
+  EXPECT_EQ(inst->i_y, 15);
+  Act("action_move_point", inst, {RValue(15.0), RValue(0.0), RValue(2.0)});
+  EXPECT_NEAR(inst->i_direction, 90, 1e-9);
+  EXPECT_NEAR(inst->i_speed, 2, 1e-9);
+  Act("action_move_start", inst, {});
+  EXPECT_EQ(inst->i_x, 10);
+  EXPECT_EQ(inst->i_y, 20);
+  Act("action_path_position", inst, {RValue(0.75)});
+  Act("action_path_position", inst, {RValue(0.5)}, true);
+  EXPECT_EQ(inst->i_pathposition, 1);
 }
 
 TEST_F(Actions, LaterActionsSayOnceThatTheyAreNotAvailableAndGiveZero) {
