@@ -224,6 +224,68 @@ TEST_F(ActionGame, SleepFullScreenAndCursor) {
   EXPECT_EQ(Lines(r.out), (RLines{"1", "1", "0", "1", "0", "3 -1", "-1 0"}));
 }
 
+// Rooms changed by actions, with the questions about the rooms around; the game ends by an action.
+TEST_F(ActionGame, RoomsAndTheGame) {
+  const RProcessResult r = Play(R"j({
+    "room_order": [0, 1, 2],
+    "objects": [{"name": "obj", "persistent": true, "events": [
+      {"type": "other", "number": 4, "actions": [
+        {"code": "show_debug_message('room ' + string(room))"},
+        {"function": "action_if_previous_room", "question": true}, {"code": "show_debug_message('has previous')"},
+        {"function": "action_if_next_room", "question": true}, {"code": "show_debug_message('has next')"}]},
+      {"type": "step", "actions": [
+        {"code": "visits += 1"},
+        {"function": "action_if_variable", "args": ["visits", "1", "0"], "question": true}, {"function": "action_next_room", "args": ["0"]},
+        {"function": "action_if_variable", "args": ["visits", "2", "0"], "question": true}, {"function": "action_another_room", "args": ["2", "0"]},
+        {"function": "action_if_variable", "args": ["visits", "3", "0"], "question": true}, {"function": "action_previous_room", "args": ["0"]},
+        {"function": "action_if_variable", "args": ["visits", "4", "0"], "question": true}, {"function": "action_current_room", "args": ["0"]},
+        {"function": "action_if_variable", "args": ["visits", "5", "0"], "question": true}, {"function": "action_end_game"}]},
+      {"type": "other", "number": 3, "actions": [{"code": "show_debug_message('game end')"}]}]}],
+    "rooms": [
+      {"name": "r0", "instances": [{"x": 0, "y": 0, "object": "obj", "code": "visits = 0"}]},
+      {"name": "r1"}, {"name": "r2"}]
+  })j",
+                                "--steps 50");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Lines(r.out),
+            (RLines{"room 0", "has next", "room 1", "has previous", "has next", "room 2", "has previous",
+                    "room 1", "has previous", "has next", "room 1", "has previous", "has next", "game end"}));
+}
+
+// Instances from actions: created relative to self with a motion, changed into another object with
+// its events, destroyed at a point and destroyed themselves; a path started and ended.
+TEST_F(ActionGame, InstancesAndPaths) {
+  Square("block.png", 8);
+  const RProcessResult r = Play(R"j({
+    "sprites": [{"name": "spr_block", "file": "block.png"}],
+    "paths": [{"name": "pth", "closed": false, "points": [[0, 0], [100, 0]]}],
+    "objects": [
+      {"name": "obj_maker", "events": [
+        {"type": "create", "actions": [
+          {"function": "action_create_object_motion", "args": ["obj_a", "5", "0", "2", "180"], "relative": true},
+          {"function": "action_create_object", "args": ["obj_a", "200", "200"]},
+          {"function": "action_kill_position", "args": ["200", "200"]},
+          {"function": "action_path", "args": ["pth", "10", "0", "1"]}]},
+        {"type": "step", "number": 2, "actions": [
+          {"code": "show_debug_message('maker ' + string(x) + ' ' + string(y))"},
+          {"function": "action_if_variable", "args": ["x", "20", "0"], "question": true},
+          {"kind": "begin"}, {"function": "action_path_end"}, {"function": "action_kill_object"}, {"kind": "end"}]},
+        {"type": "destroy", "actions": [{"code": "show_debug_message('maker destroyed')"}]}]},
+      {"name": "obj_a", "sprite": 0, "events": [
+        {"type": "create", "actions": [{"code": "show_debug_message('a ' + string(x) + ' ' + string(speed) + ' ' + string(direction))"}]},
+        {"type": "step", "actions": [{"function": "action_change_object", "args": ["obj_b", "1"]}]},
+        {"type": "destroy", "actions": [{"code": "show_debug_message('a destroyed ' + string(x))"}]}]},
+      {"name": "obj_b", "events": [
+        {"type": "create", "actions": [{"code": "show_debug_message('b ' + string(x))"}]}]}
+    ],
+    "rooms": [{"name": "rm", "instances": [{"x": 10, "y": 30, "object": "obj_maker"}]}]
+  })j",
+                                "--steps 3");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Lines(r.out), (RLines{"a 15 2 180", "a 200 0 0", "a destroyed 200", "a destroyed 15", "b 15",
+                                  "maker 10 0", "maker 20 0", "maker destroyed"}));
+}
+
 // The snapshot writes the screen as PNG for a ".png" name in any case, as a bitmap otherwise.
 TEST_F(ActionGame, SnapshotWritesPngOrBitmap) {
   const RProcessResult r = Play(R"j({
