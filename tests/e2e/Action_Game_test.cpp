@@ -202,6 +202,38 @@ TEST_F(ActionGame, ScriptsAndInheritedEvents) {
   EXPECT_NE(ErrorLog().find("nothing_here"), std::string::npos) << ErrorLog();
 }
 
+// A time line set to start later runs once started, speeds up, pauses and stops; the game saved by
+// an action is loaded back by another at the end of the step.
+TEST_F(ActionGame, TimeLinesAndSavedGames) {
+  const RProcessResult r = Play(R"j({
+    "time_lines": [{"name": "tl", "moments": [
+      {"step": 1, "actions": [{"code": "show_debug_message('moment 1 at ' + string(steps))"}]},
+      {"step": 3, "actions": [{"code": "show_debug_message('moment 3 at ' + string(steps))"},
+                              {"function": "action_set_timeline_speed", "args": ["2"]}]},
+      {"step": 7, "actions": [{"code": "show_debug_message('moment 7 at ' + string(steps))"},
+                              {"function": "action_timeline_pause"}]},
+      {"step": 9, "actions": [{"code": "show_debug_message('moment 9 at ' + string(steps))"}]}]}],
+    "objects": [{"name": "obj", "events": [
+      {"type": "create", "actions": [
+        {"code": "steps = 0"}, {"function": "action_timeline_set", "args": ["tl", "0", "1", "0"]},
+        {"function": "action_save_game", "args": ["'a.sav'"]}, {"code": "steps = 100"},
+        {"function": "action_load_game", "args": ["'a.sav'"]}]},
+      {"type": "step", "number": 1, "actions": [
+        {"code": "steps += 1"},
+        {"function": "action_if_variable", "args": ["steps", "2", "0"], "question": true},
+        {"function": "action_timeline_start"},
+        {"function": "action_if_variable", "args": ["steps", "8", "0"], "question": true},
+        {"function": "action_timeline_stop"}]},
+      {"type": "step", "number": 2, "actions": [
+        {"code": "show_debug_message(string(steps) + ' ' + string(timeline_position))"}]}]}],
+    "rooms": [{"name": "rm", "instances": [{"x": 0, "y": 0, "object": "obj"}]}]
+  })j",
+                                "--steps 9");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Lines(r.out), (RLines{"1 0", "2 1", "moment 1 at 3", "3 2", "4 3", "moment 3 at 5", "5 4", "6 6",
+                                  "moment 7 at 7", "7 8", "8 0", "9 0"}));
+}
+
 // Sleeping waits on the game's clock (which jumps headless), after a redraw when asked; full screen
 // is set, unset and switched; the cursor sprite is kept and the window's own cursor hidden.
 TEST_F(ActionGame, SleepFullScreenAndCursor) {
