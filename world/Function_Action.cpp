@@ -16,7 +16,9 @@
 #include "world/World_Report.h"
 #include "world/World_Run.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <string>
 
 namespace vl {
@@ -273,7 +275,9 @@ void action_sprite_color(VL_ACTION_ARGS) {
 void action_set_alarm(VL_ACTION_ARGS) {
   if (!self) return;
   const int32_t alarm = Int(a[1]), steps = Int(a[0]), current = self->GetAlarm(alarm);
-  self->SetAlarm(alarm, Relative() && current >= 0 ? current + steps : steps);
+  // The sum of two alarm values may leave 32 bits; it stops at their ends.
+  const int64_t value = Relative() && current >= 0 ? int64_t(current) + steps : steps;
+  self->SetAlarm(alarm, int32_t(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)));
 }
 
 void action_set_timeline(VL_ACTION_ARGS) {

@@ -126,8 +126,13 @@ TEST_F(Actions, AlarmRelativeAddsOnlyToARunningAlarm) {
     bool relative;
     int32_t after;
   };
-  const RCase cases[] = {{-1, 10, true, 10}, {5, 10, true, 15},   {5, 10, false, 10},
-                         {0, 3, true, 3},    {-1, 2.5, false, 2}, {7, -2, true, 5}};
+  const RCase cases[] = {{-1, 10, true, 10},
+                         {5, 10, true, 15},
+                         {5, 10, false, 10},
+                         {0, 3, true, 3},
+                         {-1, 2.5, false, 2},
+                         {7, -2, true, 5},
+                         {2000000000, 2e9, true, 2147483647}};
   CInstance* inst = Add(Object("obj"));
   for (const RCase& c : cases) {
     inst->SetAlarm(4, c.current);
