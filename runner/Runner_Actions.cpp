@@ -34,8 +34,16 @@ std::string DialogText(const RValue& v) {
   return v.IsString() ? std::string(v.Str()) : RealToString(v.Real());
 }
 
+// Set while the sleep's redraw runs: a sleep in a draw event would otherwise draw the room again
+// from inside its own drawing, without end.
+bool SleepRedrawing = false;
+
 void action_sleep(VL_ACTION_ARGS) {
-  if (IsTrue(ArgumentReal(a[1]))) GR_Screen_Redraw();
+  if (IsTrue(ArgumentReal(a[1])) && !SleepRedrawing) {
+    SleepRedrawing = true;
+    GR_Screen_Redraw();
+    SleepRedrawing = false;
+  }
   const double ms = ArgumentReal(a[0]);
   if (ms > 0) Timer_Wait(int64_t(std::min(ms, 1e12) * 1000));
 }

@@ -234,8 +234,9 @@ TEST_F(ActionGame, TimeLinesAndSavedGames) {
                                   "moment 7 at 7", "7 8", "8 0", "9 0"}));
 }
 
-// Sleeping waits on the game's clock (which jumps headless), after a redraw when asked; full screen
-// is set, unset and switched; the cursor sprite is kept and the window's own cursor hidden.
+// Sleeping waits on the game's clock (which jumps headless), after a redraw when asked, also from a
+// draw event; full screen is set, unset and switched; the cursor sprite is kept and the window's own
+// cursor hidden.
 TEST_F(ActionGame, SleepFullScreenAndCursor) {
   const RProcessResult r = Play(R"j({
     "objects": [{"name": "obj", "events": [{"type": "create", "actions": [
@@ -248,12 +249,15 @@ TEST_F(ActionGame, SleepFullScreenAndCursor) {
       {"function": "action_set_cursor", "args": ["3", "0"]},
       {"code": "show_debug_message(string(cursor_sprite) + ' ' + string(window_get_cursor()))"},
       {"function": "action_set_cursor", "args": ["-1", "1"]},
-      {"code": "show_debug_message(string(cursor_sprite) + ' ' + string(window_get_cursor()))"}]}]}],
+      {"code": "show_debug_message(string(cursor_sprite) + ' ' + string(window_get_cursor()))"}]},
+      {"type": "draw", "actions": [{"function": "action_sleep", "args": ["10", "1"]}, {"code": "show_debug_message('drawn')"}]}]}],
     "rooms": [{"name": "rm", "instances": [{"x": 0, "y": 0, "object": "obj"}]}]
   })j",
                                 "--steps 1");
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(Lines(r.out), (RLines{"1", "1", "0", "1", "0", "3 -1", "-1 0"}));
+  // The sleep of the create event draws the room first; a sleep with redraw in the draw event draws
+  // it once more, not again from inside that drawing.
+  EXPECT_EQ(Lines(r.out), (RLines{"drawn", "1", "1", "0", "1", "0", "3 -1", "-1 0", "drawn", "drawn"}));
 }
 
 // Rooms changed by actions, with the questions about the rooms around; the game ends by an action.
