@@ -322,6 +322,24 @@ TEST_F(ActionGame, InstancesAndPaths) {
                                   "maker 10 0", "maker 20 0", "maker destroyed"}));
 }
 
+// Events that perform themselves through function actions alone end the game with an error, as
+// code nested too deeply does, instead of overflowing the stack.
+TEST_F(ActionGame, ActionsNestedTooDeeplyEndTheGame) {
+  for (const std::string& action : {R"({"function": "action_create_object", "args": ["obj", "0", "0"]})",
+                                    R"({"function": "event_user", "args": ["0"]})"}) {
+    std::string project = R"j({
+      "settings": {"display_errors": false, "write_errors": true},
+      "objects": [{"name": "obj", "events": [
+        {"type": "create", "actions": [ACTION]}, {"type": "other", "number": 10, "actions": [ACTION]}]}],
+      "rooms": [{"name": "rm", "instances": [{"x": 0, "y": 0, "object": "obj"}]}]
+    })j";
+    for (size_t at; (at = project.find("ACTION")) != std::string::npos;) project.replace(at, 6, action);
+    const RProcessResult r = Play(project, "--steps 1");
+    EXPECT_EQ(r.status, 3) << action << r.err;
+    EXPECT_NE(ErrorLog().find("Actions are nested too deeply."), std::string::npos) << ErrorLog();
+  }
+}
+
 // The snapshot writes the screen as PNG for a ".png" name in any case, as a bitmap otherwise.
 TEST_F(ActionGame, SnapshotWritesPngOrBitmap) {
   const RProcessResult r = Play(R"j({
