@@ -63,7 +63,15 @@ void CallActionFunction(CInstance* self, CInstance* other, const CAction& action
   } else if (id >= kFirstScriptFunction) {
     ok = CallScript(id - kFirstScriptFunction, self, other, result, true, args, argc);
   } else if (const RFunction* function = GetBuiltinFunction(id); function && function->f_routine) {
+    // An event that performs itself through function actions alone never runs code, whose depth
+    // check would stop it; this one does.
+    if (!EnterNestedCall()) {
+      ReportEventError("Actions are nested too deeply.", true);
+      New_Room = kRoomFatal;
+      return;
+    }
     function->f_routine(self, other, argc, result, args);
+    LeaveNestedCall();
   }
   if (!ok && ErrorPending) {
     ReportEventError(ErrorText, false);

@@ -2,7 +2,10 @@
 
 #include "data/Game_File.h"
 #include "data/Support_Stream.h"
+#include "graphics/BM32_Bitmap.h"
+#include "graphics/Graphics_Device.h"
 #include "graphics/Graphics_Window.h"
+#include "platform/Platform_Os.h"
 #include "runner/IO_Main.h"
 #include "runner/Run_Main.h"
 #include "script/Code_Error.h"
@@ -13,7 +16,9 @@
 #include "world/World_Run.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <system_error>
@@ -165,6 +170,24 @@ void Game_LoadPending() {
 
 std::string Key_SaveFile() {
   return "_save" + std::to_string(GameData().gd_gameid) + ".sav";
+}
+
+void Save_Screen(const std::string& file) {
+  if (file.empty()) return ReportEventError("Trying to save screen to empty image file name.", false);
+  std::unique_ptr<TBitmap32> screen = GR_Read_Whole();
+  if (!screen) return;
+  const std::string mapped = MapPath(file);
+  std::string extension = std::filesystem::path(mapped).extension().string();
+  for (char& c : extension) c = char(std::tolower(uint8_t(c)));
+  std::vector<uint8_t> bytes;
+  if (extension == ".png") {
+    for (uint32_t& pixel : screen->s_data) pixel |= 0xFF000000u;
+    bytes = BitmapToPng(*screen);
+  } else {
+    bytes = BitmapToBmp(*screen);
+  }
+  std::ofstream(mapped, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 } // namespace vl

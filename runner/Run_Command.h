@@ -1,6 +1,7 @@
 #pragma once
 // Saved games: the whole game state written to a file at once, and read back in place of the
-// running state only when the file is whole and belongs to this game.
+// running state only when the file is whole and belongs to this game; and the screen saved as an
+// image.
 
 #include <cstdint>
 #include <string>
@@ -18,5 +19,9 @@ void Read_Game(const std::string& file);
 void Game_LoadPending();
 // The F5 and F6 file of this game.
 std::string Key_SaveFile();
+
+// Writes the screen to an image file: PNG, every pixel opaque, when the name ends in ".png" in any
+// case, else the plain bitmap format. An empty name is reported; write failures are ignored.
+void Save_Screen(const std::string& file);
 
 } // namespace vl

@@ -15,8 +15,10 @@
 #include "library/Function_Registry.h"
 #include "library/Include_File.h"
 #include "library/Ini_File.h"
+#include "runner/Runner_Actions.h"
 #include "script/Code_Function.h"
 #include "sound/Function_Sound.h"
+#include "world/Function_Action.h"
 #include "world/Function_Event.h"
 #include "world/Function_Interaction.h"
 #include "world/Function_TimeLine.h"
@@ -29,7 +31,10 @@ void RegisterBuiltinFunctions() {
   static bool registered = false;
   if (registered) return;
   registered = true;
-  // Families in table order; each registers only what works.
+  // Families in table order; each registers only what works, except the actions still to come,
+  // registered last.
+  Register_Function_Action();
+  Register_Runner_Actions();
   Register_Function_Math();
   Register_Function_Interaction();
   Register_Function_Event();
@@ -49,6 +54,7 @@ void RegisterBuiltinFunctions() {
   Register_Function_Device();
   Register_Function_Color();
   Register_Function_Primitive();
+  Register_Actions_Later();
 }
 
 void ListBuiltinFunctions() {

@@ -1173,6 +1173,16 @@ bool RunCode(CInstance* self, CInstance* other, const CCode& code, RValue& resul
   return Run(self, other, nullptr, code, result);
 }
 
+bool EnterNestedCall() {
+  if (RunDepth >= kMaxRunDepth) return false;
+  ++RunDepth;
+  return true;
+}
+
+void LeaveNestedCall() {
+  --RunDepth;
+}
+
 bool ReadVariableOf(int32_t scope, int32_t id, int32_t k, RValue& value) {
   int32_t slot = 0;
   return Host && (scope == SCOPE_ALL || scope >= 0) && ReadOf(RRef{scope, id, k}, slot, value);

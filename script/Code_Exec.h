@@ -31,4 +31,10 @@ bool WriteVariableOf(int32_t scope, int32_t id, int32_t k, const RValue& value);
 // RunCode that leaves the string "ERROR" as the result of a failed run.
 bool RunCodeOrError(CInstance* self, CInstance* other, const CCode& code, RValue& result);
 
+// Calls that nest without running code (a function action whose built-in performs an event with
+// function actions of its own) share the budget of nested runs: false, with nothing entered, when
+// one more would overflow the machine stack.
+bool EnterNestedCall();
+void LeaveNestedCall();
+
 } // namespace vl

@@ -25,18 +25,22 @@ void event_user(VL_EVENT_ARGS) {
   PerformEvent(self, other, ev_other, 10 + ArgumentWhole(a[0]));
 }
 
-// The current object owns the event being run, so inside an inherited event this reaches the
-// grandparent.
 void event_inherited(CInstance* self, CInstance* other, int32_t, RValue&, const RValue*) {
-  const RCurrentEvent current = CurrentEvent();
-  const CObject* object = Objects().Get(current.event_object);
-  if (!object || !Objects().Exists(object->o_parent)) return;
-  PlayHost().PerformEventObject(self, other, object->o_parent, current.event_type, current.event_number);
+  Event_Inherited(self, other);
 }
 
 #undef VL_EVENT_ARGS
 
 } // namespace
+
+// The current object owns the event being run, so inside an inherited event this reaches the
+// grandparent.
+void Event_Inherited(CInstance* self, CInstance* other) {
+  const RCurrentEvent current = CurrentEvent();
+  const CObject* object = Objects().Get(current.event_object);
+  if (!object || !Objects().Exists(object->o_parent)) return;
+  PlayHost().PerformEventObject(self, other, object->o_parent, current.event_type, current.event_number);
+}
 
 void Register_Function_Event() {
   RegisterFunction("event_perform", event_perform, 2);

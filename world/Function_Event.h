@@ -4,6 +4,12 @@
 
 namespace vl {
 
+class CInstance;
+
+// The event being run, as the parent of its owner has it, for self and other; nothing when the
+// owner has no parent.
+void Event_Inherited(CInstance* self, CInstance* other);
+
 void Register_Function_Event();
 
 } // namespace vl

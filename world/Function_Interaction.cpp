@@ -68,7 +68,13 @@ void Load_Game(const std::string& file) {
   New_Room = kRoomLoad;
 }
 
-CInstance* Create_Instance(int32_t object, double x, double y) {
+namespace {
+
+struct RMotion {
+  double speed, direction;
+};
+
+CInstance* CreateWith(int32_t object, double x, double y, const RMotion* motion) {
   CRoom* room = PlayState().ps_room;
   if (!Objects().Exists(object)) {
     ReportEventError("Creating instance for non-existing object: " + std::to_string(object), false);
@@ -77,8 +83,23 @@ CInstance* Create_Instance(int32_t object, double x, double y) {
   if (!room) return nullptr;
   CInstance* inst = room->AddInstance(object, x, y);
   if (!inst) return nullptr; // the ids are used up, which is reported
+  if (motion) {
+    inst->SetSpeed(motion->speed);
+    inst->SetDirection(motion->direction);
+  }
   PerformEvent(inst, inst, ev_create, 0);
   return inst;
+}
+
+} // namespace
+
+CInstance* Create_Instance(int32_t object, double x, double y) {
+  return CreateWith(object, x, y, nullptr);
+}
+
+CInstance* Create_Instance_Moving(int32_t object, double x, double y, double speed, double direction) {
+  const RMotion motion{speed, direction};
+  return CreateWith(object, x, y, &motion);
 }
 
 void Destroy_Instance(CInstance* inst) {
@@ -364,11 +385,7 @@ void F_InstanceCopy(CInstance* self, CInstance*, int32_t, RValue& r, const RValu
 }
 
 void F_InstanceSprite(CInstance* self, CInstance*, int32_t, RValue&, const RValue* a) {
-  if (!self) return;
-  const int32_t sprite = ToInt(a[0]);
-  if (!Sprites().Exists(sprite))
-    ReportEventError("Setting instance to non-existing sprite: " + std::to_string(sprite), false);
-  self->SetSpriteIndex(sprite);
+  Instance_Sprite(self, ToInt(a[0]));
 }
 
 void F_DeactivateAll(CInstance* self, CInstance*, int32_t, RValue&, const RValue* a) {
@@ -391,6 +408,13 @@ void F_ActivateRegion(CInstance*, CInstance*, int32_t, RValue&, const RValue* a)
 }
 
 } // namespace
+
+void Instance_Sprite(CInstance* self, int32_t sprite) {
+  if (!self) return;
+  if (!Sprites().Exists(sprite))
+    ReportEventError("Setting instance to non-existing sprite: " + std::to_string(sprite), false);
+  self->SetSpriteIndex(sprite);
+}
 
 void SetSleepWait(void (*wait)(int64_t microseconds)) {
   SleepWait = wait;

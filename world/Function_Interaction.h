@@ -22,6 +22,8 @@ void Load_Game(const std::string& file);
 // Adds an instance to the room being played and performs its create event; null (error reported)
 // when the object does not exist or no room is played.
 CInstance* Create_Instance(int32_t object, double x, double y);
+// The same, with speed and then direction set before the create event.
+CInstance* Create_Instance_Moving(int32_t object, double x, double y, double speed, double direction);
 // Performs the destroy event and marks the instance; the step removes it. An instance already
 // marked is left alone, so its destroy event runs once.
 void Destroy_Instance(CInstance* inst);
@@ -31,6 +33,8 @@ void Change_Instance(CInstance* inst, int32_t object, bool events);
 // Destroys, or changes, every active instance whose precise shape contains the point.
 void Destroy_At(double x, double y);
 void Change_At(int32_t object, bool events, double x, double y);
+// instance_sprite: a sprite that does not exist is reported, and set all the same.
+void Instance_Sprite(CInstance* self, int32_t sprite);
 
 // How sleep waits: the main loop's wait, which pumps window messages (on a virtual clock it jumps).
 // Null restores the default, a plain sleep of the clock.
