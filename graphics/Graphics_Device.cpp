@@ -4,6 +4,7 @@
 #include "graphics/Graphics_Draw.h"
 #include "graphics/Graphics_Texture.h"
 #include "graphics/Graphics_Window.h"
+#include "graphics/Room_Draw.h"
 #include "platform/Platform.h"
 #include "world/Variable_World.h"
 
@@ -111,6 +112,7 @@ void ResetGraphicsState() {
   GR_D3D_Finish();
   GraphicsDevice() = RGraphicsDevice();
   ResetDrawState();
+  ResetRoomDrawState();
 }
 
 void SetGraphicsTrace(void (*trace)(const std::string&)) {

@@ -69,7 +69,7 @@ TEST_F(GameRun, StepOrder) {
   ASSERT_EQ(r.status, 0) << r.err;
   const RLines step = {
       "begin step", "keyboard no key", "key press no key", "key release no key", "step", "end step", "draw"};
-  RLines expected = {"create", "game start", "room start"};
+  RLines expected = {"create", "game start", "room start", "draw"}; // the room is drawn as it starts
   for (int i = 0; i < 2; ++i) expected.insert(expected.end(), step.begin(), step.end());
   expected.insert(expected.end(), {"room end", "game end"});
   EXPECT_EQ(Lines(r.out), expected);
