@@ -79,7 +79,10 @@ TEST_F(RoomDrawGame, AViewFollowsThePlayerPastTilesAtSeveralDepths) {
   EXPECT_EQ(a->GetPixel(55, 60), kSky);
   EXPECT_EQ(a->GetPixel(48, 67), kSky);
   EXPECT_EQ(a->GetPixel(48, 20), kBlue);
-  EXPECT_EQ(a->GetPixel(159, 119), kSky);
+  EXPECT_EQ(a->GetPixel(158, 118), kSky);
+  // Every quad starts half a room pixel up and left, which the port doubles: the last column of
+  // the port keeps the room's colour.
+  EXPECT_EQ(a->GetPixel(159, 60), kRed);
   // Step 20: x 100, the view at 40 keeps the player at the same place, under the tile of depth −10.
   EXPECT_EQ(b->GetPixel(120, 60), kRed);
   EXPECT_EQ(b->GetPixel(120, 20), kBlue);
