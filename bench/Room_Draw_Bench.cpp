@@ -90,11 +90,6 @@ public:
   CRoom room;
 };
 
-void Report(benchmark::State& state) {
-  state.counters["ms_per_frame"] = benchmark::Counter(
-      double(state.iterations()) * 1000, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
-
 void BM_RoomFrameOnLlvmpipe(benchmark::State& state) {
   RRoomScene scene(CreateEglRenderFactory());
   if (!scene.ready || !GR_Read_Whole()) return state.SkipWithError("no OpenGL 3.3 core context through EGL");
@@ -103,7 +98,6 @@ void BM_RoomFrameOnLlvmpipe(benchmark::State& state) {
     Room_Draw();
     scene.Finish();
   }
-  Report(state);
   state.counters["drawcalls"] =
       double(GR_Device()->Stats().st_drawcalls - before) / double(std::max<int64_t>(state.iterations(), 1));
 }
@@ -111,7 +105,6 @@ void BM_RoomFrameOnLlvmpipe(benchmark::State& state) {
 void BM_RoomFrameOnNullDevice(benchmark::State& state) {
   RRoomScene scene(std::make_unique<TNullFactory>());
   for (auto _ : state) Room_Draw();
-  Report(state);
 }
 
 void BM_RoomSortSorted(benchmark::State& state) {
@@ -122,7 +115,6 @@ void BM_RoomSortSorted(benchmark::State& state) {
     scene.room.SortInstances();
     scene.room.SortTiles();
   }
-  Report(state);
 }
 
 void BM_RoomSortOneMoved(benchmark::State& state) {
@@ -133,7 +125,6 @@ void BM_RoomSortOneMoved(benchmark::State& state) {
     scene.room.SortInstances();
     scene.room.SortTiles();
   }
-  Report(state);
 }
 
 } // namespace
