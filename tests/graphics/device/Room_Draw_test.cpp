@@ -186,6 +186,28 @@ TEST_F(RoomDraw, DrawEventsMayAddAndDestroyInstances) {
   EXPECT_EQ(host.events[2].first, room.r_instance.back()->i_id);
 }
 
+TEST_F(RoomDraw, EachVisibleViewRunsTheDrawEventsWithViewCurrentSet) {
+  Start(true, 200, 100);
+  room.r_enableviews = true;
+  SetView(1, {0, 0, 50, 50}, {0, 0, 100, 50});
+  SetView(3, {0, 0, 30, 30}, {100, 0, 30, 30});
+  room.r_view[3].angle = 45; // turned: the rectangle drawn is enlarged, the camera turned
+  const CInstance* inst = Instance(-1, 0, 0, 0, ObjectWithDrawEvent());
+  DrawEvents host;
+  SetPlayHost(&host);
+  log.calls.clear();
+  Room_Draw();
+  EXPECT_EQ(host.events, (std::vector<std::pair<int32_t, int32_t>>{{inst->i_id, 1}, {inst->i_id, 3}}));
+  EXPECT_EQ(GameVariables().gv_viewcurrent, 0);
+  // The whole area cleared, each port, then the region again.
+  std::vector<std::string> viewports;
+  for (const std::string& call : log.calls)
+    if (call.starts_with("viewport") || call.starts_with("clear")) viewports.push_back(call);
+  EXPECT_EQ(viewports,
+            (std::vector<std::string>{"viewport 200x100", "clear+depth", "viewport 100x50", "clear+depth",
+                                      "viewport 30x30", "clear+depth", "viewport 200x100"}));
+}
+
 TEST_F(RoomDraw, TilesOutsideTheViewAreSkippedInstancesAreNot) {
   Start(true, 100, 100);
   room.r_width = room.r_height = 400;
