@@ -19,8 +19,11 @@
 namespace vl {
 namespace {
 
-RPortTable ThePorts;
+RViewPortTable TheViewPorts;
 CParticleDraw* Particles = nullptr;
+// Set while the room is drawn. A drawing asked for by a draw event (screen_redraw) would draw the
+// room again from inside its own draw events, without end: it does nothing instead.
+bool Drawing = false;
 
 constexpr double kNoParticles = -1e9;
 bool IsParticleDepth(double depth) {
@@ -197,13 +200,13 @@ void SetCaption(const CRoom& room) {
 
 // ---- Ports ---------------------------------------------------------------------------------------
 
-const RPort* MappingPort(int32_t n) {
-  if (n < 0 || n >= kPorts) return nullptr;
-  const RPort& p = ThePorts.pt_port[size_t(n)];
+const RViewPort* MappingPort(int32_t n) {
+  if (n < 0 || n >= kViewPorts) return nullptr;
+  const RViewPort& p = TheViewPorts.pt_port[size_t(n)];
   return p.used && p.pw != 0 && p.ph != 0 ? &p : nullptr;
 }
 
-void ToRoom(const RPort& p, int32_t rx, int32_t ry, int32_t& x, int32_t& y) {
+void ToRoom(const RViewPort& p, int32_t rx, int32_t ry, int32_t& x, int32_t& y) {
   const double d = (rx - p.px) * p.vw / p.pw, e = (ry - p.py) * p.vh / p.ph;
   if (std::fabs(p.angle) < 0.01) {
     x = Round(d + p.vx), y = Round(e + p.vy);
@@ -216,8 +219,8 @@ void ToRoom(const RPort& p, int32_t rx, int32_t ry, int32_t& x, int32_t& y) {
 
 } // namespace
 
-RPortTable& Ports() {
-  return ThePorts;
+RViewPortTable& ViewPorts() {
+  return TheViewPorts;
 }
 
 void SetParticleDraw(CParticleDraw* draw) {
@@ -225,7 +228,7 @@ void SetParticleDraw(CParticleDraw* draw) {
 }
 
 void Room_FollowViews(CRoom& room) {
-  for (int32_t n = 0; n < kRoomViews; ++n) ThePorts.pt_port[size_t(n)] = RPort();
+  for (int32_t n = 0; n < kRoomViews; ++n) TheViewPorts.pt_port[size_t(n)] = RViewPort();
   if (room.r_enableviews)
     for (int32_t n = 0; n < kRoomViews; ++n) {
       CView& v = room.r_view[size_t(n)];
@@ -236,19 +239,19 @@ void Room_FollowViews(CRoom& room) {
           const int32_t y = FollowAxis(v.yview, v.hview, v.vborder, inst->i_y, room.r_height, v.vspeed);
           v.xview = x, v.yview = y;
         }
-      ThePorts.pt_port[size_t(n)] = {true,
-                                     double(v.xview),
-                                     double(v.yview),
-                                     double(v.wview),
-                                     double(v.hview),
-                                     double(v.xport),
-                                     double(v.yport),
-                                     double(v.wport),
-                                     double(v.hport),
-                                     v.angle};
+      TheViewPorts.pt_port[size_t(n)] = {true,
+                                         double(v.xview),
+                                         double(v.yview),
+                                         double(v.wview),
+                                         double(v.hview),
+                                         double(v.xport),
+                                         double(v.yport),
+                                         double(v.wport),
+                                         double(v.hport),
+                                         v.angle};
     }
-  ThePorts.pt_used = int32_t(
-      std::count_if(ThePorts.pt_port.begin(), ThePorts.pt_port.end(), [](const RPort& p) { return p.used; }));
+  TheViewPorts.pt_used = int32_t(std::count_if(TheViewPorts.pt_port.begin(), TheViewPorts.pt_port.end(),
+                                               [](const RViewPort& p) { return p.used; }));
 }
 
 std::string Room_Caption(const CRoom& room) {
@@ -263,7 +266,11 @@ std::string Room_Caption(const CRoom& room) {
 
 void Room_Draw() {
   CRoom* room = PlayState().ps_room;
-  if (!room) return;
+  if (!room || Drawing) return;
+  struct RDrawing {
+    RDrawing() { Drawing = true; }
+    ~RDrawing() { Drawing = false; }
+  } drawing;
   const RWindowState& window = WindowState();
   GR_Set_RenderArea(window.ws_regionw, window.ws_regionh);
   Room_FollowViews(*room);
@@ -298,7 +305,7 @@ void Mouse_RegionPosition(int32_t& rx, int32_t& ry) {
 }
 
 bool Port_ToRoom(int32_t n, int32_t rx, int32_t ry, int32_t& x, int32_t& y) {
-  const RPort* p = MappingPort(n);
+  const RViewPort* p = MappingPort(n);
   if (!p) return false;
   ToRoom(*p, rx, ry, x, y);
   return true;
@@ -308,8 +315,8 @@ void Ports_ToRoom(int32_t rx, int32_t ry, int32_t& x, int32_t& y) {
   x = rx, y = ry;
   const int32_t first = Ports_First();
   if (first < 0) return;
-  for (int32_t n = kPorts - 1; n >= 0; --n) {
-    const RPort* p = MappingPort(n);
+  for (int32_t n = kViewPorts - 1; n >= 0; --n) {
+    const RViewPort* p = MappingPort(n);
     if (!p) continue;
     int32_t mx, my;
     ToRoom(*p, rx, ry, mx, my);
@@ -322,8 +329,8 @@ void Ports_ToRoom(int32_t rx, int32_t ry, int32_t& x, int32_t& y) {
 }
 
 bool Port_ToRegion(int32_t n, int32_t x, int32_t y, int32_t& rx, int32_t& ry) {
-  if (n < 0 || n >= kPorts) return false;
-  const RPort& p = ThePorts.pt_port[size_t(n)];
+  if (n < 0 || n >= kViewPorts) return false;
+  const RViewPort& p = TheViewPorts.pt_port[size_t(n)];
   if (!p.used || p.vw == 0 || p.vh == 0) return false;
   const double d = (x - p.vx) * p.pw / p.vw, e = (y - p.vy) * p.ph / p.vh;
   if (std::fabs(p.angle) < 0.01) {
@@ -337,13 +344,13 @@ bool Port_ToRegion(int32_t n, int32_t x, int32_t y, int32_t& rx, int32_t& ry) {
 }
 
 int32_t Ports_First() {
-  for (int32_t n = 0; n < kPorts; ++n)
-    if (ThePorts.pt_port[size_t(n)].used) return n;
+  for (int32_t n = 0; n < kViewPorts; ++n)
+    if (TheViewPorts.pt_port[size_t(n)].used) return n;
   return -1;
 }
 
 void ResetRoomDrawState() {
-  ThePorts = RPortTable();
+  TheViewPorts = RViewPortTable();
   GameVariables().gv_viewcurrent = 0;
 }
 

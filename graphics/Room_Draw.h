@@ -15,20 +15,20 @@ class CRoom;
 
 // One entry of the port table: the room rectangle a view showed and the region rectangle it was
 // drawn into, with its angle in degrees.
-struct RPort {
+struct RViewPort {
   bool used = false;
   double vx = 0, vy = 0, vw = 0, vh = 0;
   double px = 0, py = 0, pw = 0, ph = 0;
   double angle = 0;
 };
 
-constexpr int32_t kPorts = 32;
-struct RPortTable {
-  std::array<RPort, kPorts> pt_port;
+constexpr int32_t kViewPorts = 32;
+struct RViewPortTable {
+  std::array<RViewPort, kViewPorts> pt_port;
   int32_t pt_used = 0;
 };
 // Entries 0..7 are refreshed by every room drawing from the room's views.
-RPortTable& Ports();
+RViewPortTable& ViewPorts();
 
 // What is drawn by depth among the tiles and instances besides them: the particle systems that are
 // drawn automatically. Depths are reals; "none" is any depth not above -1e8.

@@ -208,6 +208,19 @@ TEST_F(RoomDraw, EachVisibleViewRunsTheDrawEventsWithViewCurrentSet) {
                                       "viewport 30x30", "clear+depth", "viewport 200x100"}));
 }
 
+// screen_redraw in a draw event asks for the room drawing from inside itself.
+TEST_F(RoomDraw, ADrawingAskedForWhileDrawingDoesNothing) {
+  Start(true, 100, 100);
+  Instance(-1, 0, 0, 0, ObjectWithDrawEvent());
+  DrawEvents host;
+  host.onEvent = [](CInstance*) { Room_Draw(); };
+  SetPlayHost(&host);
+  Room_Draw();
+  EXPECT_EQ(host.events.size(), 1u);
+  Room_Draw(); // and the next drawing draws again
+  EXPECT_EQ(host.events.size(), 2u);
+}
+
 TEST_F(RoomDraw, TilesOutsideTheViewAreSkippedInstancesAreNot) {
   Start(true, 100, 100);
   room.r_width = room.r_height = 400;
@@ -315,12 +328,12 @@ TEST_F(RoomDraw, ViewsFollowAnInstanceByIdOrTheFirstUnmarkedOfAnObject) {
   EXPECT_EQ(r.r_view[1].xview, 232);
   EXPECT_EQ(r.r_view[2].xview, 0);
   // The port table holds the visible views only.
-  EXPECT_EQ(Ports().pt_used, 3);
-  EXPECT_FALSE(Ports().pt_port[3].used);
-  EXPECT_EQ(Ports().pt_port[1].vx, 232);
+  EXPECT_EQ(ViewPorts().pt_used, 3);
+  EXPECT_FALSE(ViewPorts().pt_port[3].used);
+  EXPECT_EQ(ViewPorts().pt_port[1].vx, 232);
   r.r_enableviews = false;
   Room_FollowViews(r);
-  EXPECT_EQ(Ports().pt_used, 0);
+  EXPECT_EQ(ViewPorts().pt_used, 0);
 }
 
 TEST_F(RoomDraw, TheMouseMapsThroughTheHighestViewThatHoldsIt) {
