@@ -5,6 +5,7 @@
 #include "graphics/Graphics_Primitive.h"
 #include "graphics/Graphics_Texture.h"
 #include "graphics/Graphics_Window.h"
+#include "graphics/Room_Draw.h"
 #include "platform/Platform.h"
 #include "world/Variable_World.h"
 
@@ -113,6 +114,7 @@ void ResetGraphicsState() {
   GraphicsDevice() = RGraphicsDevice();
   ResetDrawState();
   ResetPrimitiveState();
+  ResetRoomDrawState();
 }
 
 void SetGraphicsTrace(void (*trace)(const std::string&)) {

@@ -111,7 +111,7 @@ void Save_Game(const std::string& file) {
   s.WriteInteger(vars.gv_lives);
   s.WriteReal(vars.gv_health);
   s.WriteInteger(vars.gv_cursorsprite);
-  s.WriteInteger(state.rs_cursorimage);
+  s.WriteInteger(vars.gv_cursorimage);
   s.WriteBoolean(state.rs_autodraw);
   SaveGlobals(s);
   // A slot for every room of the table and up to the highest live room past it.
@@ -151,7 +151,7 @@ void Read_Game(const std::string& file) {
   vars.gv_lives = game.sg_lives;
   vars.gv_health = game.sg_health;
   vars.gv_cursorsprite = game.sg_cursorsprite;
-  state.rs_cursorimage = game.sg_cursorimage;
+  vars.gv_cursorimage = game.sg_cursorimage;
   state.rs_autodraw = game.sg_autodraw;
   GlobalVariables = std::move(game.sg_globals);
   GlobalVarFlags = std::move(game.sg_globalflags);

@@ -3,6 +3,7 @@
 #include "data/Game_File.h"
 #include "graphics/Graphics_Device.h"
 #include "graphics/Graphics_Window.h"
+#include "graphics/Room_Draw.h"
 #include "library/Support_Random.h"
 #include "platform/Platform.h"
 #include "runner/Event_Action.h"
@@ -94,17 +95,6 @@ void Move_Instances() {
   }
 }
 
-// The draw events of the visible instances, deepest first.
-void Draw_Events() {
-  std::vector<CInstance*> visible;
-  for (CInstance* inst : AllInstances())
-    if (inst->i_visible && !inst->i_marked && inst->Object() && inst->Object()->HasEventRecursive(ev_draw))
-      visible.push_back(inst);
-  std::stable_sort(visible.begin(), visible.end(),
-                   [](const CInstance* a, const CInstance* b) { return a->i_depth > b->i_depth; });
-  for (CInstance* inst : visible) Perform_Event(inst, inst, ev_draw, 0);
-}
-
 // Writes the render area as a PNG for every screenshot asked for after this step.
 void Take_Screenshots(int64_t step) {
   for (const auto& [shotStep, file] : Runner().rn_options.ro_screenshots) {
@@ -170,7 +160,7 @@ void Game_Start() {
   game.gv_score = 0;
   game.gv_lives = -1;
   game.gv_cursorsprite = -1;
-  state.rs_cursorimage = 0;
+  game.gv_cursorimage = 0;
   PlayState().ps_transition = 0;
   SeedRandomAtGameStart();
   Run_LibraryInit();
@@ -263,7 +253,12 @@ void Room_Start(int32_t index, bool gameStart) {
     RunCreationCode(room->r_code, &temporary, "of room " + Rooms().Name(index));
   }
   Perform_Event_All(ev_other, ev_room_start);
-  if (!Pending()) PlayState().ps_transition = 0;
+  if (Pending()) return;
+  if (state.rs_autodraw) {
+    Room_Draw();
+    GR_D3D_Start_Frame();
+  }
+  PlayState().ps_transition = 0;
 }
 
 // ---- The loop ----------------------------------------------------------------------------------
@@ -373,19 +368,8 @@ void Run_Step() {
   if (state.rs_autodraw) Room_Draw();
   room->ScrollBackground();
   Animate_Instances();
-  ++state.rs_cursorimage;
+  ++GameVariables().gv_cursorimage;
   StepInput().ClearStep();
-}
-
-// Until views and backgrounds are drawn: the render area takes the room region's size, the room's
-// colour fills it when the room shows one, then the draw events run.
-void Room_Draw() {
-  CRoom* room = Room();
-  if (!room) return;
-  GR_Set_RenderArea(WindowState().ws_regionw, WindowState().ws_regionh);
-  TRenderDevice* device = GR_Device();
-  if (device && room->r_showcolor) device->Clear(PixelOfColour(uint32_t(room->r_color)), false);
-  Draw_Events();
 }
 
 // ---- Step handlers -----------------------------------------------------------------------------

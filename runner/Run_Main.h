@@ -22,7 +22,6 @@ struct RRunState {
   std::map<int32_t, std::unique_ptr<CRoom>> rs_rooms;
   // Persistent instances between leaving a room and entering the next.
   std::vector<std::unique_ptr<CInstance>> rs_carried;
-  int32_t rs_cursorimage = 0;
   bool rs_autodraw = true;
   int64_t rs_steps = 0;                // steps run since the program started
   std::optional<int64_t> rs_steplimit; // end the game as Esc would once this many steps ran
@@ -45,9 +44,6 @@ void Game_End();
 void Room_Start(int32_t index, bool gameStart);
 void Room_End(bool gameEnd);
 void Room_Change(int32_t index);
-
-// Draws the room into the render area (screen_redraw draws through it too).
-void Room_Draw();
 
 void Handle_FunctionKeys();
 void Handle_Step(int32_t moment);

@@ -4,6 +4,8 @@
 #include "graphics/Function_Color.h"
 #include "graphics/Function_Device.h"
 #include "graphics/Function_Primitive.h"
+#include "graphics/Function_Image_Draw.h"
+#include "graphics/Function_View.h"
 #include "graphics/Function_Window.h"
 #include "library/File_Binary.h"
 #include "library/File_System.h"
@@ -16,16 +18,28 @@
 #include "library/Include_File.h"
 #include "library/Ini_File.h"
 #include "runner/Runner_Actions.h"
+#include "runner/Run_Main.h"
 #include "script/Code_Function.h"
+#include "script/Code_Operator.h"
 #include "sound/Function_Sound.h"
 #include "world/Function_Action.h"
 #include "world/Function_Event.h"
 #include "world/Function_Interaction.h"
+#include "world/Function_Tile.h"
 #include "world/Function_TimeLine.h"
 
 #include <cstdio>
 
 namespace vl {
+
+namespace {
+
+// The main loop's own flag: off, the step neither draws the room nor presents the frame.
+void set_automatic_draw(CInstance*, CInstance*, int32_t, RValue&, const RValue* args) {
+  RunState().rs_autodraw = IsTrue(ArgumentReal(args[0]));
+}
+
+} // namespace
 
 void RegisterBuiltinFunctions() {
   static bool registered = false;
@@ -54,6 +68,10 @@ void RegisterBuiltinFunctions() {
   Register_Function_Device();
   Register_Function_Color();
   Register_Function_Primitive();
+  Register_Function_View();
+  Register_Function_Image_Draw();
+  Register_Function_Tile();
+  RegisterFunction("set_automatic_draw", set_automatic_draw, 1);
   Register_Actions_Later();
 }
 

@@ -4,6 +4,7 @@
 #include "datastructures/DS_State.h"
 #include "graphics/Graphics_Device.h"
 #include "graphics/Graphics_Window.h"
+#include "graphics/Room_Draw.h"
 #include "library/Function_Program.h"
 #include "library/Library_State.h"
 #include "platform/Platform.h"

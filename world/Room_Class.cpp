@@ -19,12 +19,13 @@ double DepthKey(double depth) {
   return std::isnan(depth) ? -HUGE_VAL : depth;
 }
 
-// Stable, highest depth first; nothing moves when the order already holds.
+// Stable, highest depth first; nothing moves when the order already holds. True when anything moved.
 template <typename T, typename Depth>
-void SortByDepth(std::vector<T>& items, Depth depth) {
+bool SortByDepth(std::vector<T>& items, Depth depth) {
   auto higher = [&](const T& a, const T& b) { return DepthKey(depth(a)) > DepthKey(depth(b)); };
-  if (std::is_sorted(items.begin(), items.end(), higher)) return;
+  if (std::is_sorted(items.begin(), items.end(), higher)) return false;
   std::stable_sort(items.begin(), items.end(), higher);
+  return true;
 }
 
 bool TileContains(const RTile& t, double x, double y) {
@@ -350,8 +351,9 @@ void CRoom::RebuildLists() {
 }
 
 void CRoom::SortInstances() {
-  r_listsversion = NextListsVersion(); // positions in the list change
-  SortByDepth(r_instance, [](const std::unique_ptr<CInstance>& i) { return i->i_depth; });
+  // The room is sorted before every frame; only a change of positions in the list tells.
+  if (SortByDepth(r_instance, [](const std::unique_ptr<CInstance>& i) { return i->i_depth; }))
+    r_listsversion = NextListsVersion();
 }
 
 void CRoom::RemoveMarked() {

@@ -246,7 +246,7 @@ const RGameVariable kGameVariables[] = {
     {"cursor_sprite", VL_GET(GameVariables().gv_cursorsprite),
      VL_SET(GameVariables().gv_cursorsprite = Int(v))},
     {"show_score", VL_GET(GameVariables().gv_showscore ? 1 : 0),
-     VL_SET(GameVariables().gv_showscore = Bool(v))},
+     VL_SET(GameVariables().gv_showscore = Bool(v); GameVariables().gv_showscoreset = true)},
     {"show_lives", VL_GET(GameVariables().gv_showlives ? 1 : 0),
      VL_SET(GameVariables().gv_showlives = Bool(v))},
     {"show_health", VL_GET(GameVariables().gv_showhealth ? 1 : 0),

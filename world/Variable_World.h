@@ -14,9 +14,11 @@ struct RGameVariables {
   int32_t gv_lives = -1;
   double gv_health = 100;
   bool gv_showscore = true, gv_showlives = false, gv_showhealth = false;
+  bool gv_showscoreset = false; // the game set show_score: the score shows even at 0
   std::string gv_captionscore = "Score: ", gv_captionlives = "Lives: ", gv_captionhealth = "Health: ";
   int32_t gv_transitionsteps = 80;
   int32_t gv_cursorsprite = -1;
+  int32_t gv_cursorimage = 0; // advanced by one every step
   int32_t gv_fps = 0;
   int32_t gv_viewcurrent = 0;
   bool gv_debugmode = false;

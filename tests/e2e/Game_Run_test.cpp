@@ -69,7 +69,7 @@ TEST_F(GameRun, StepOrder) {
   ASSERT_EQ(r.status, 0) << r.err;
   const RLines step = {
       "begin step", "keyboard no key", "key press no key", "key release no key", "step", "end step", "draw"};
-  RLines expected = {"create", "game start", "room start"};
+  RLines expected = {"create", "game start", "room start", "draw"}; // the room is drawn as it starts
   for (int i = 0; i < 2; ++i) expected.insert(expected.end(), step.begin(), step.end());
   expected.insert(expected.end(), {"room end", "game end"});
   EXPECT_EQ(Lines(r.out), expected);
@@ -364,8 +364,9 @@ TEST_F(GameRun, WorldExampleMovesAlongItsPathAndInherits) {
                  " --headless --steps 100 " + Quote(game));
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
-  // The child object inherits the ball's alarm and game-end events.
-  EXPECT_EQ(Lines(r.out), (RLines{"object 0 ticked 3 times", "object 2 ticked 3 times"}));
+  // The child object inherits the ball's alarm and game-end events. Drawing keeps the instances
+  // sorted by depth, so the child (depth 0) comes before the ball (depth -1).
+  EXPECT_EQ(Lines(r.out), (RLines{"object 2 ticked 3 times", "object 0 ticked 3 times"}));
 }
 
 TEST_F(GameRun, GameWithEverySectionLoadsAndRuns) {

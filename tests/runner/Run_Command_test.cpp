@@ -50,7 +50,7 @@ protected:
     vars.gv_lives = int32_t(base) + 1;
     vars.gv_health = base + 0.5;
     vars.gv_cursorsprite = int32_t(base) + 2;
-    RunState().rs_cursorimage = int32_t(base) + 3;
+    vars.gv_cursorimage = int32_t(base) + 3;
     RunState().rs_autodraw = !RunState().rs_autodraw;
     PlayState().ps_transition = int32_t(base) + 4;
     const int32_t g = FindOrAddUserVariable("saved_global");
