@@ -1,5 +1,6 @@
 // A game that draws shapes in its draw event and reads them back: the pixels it reads with
-// draw_getpixel, the screenshot of the step, and the message of a path that does not exist.
+// draw_getpixel in step 1 (the room is drawn at its start too), the screenshot of that step, and the
+// message of a path that does not exist, drawn in a later step.
 #include "graphics/Image_File.h"
 #include "tests/support/Test_Process.h"
 #include "tests/support/Test_Support.h"
@@ -17,7 +18,9 @@ TEST(DrawGame, ShapesReachTheScreenAndTheGameReadsThemBack) {
   std::filesystem::create_directories(folder);
   std::ofstream(folder / "game.json") << R"j({
     "objects": [{"name": "obj_painter", "events": [
-      {"type": "draw", "actions": [{"code": "draw_clear(c_black); draw_set_color(c_red); draw_rectangle(30, 20, 10, 10, false); draw_healthbar(40, 10, 89, 20, 75, c_black, c_red, c_lime, 0, true, false); draw_set_color(make_color_hsv(170, 255, 255)); draw_circle(120, 40, 10, false); show_debug_message(string(draw_getpixel(15, 15)) + ' ' + string(draw_getpixel(50, 15)) + ' ' + string(draw_getpixel(-3, -3)) + ' ' + string(draw_getpixel(160, 0)) + ' ' + string(draw_get_color())); draw_path(3, 0, 0, false);"}]}]}],
+      {"type": "create", "actions": [{"code": "n = 0"}]},
+      {"type": "step", "actions": [{"code": "n += 1; if (n == 2) draw_path(3, 0, 0, false)"}]},
+      {"type": "draw", "actions": [{"code": "draw_clear(c_black); draw_set_color(c_red); draw_rectangle(30, 20, 10, 10, false); draw_healthbar(40, 10, 89, 20, 75, c_black, c_red, c_lime, 0, true, false); draw_set_color(make_color_hsv(170, 255, 255)); draw_circle(120, 40, 10, false); if (n == 1) show_debug_message(string(draw_getpixel(15, 15)) + ' ' + string(draw_getpixel(50, 15)) + ' ' + string(draw_getpixel(-3, -3)) + ' ' + string(draw_getpixel(160, 0)) + ' ' + string(draw_get_color()));"}]}]}],
     "rooms": [{"name": "r", "width": 160, "height": 120,
                "instances": [{"x": 0, "y": 0, "object": "obj_painter"}]}]
   })j";
@@ -28,7 +31,7 @@ TEST(DrawGame, ShapesReachTheScreenAndTheGameReadsThemBack) {
   const RProcessResult r =
       RunCommand("cd " + Quote(dir.Path().string()) + " && env TMPDIR=" + Quote(dir.Path().string()) +
                  " LP_NATIVE_VECTOR_WIDTH=128 LIBGL_ALWAYS_SOFTWARE=1 " + Quote(BuiltProgram("vlrun")) +
-                 " --headless --steps 1 --screenshot 1:shot.png " + Quote(game));
+                 " --headless --steps 3 --screenshot 1:shot.png " + Quote(game));
   // Red, the bar at 75 (the mid colour halfway to lime), black at the corner, nothing beyond the
   // right edge, and blue from its hue.
   EXPECT_EQ(r.out, "255 49216 0 0 16711680\n");
