@@ -163,25 +163,13 @@ constexpr RLaterAction kLaterActions[] = {
     // Motion planning.
     {"action_linear_step", 4},
     {"action_potential_step", 4},
-    // Drawing and text.
-    {"action_draw_sprite", 4},
-    {"action_draw_background", 4},
+    // Text.
     {"action_draw_text", 3},
     {"action_draw_text_transformed", 6},
-    {"action_draw_rectangle", 5},
-    {"action_draw_gradient_hor", 6},
-    {"action_draw_gradient_vert", 6},
-    {"action_draw_ellipse", 5},
-    {"action_draw_ellipse_gradient", 6},
-    {"action_draw_line", 4},
-    {"action_draw_arrow", 5},
-    {"action_color", 1},
     {"action_font", 2},
     {"action_draw_variable", 3},
     {"action_draw_score", 3},
     {"action_draw_life", 3},
-    {"action_draw_life_images", 3},
-    {"action_draw_health", 6},
 };
 
 // Does nothing and gives 0; the first call in the run says so on standard error.

@@ -1,6 +1,7 @@
 #include "runner/Runner_Functions.h"
 
 #include "datastructures/Function_Data_Structures.h"
+#include "graphics/Action_Draw.h"
 #include "graphics/Function_Color.h"
 #include "graphics/Function_Device.h"
 #include "graphics/Function_Image_Draw.h"
@@ -70,6 +71,7 @@ void RegisterBuiltinFunctions() {
   Register_Function_Primitive();
   Register_Function_View();
   Register_Function_Image_Draw();
+  Register_Action_Draw();
   Register_Function_Tile();
   RegisterFunction("set_automatic_draw", set_automatic_draw, 1);
   Register_Actions_Later();
