@@ -202,6 +202,59 @@ TEST_F(ActionGame, ScriptsAndInheritedEvents) {
   EXPECT_NE(ErrorLog().find("nothing_here"), std::string::npos) << ErrorLog();
 }
 
+// A draw event made of drawing actions alone, read back from the screenshot of its first step:
+// shapes relative to the instance at (40, 30), a horizontal gradient, the health bar at half with
+// its coded colours, one image per life, self's frame; a missing sprite is reported.
+TEST_F(ActionGame, DrawingActionsReachTheScreen) {
+  Square("block.png", 8);
+  const RProcessResult r =
+      Play(R"j({
+    "settings": {"display_errors": false, "write_errors": true},
+    "sprites": [{"name": "spr_block", "file": "block.png"}],
+    "objects": [{"name": "obj", "events": [
+      {"type": "create", "actions": [
+        {"function": "action_set_health", "args": ["50"]}, {"function": "action_set_life", "args": ["3"]}]},
+      {"type": "draw", "actions": [
+        {"function": "action_color", "args": ["c_red"]},
+        {"function": "action_draw_rectangle", "args": ["0", "0", "9", "9", "0"], "relative": true},
+        {"function": "action_draw_ellipse", "args": ["70", "-10", "90", "10", "0"], "relative": true},
+        {"function": "action_draw_line", "args": ["60", "90", "100", "90"]},
+        {"function": "action_draw_gradient_hor", "args": ["0", "100", "63", "109", "c_blue", "c_lime"]},
+        {"function": "action_draw_health", "args": ["0", "20", "59", "29", "4", "13"], "relative": true},
+        {"function": "action_draw_life_images", "args": ["100", "100", "spr_block"]},
+        {"function": "action_draw_sprite", "args": ["spr_block", "-40", "-30", "-1"], "relative": true},
+        {"function": "action_draw_sprite", "args": ["7", "0", "0", "0"]}]}]}],
+    "rooms": [{"name": "rm", "width": 160, "height": 120, "colour": 0,
+               "instances": [{"x": 40, "y": 30, "object": "obj"}]}]
+  })j",
+           "--steps 1 --screenshot 1:shot.png", "LP_NATIVE_VECTOR_WIDTH=128 LIBGL_ALWAYS_SOFTWARE=1");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(ErrorLog().find("Trying to draw a non-existing sprite."), std::string::npos) << ErrorLog();
+  std::unique_ptr<TBitmap32> shot = LoadImageFile(dir / "shot.png");
+  ASSERT_NE(shot, nullptr);
+  constexpr uint32_t red = 0xFFFF0000u, black = 0xFF000000u, white = 0xFFFFFFFFu, lime = 0xFF00FF00u;
+  constexpr uint32_t block = 0xFF2040C0u;
+  struct RPixel {
+    int32_t x, y;
+    uint32_t colour;
+  };
+  const RPixel pixels[] = {
+      {40, 30, red},     {49, 39, red},     {50, 39, black},   {39, 30, black}, // the rectangle
+      {120, 30, red},    {120, 21, red},    {131, 30, black},                   // the ellipse
+      {80, 90, red},     {80, 89, black},   {80, 91, black},                    // the line
+      {45, 55, lime},    {80, 55, white},   {60, 50, black},   {80, 59, black}, // the bar and its border
+      {101, 101, block}, {117, 107, block}, {125, 101, black},                  // three lives
+      {0, 0, block},     {7, 7, block},     {8, 8, black},                      // self's frame
+  };
+  for (const RPixel& p : pixels) EXPECT_EQ(shot->GetPixel(p.x, p.y), p.colour) << p.x << ", " << p.y;
+  // The gradient runs from blue on the left to lime on the right.
+  const uint32_t left = shot->GetPixel(0, 104), right = shot->GetPixel(63, 104);
+  EXPECT_GT(left & 0xFF, 0xF0u);
+  EXPECT_LT((left >> 8) & 0xFF, 0x10u);
+  EXPECT_GT((right >> 8) & 0xFF, 0xF0u);
+  EXPECT_LT(right & 0xFF, 0x10u);
+}
+
 // A time line set to start later runs once started, speeds up, pauses and stops; the game saved by
 // an action is loaded back by another at the end of the step.
 TEST_F(ActionGame, TimeLinesAndSavedGames) {
