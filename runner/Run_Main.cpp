@@ -341,6 +341,7 @@ void Run_Loop() {
 void Run_Step() {
   RRunState& state = RunState();
   if (!Room()) return;
+  Objects().FreeRetired(); // no event runs between steps
   Handle_FunctionKeys();
   CRoom* room = Room(); // F6 may have loaded another
   for (const auto& inst : room->r_instance) {
@@ -498,13 +499,14 @@ void Handle_TimeLines() {
 
 void Handle_Alarms() {
   for (int32_t alarm = 0; alarm < kAlarms; ++alarm)
-    for (int32_t object : EventList(ev_alarm, alarm))
+    ForEachListed(ev_alarm, alarm, [&](int32_t object) {
       for (CInstance* inst : InstancesOf(object)) {
         if (inst->i_marked) continue;
         int32_t& timer = inst->i_timer[size_t(alarm)];
         if (timer < 0) continue;
         if (--timer == 0) Perform_Event(inst, inst, ev_alarm, alarm);
       }
+    });
 }
 
 } // namespace vl
