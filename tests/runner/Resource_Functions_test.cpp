@@ -184,6 +184,20 @@ TEST_F(ResourceFunctions, APathBeingFollowedCanBeDeleted) {
   EXPECT_EQ(Errors(), "");
 }
 
+TEST_F(ResourceFunctions, TimeLinesAreBuiltAtRunTimeAndDeletedWhileRunning) {
+  Play("trace(timeline_exists(0), timeline_get_name(0))",
+       "t = timeline_add(); timeline_moment_add(t, 0, 'trace(\"m0\")'); timeline_moment_add(t, 3, 'x = 1'); "
+       "timeline_moment_add(t, 1, 'trace(\"m1\"); timeline_delete(timeline_index)'); "
+       "timeline_moment_add(t, 2, 'trace(\"m2\")'); timeline_moment_clear(t, 3); timeline_index = t; "
+       "timeline_running = 1");
+  EXPECT_EQ(Trace(), "m0 1 __newtimeline0");
+  Run_Step();
+  Run_Step();
+  // The moment that deleted its time line ran to its end; nothing of it runs after.
+  EXPECT_EQ(Trace(), "m1 0 <undefined> 0 <undefined>");
+  EXPECT_EQ(Errors(), "");
+}
+
 TEST_F(ResourceFunctions, ScriptsRunWithTheirArgumentsAndEveryFailureIsReported) {
   const int32_t ok = Scripts().Add(), bad = Scripts().Add();
   Scripts().t_names = {"scr_ok", "scr_bad"};
