@@ -234,6 +234,7 @@ void Room_Start(int32_t index, bool gameStart) {
     slot->Assign(Rooms().Get(index));
   }
   CRoom* room = slot.get();
+  if (!fresh) room->RebuildLists(); // objects may have changed parents while it waited
   Set_PlayedRoom(room, index);
   Room_SetRegion(*room);
   if (gameStart && GameWindow()) GameWindow()->SetVisible(true);

@@ -2,6 +2,7 @@
 // messages, and paths, scripts, objects and rooms changed while the game runs.
 #include "library/Path_Class.h"
 #include "runner/Run_Main.h"
+#include "script/Code_Function.h"
 #include "script/Script_Class.h"
 #include "tests/runner/Run_Test_Support.h"
 #include "world/Object_Class.h"
@@ -263,6 +264,24 @@ TEST_F(ResourceFunctions, AParentSetAtRunTimeGivesItsEventsAndInstancesToItsChil
   EXPECT_EQ(Trace(), "0 1");
   Run_Step();
   EXPECT_EQ(Trace(), "base");
+  EXPECT_EQ(Errors(), "");
+}
+
+TEST_F(ResourceFunctions, APersistentRoomEnteredAgainKnowsTheParentsSetMeanwhile) {
+  Room();
+  Rooms().t_order = {0, 1};
+  Rooms().Get(0)->r_persistent = true;
+  const int32_t base = Object("base"), kid = Object("kid");
+  Rooms().Get(0)->AddInstance(kid, 0, 0);
+  Compile();
+  Game_Start();
+  Room_Change(1);
+  const RFunction* set = GetBuiltinFunction(FindBuiltinFunction("object_set_parent"));
+  ASSERT_NE(set, nullptr);
+  RValue result, args[2] = {RValue(double(kid)), RValue(double(base))};
+  set->f_routine(nullptr, nullptr, 2, result, args);
+  Room_Change(0);
+  EXPECT_EQ(PlayState().ps_room->Obj_Number_Recursive(base), 1);
   EXPECT_EQ(Errors(), "");
 }
 
