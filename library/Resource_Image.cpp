@@ -26,9 +26,18 @@ void SaveImage(const TBitmap32& bmp, std::string_view fname) {
   out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
+namespace {
+
+std::set<std::string_view> Told; // the captures already said to be missing in this run
+
+} // namespace
+
 void CaptureNotAvailable(const char* name) {
-  static std::set<std::string_view> told;
-  if (told.insert(name).second) std::fprintf(stderr, "vlrun: %s: captures are not available yet\n", name);
+  if (Told.insert(name).second) std::fprintf(stderr, "vlrun: %s: captures are not available yet\n", name);
+}
+
+void ResetCaptureNotices() {
+  Told.clear();
 }
 
 } // namespace vl

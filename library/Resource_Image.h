@@ -19,5 +19,7 @@ bool HasExtension(std::string_view fname, std::string_view ext);
 // Captures from the screen and from surfaces come with surfaces: until then each such function says
 // so once per run on standard error.
 void CaptureNotAvailable(const char* name);
+// The next run says it again.
+void ResetCaptureNotices();
 
 } // namespace vl
