@@ -1,6 +1,7 @@
 #include "library/Function_Background.h"
 
 #include "data/Background_Class.h"
+#include "graphics/Image_File.h"
 #include "library/Resource_Image.h"
 #include "library/Support_Report.h"
 #include "script/Code_Function.h"
@@ -51,13 +52,20 @@ void background_set_alpha_from_background(VL_BACKGROUND_ARGS) {
   if (back && from) back->SetAlphaFromBackground(*from);
 }
 
+// A size beyond what image files may hold fails as a load would, rather than asking for gigabytes.
+bool TooLarge(const RValue& w, const RValue& h) {
+  return int64_t(ArgumentWhole(w)) * ArgumentWhole(h) > kMaxImagePixels;
+}
+
 void background_create_color(VL_BACKGROUND_ARGS) {
+  if (TooLarge(a[0], a[1])) return void(r = RValue(-1.0));
   const int32_t ind = Backgrounds().Add();
   Backgrounds().Get(ind)->CreateColor(ArgumentWhole(a[0]), ArgumentWhole(a[1]), Colour(a[2]));
   r = RValue(double(ind));
 }
 
 void background_create_gradient(VL_BACKGROUND_ARGS) {
+  if (TooLarge(a[0], a[1])) return void(r = RValue(-1.0));
   const int32_t ind = Backgrounds().Add();
   Backgrounds().Get(ind)->CreateGradient(ArgumentWhole(a[0]), ArgumentWhole(a[1]), Colour(a[2]), Colour(a[3]),
                                          ArgumentWhole(a[4]));

@@ -7,7 +7,6 @@
 #include "script/Code_Operator.h"
 
 #include <filesystem>
-#include <functional>
 #include <string>
 
 namespace vl {
@@ -20,16 +19,13 @@ bool Flag(const RValue& v) {
   return ArgumentReal(v) >= 0.5;
 }
 
-std::string Text(const RValue& v) {
-  return std::string(v.Str());
-}
-
 CSprite* SpriteArg(const RValue& v) {
   return Sprites().Get(ArgumentWhole(v));
 }
 
 // A property of the sprite, or -1 when there is none.
-void Property(RValue& r, const RValue& ind, const std::function<int32_t(const CSprite&)>& get) {
+template <typename Get>
+void Property(RValue& r, const RValue& ind, Get get) {
   const CSprite* spr = SpriteArg(ind);
   r = RValue(spr ? double(get(*spr)) : -1.0);
 }

@@ -174,13 +174,16 @@ TEST_F(ResourceFiles, BackgroundsAreCreatedAddedReplacedAndDeleted) {
        "trace(d, background_delete(f), background_exists(f), background_get_width(f)); "
        "background_assign(f, a); trace(background_get_width(f)); "
        "trace(background_create_from_screen(0, 0, 8, 8, 0, 0), background_create_from_surface(0, 0, 0, 8, 8, "
-       "0, 0), sprite_create_from_screen(0, 0, 8, 8, 0, 0, 0, 0))");
+       "0, 0), sprite_create_from_screen(0, 0, 8, 8, 0, 0, 0, 0)); "
+       "trace(background_create_color(100000, 100000, 0), background_create_gradient(-100000, -100000, 0, 0, "
+       "1), background_exists(4))");
   EXPECT_EQ(Trace(), "0 4 3 1 8 2 5 __newbackground2 "
                      "-1 -1 0 "
                      "1 8 1 5 0 5 "
                      "3 1 0 -1 "
                      "5 "
-                     "-1 -1 -1");
+                     "-1 -1 -1 "
+                     "-1 -1 0");
   EXPECT_EQ(Errors(), "");
 }
 
