@@ -195,7 +195,9 @@ TEST_F(ResourceFiles, ASpriteInUseIsReplacedAndDeletedUnderItsInstances) {
        "object_index) } sprite_index = 0");
   Run_Step();
   Run_Step();
-  EXPECT_NE(Trace(), "");
+  // The first instance replaced the sprite under both (four wide, and they meet), the second deleted
+  // it: from then on both keep the index of a sprite that is gone, without size or collisions.
+  EXPECT_EQ(Trace(), "0 4 1 1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0");
   EXPECT_FALSE(Sprites().Exists(0));
   EXPECT_EQ(Errors(), "");
 }
