@@ -224,6 +224,7 @@ void Room_Start(int32_t index, bool gameStart) {
     slot->Assign(Rooms().Get(index));
   }
   CRoom* room = slot.get();
+  if (!fresh) room->RebuildLists(); // objects may have changed parents while it waited
   Set_PlayedRoom(room, index);
   Room_SetRegion(*room);
   if (gameStart && GameWindow()) GameWindow()->SetVisible(true);
@@ -336,6 +337,7 @@ void Run_Loop() {
 void Run_Step() {
   RRunState& state = RunState();
   if (!Room()) return;
+  Objects().FreeRetired(); // no event runs between steps
   Handle_FunctionKeys();
   CRoom* room = Room(); // F6 may have loaded another
   for (const auto& inst : room->r_instance) {
@@ -482,13 +484,14 @@ void Handle_TimeLines() {
 
 void Handle_Alarms() {
   for (int32_t alarm = 0; alarm < kAlarms; ++alarm)
-    for (int32_t object : EventList(ev_alarm, alarm))
+    ForEachListed(ev_alarm, alarm, [&](int32_t object) {
       for (CInstance* inst : InstancesOf(object)) {
         if (inst->i_marked) continue;
         int32_t& timer = inst->i_timer[size_t(alarm)];
         if (timer < 0) continue;
         if (--timer == 0) Perform_Event(inst, inst, ev_alarm, alarm);
       }
+    });
 }
 
 } // namespace vl

@@ -10,11 +10,15 @@
 #include "library/File_Binary.h"
 #include "library/File_System.h"
 #include "library/File_Text.h"
+#include "library/Function_Background.h"
 #include "library/Function_Game.h"
 #include "library/Function_Math.h"
 #include "library/Function_Misc.h"
+#include "library/Function_Path.h"
 #include "library/Function_Program.h"
 #include "library/Function_Registry.h"
+#include "library/Function_Script.h"
+#include "library/Function_Sprite.h"
 #include "library/Include_File.h"
 #include "library/Ini_File.h"
 #include "runner/Run_Main.h"
@@ -22,9 +26,12 @@
 #include "script/Code_Function.h"
 #include "script/Code_Operator.h"
 #include "sound/Function_Sound.h"
+#include "sound/Function_Sound_Resource.h"
 #include "world/Function_Action.h"
 #include "world/Function_Event.h"
 #include "world/Function_Interaction.h"
+#include "world/Function_Object.h"
+#include "world/Function_Room.h"
 #include "world/Function_Tile.h"
 #include "world/Function_TimeLine.h"
 
@@ -61,7 +68,14 @@ void RegisterBuiltinFunctions() {
   Register_Function_FileSystem();
   Register_Function_Program();
   Register_Function_Game();
+  Register_Function_Sprite();
+  Register_Function_Background();
+  Register_Function_SoundResource();
+  Register_Function_Path();
+  Register_Function_Script();
   Register_Function_TimeLine();
+  Register_Function_Object();
+  Register_Function_Room();
   Register_Function_DataStructures();
   Register_Function_Sound();
   Register_Function_Window();

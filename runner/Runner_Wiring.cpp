@@ -23,6 +23,7 @@
 #include "sound/Sound_Play.h"
 #include "sound/Sound_State.h"
 #include "world/Function_Interaction.h"
+#include "world/Function_Object.h"
 #include "world/Game_Names.h"
 #include "world/Room_Class.h"
 #include "world/Sprite_Shape.h"
@@ -43,6 +44,7 @@ void Wire_Runner(TServices& services) {
   SetProgramWaitPump(IO_Pump);
   SetSleepWait(Timer_Wait);
   SetPlayHost(&host);
+  SetEventTablesBuilder(Build_EventLists);
   SetSpriteShapes(&ImageShapes());
   SetBackgroundSizes(&ImageShapes());
   SetSoundFinder([](std::string_view name) { return Sounds().Find(name); });
@@ -58,6 +60,7 @@ void Unwire_Runner() {
   SetSoundFinder(nullptr);
   SetBackgroundSizes(nullptr);
   SetSpriteShapes(nullptr);
+  SetEventTablesBuilder(nullptr);
   SetPlayHost(nullptr);
   SetSleepWait(nullptr);
   SetProgramWaitPump(nullptr);
