@@ -13,6 +13,7 @@
 #include "library/Function_Registry.h"
 #include "library/Include_File.h"
 #include "library/Ini_File.h"
+#include "runner/Function_Input.h"
 #include "script/Code_Function.h"
 #include "sound/Function_Sound.h"
 #include "world/Function_Event.h"
@@ -45,6 +46,7 @@ void RegisterBuiltinFunctions() {
   Register_Function_Sound();
   Register_Function_Window();
   Register_Function_Device();
+  Register_Function_Input();
 }
 
 void ListBuiltinFunctions() {
