@@ -226,6 +226,8 @@ bool CRecorder::Open(const std::string& file, std::string& error) {
     error = file + ": " + (errno ? std::strerror(errno) : "cannot be written");
     return false;
   }
+  // Line by line, so that a run that crashes leaves every event that led there.
+  std::setvbuf(m_file, nullptr, _IOLBF, BUFSIZ);
   std::fputs("# vlrun input recording: STEP event fields\n", m_file);
   return true;
 }
