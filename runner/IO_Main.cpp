@@ -112,9 +112,10 @@ void OnJoystick(const REvent& event) {
         event.ev_kind == EEventKind::JoyAdded && Events().JoystickInfo(event.ev_joy, joy.js_info);
     return;
   }
-  // A joystick that only a replay knows: as many axes and buttons as a replay can name.
+  // A joystick that only a replay knows: as many axes and buttons as a replay can name, and a point
+  // of view once it names one.
   if (!joy.js_present) {
-    joy.js_present = true;
+    joy.js_present = joy.js_replayed = true;
     joy.js_info = {"Replay joystick", 6, 32, false};
   }
   switch (event.ev_kind) {
@@ -127,7 +128,10 @@ void OnJoystick(const REvent& event) {
     if (event.ev_button >= 1 && event.ev_button <= 32)
       joy.js_buttons[size_t(event.ev_button)] = event.ev_kind == EEventKind::JoyButtonDown;
     break;
-  case EEventKind::JoyPov: joy.js_pov = event.ev_value; break;
+  case EEventKind::JoyPov:
+    joy.js_pov = event.ev_value;
+    if (joy.js_replayed) joy.js_info.ji_pov = true;
+    break;
   default: break;
   }
 }
@@ -346,6 +350,9 @@ void IO_PumpBeforeStep() {
 }
 
 void IO_InjectKey(int32_t key, bool down) {
+  // A game that sends keys in a loop without ever pumping must not fill the memory.
+  constexpr size_t kMostInjected = 4096;
+  if (Injected().size() >= kMostInjected) return;
   REvent event{down ? EEventKind::KeyDown : EEventKind::KeyUp};
   event.ev_key = key;
   Injected().push_back(event);

@@ -17,6 +17,7 @@ namespace vl {
 // of view in hundredths of a degree (65535 centred).
 struct RJoystickState {
   bool js_present = false;
+  bool js_replayed = false; // known only from replayed events
   RJoystickInfo js_info;
   std::array<int32_t, 6> js_axis{32767, 32767, 32767, 32767, 32767, 32767};
   std::bitset<33> js_buttons;

@@ -147,13 +147,14 @@ TEST_F(Input, JoysticksThroughReplayedEvents) {
   On(obj, ev_step, 0,
      {"trace(joystick_exists(1), joystick_exists(2), joystick_exists(0), joystick_direction(1), "
       "joystick_direction(2), round(joystick_xpos(1) * 32767 + 32767), joystick_check_button(1, 3), "
-      "joystick_check_button(1, 33), joystick_pov(1), joystick_axes(1), joystick_buttons(7))"});
+      "joystick_check_button(1, 33), joystick_pov(1), joystick_axes(1), joystick_buttons(7), "
+      "joystick_has_pov(1))"});
   Play("1 joy_axis 1 0 0\n1 joy_button_down 1 3\n2 joy_axis 1 0 65535\n2 joy_axis 2 1 0\n2 joy_pov 1 9000\n"
        "3 joy_button_up 1 3\n3 joy_pov 1 65535\n",
        3);
   EXPECT_EQ(Trace(),
-            "| j1 left j1 button3 1 0 1 100 101 0 1 0 -1 6 32 | j1 right j1 button3 j2 up 1 1 1 102 104 "
-            "65535 1 0 90 6 32 | j1 right j2 up 1 1 1 102 104 65535 0 0 -1 6 32");
+            "| j1 left j1 button3 1 0 1 100 101 0 1 0 -1 6 32 0 | j1 right j1 button3 j2 up 1 1 1 102 104 "
+            "65535 1 0 90 6 32 1 | j1 right j2 up 1 1 1 102 104 65535 0 0 -1 6 32 1");
 }
 
 TEST_F(Input, JoystickFromTheDevicesComesAndGoes) {
@@ -268,6 +269,18 @@ TEST_F(Input, KeysThatTypeThemselvesFromTheDevices) {
   std::ifstream in(dir / "rec.txt");
   std::string recorded((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(recorded.substr(recorded.find('\n') + 1), "1 key_down 13\n1 char 13\n1 key_down 16\n");
+}
+
+// F1 and F9 act through hooks when their settings allow; F1 clears the input afterwards.
+TEST_F(Input, HelpAndScreenshotKeysCallTheirHooks) {
+  static int helps = 0, shots = 0;
+  RunState().rs_helpkey = [] { ++helps; };
+  RunState().rs_screenshotkey = [] { ++shots; };
+  On(obj, ev_step, 0, {"trace(keyboard_lastkey, string_length(keyboard_string))"});
+  Play("1 char 97\n1 key_down 112\n2 char 98\n2 key_down 120\n3 key_down 112\n", 3);
+  EXPECT_EQ(Trace(), "0 0 0 1 0 0");
+  EXPECT_EQ(helps, 2);
+  EXPECT_EQ(shots, 1);
 }
 
 TEST(ReplayText, MalformedLinesAreNamed) {
