@@ -69,10 +69,13 @@ protected:
                                              " -o " + Quote(dir / "game.vlg"));
     ASSERT_EQ(packed.status, 0) << packed.err;
   }
-  RProcessResult Play(const std::string& options) {
+  // Headless, or in a window of SDL's off-screen driver (whose drivers keep a little memory at exit).
+  RProcessResult Play(const std::string& options, bool windowed = false) {
     return RunCommand("cd " + Quote(dir.Path().string()) + " && env TMPDIR=" + Quote(dir.Path().string()) +
-                      " XDG_CONFIG_HOME=" + Quote(dir / "config") + " " + Quote(BuiltProgram("vlrun")) +
-                      " --headless " + options + " " + Quote(dir / "game.vlg"));
+                      " XDG_CONFIG_HOME=" + Quote(dir / "config") +
+                      (windowed ? " SDL_VIDEODRIVER=offscreen ASAN_OPTIONS=detect_leaks=0 " : " ") +
+                      Quote(BuiltProgram("vlrun")) + (windowed ? " " : " --headless ") + options + " " +
+                      Quote(dir / "game.vlg"));
   }
   TScratchDir dir;
 };
@@ -88,6 +91,15 @@ TEST_F(InputReplay, TheReplaySteersTheGameAndARecordingWritesItAgain) {
   const RProcessResult again = Play("--steps 10 --replay again.txt");
   ASSERT_EQ(again.status, 0) << again.err;
   EXPECT_EQ(again.out, r.out);
+}
+
+// In a window the replay comes beside the devices, and the window counts as having the keyboard.
+TEST_F(InputReplay, InAWindowToo) {
+  std::ofstream(dir / "replay.txt") << kReplay;
+  const RProcessResult r = Play("--steps 10 --replay replay.txt", true);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Lines(r.out),
+            (std::vector<std::string>{"jump at 12", "click 200 100", "fire 1", "name Bo", "close", "x 16"}));
 }
 
 TEST_F(InputReplay, AMalformedLineStopsTheRunBeforeTheGame) {
