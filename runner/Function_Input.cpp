@@ -185,22 +185,6 @@ int32_t Whole(const RValue& v) {
   return v.IsReal() ? RoundToInt32(v.Real()) : 0;
 }
 
-std::string Utf8(uint32_t cp) {
-  std::string s;
-  if (cp == 0) return s;
-  if (cp < 0x80) {
-    s += char(cp);
-  } else if (cp < 0x800) {
-    s += char(0xC0 | (cp >> 6)), s += char(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    s += char(0xE0 | (cp >> 12)), s += char(0x80 | ((cp >> 6) & 0x3F)), s += char(0x80 | (cp & 0x3F));
-  } else {
-    s += char(0xF0 | (cp >> 18)), s += char(0x80 | ((cp >> 12) & 0x3F)), s += char(0x80 | ((cp >> 6) & 0x3F)),
-        s += char(0x80 | (cp & 0x3F));
-  }
-  return s;
-}
-
 // The first character of UTF-8 text; text that is not UTF-8 gives its first byte.
 uint32_t FirstCharacter(std::string_view s) {
   const auto b = [&](size_t i) { return uint32_t(uint8_t(s[i])); };
@@ -248,7 +232,9 @@ const RInputVariable kInputVariables[] = {
      }},
     {"keyboard_lastchar",
      [](CInstance*, int32_t, RValue& v) {
-       v = RValue(std::string_view(Utf8(In().si_lastchar)));
+       std::string text;
+       if (In().si_lastchar) AppendCharacter(text, In().si_lastchar);
+       v = RValue(std::string_view(text));
        return true;
      },
      [](CInstance*, int32_t, const RValue& v) {

@@ -31,19 +31,6 @@ size_t CharCount(const std::string& s) {
   return n;
 }
 
-void AppendUtf8(std::string& s, uint32_t cp) {
-  if (cp < 0x80) {
-    s += char(cp);
-  } else if (cp < 0x800) {
-    s += char(0xC0 | (cp >> 6)), s += char(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    s += char(0xE0 | (cp >> 12)), s += char(0x80 | ((cp >> 6) & 0x3F)), s += char(0x80 | (cp & 0x3F));
-  } else {
-    s += char(0xF0 | (cp >> 18)), s += char(0x80 | ((cp >> 12) & 0x3F)), s += char(0x80 | ((cp >> 6) & 0x3F)),
-        s += char(0x80 | (cp & 0x3F));
-  }
-}
-
 TCallback& Callback() {
   static TCallback callback;
   return callback;
@@ -143,6 +130,19 @@ bool Headless() {
 } // namespace
 
 // ---- The state ----------------------------------------------------------------------------------
+
+void AppendCharacter(std::string& s, uint32_t cp) {
+  if (cp < 0x80) {
+    s += char(cp);
+  } else if (cp < 0x800) {
+    s += char(0xC0 | (cp >> 6)), s += char(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    s += char(0xE0 | (cp >> 12)), s += char(0x80 | ((cp >> 6) & 0x3F)), s += char(0x80 | (cp & 0x3F));
+  } else {
+    s += char(0xF0 | (cp >> 18)), s += char(0x80 | ((cp >> 12) & 0x3F)), s += char(0x80 | ((cp >> 6) & 0x3F)),
+        s += char(0x80 | (cp & 0x3F));
+  }
+}
 
 std::array<int32_t, 256> RStepInput::IdentityMap() {
   std::array<int32_t, 256> map{};
@@ -249,7 +249,7 @@ void TCallback::FormKeyPress(uint32_t character) {
     while (!s.empty() && (uint8_t(s.back()) & 0xC0) == 0x80) s.pop_back();
     if (!s.empty()) s.pop_back();
   } else if (character > 31 && character <= 0x10FFFF) {
-    AppendUtf8(s, character);
+    AppendCharacter(s, character);
   }
 }
 

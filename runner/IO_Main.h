@@ -57,6 +57,8 @@ struct RStepInput {
 };
 
 RStepInput& StepInput();
+// Appends a code point to UTF-8 text.
+void AppendCharacter(std::string& s, uint32_t cp);
 // Joystick 2 for id 2, joystick 1 for every other id.
 RJoystickState& JoystickOf(int32_t id);
 
