@@ -3,6 +3,7 @@
 // the devices.
 #include "data/Game_File.h"
 #include "graphics/Graphics_Mouse.h"
+#include "graphics/Graphics_Window.h"
 #include "runner/IO_Main.h"
 #include "runner/IO_Replay.h"
 #include "runner/Run_Main.h"
@@ -19,6 +20,46 @@
 
 namespace vl::test {
 namespace {
+
+// A game window that never has the keyboard; everything else as headless.
+class TInactiveWindow final : public TGameWindow {
+public:
+  explicit TInactiveWindow(std::unique_ptr<TGameWindow> w) : m_w(std::move(w)) {}
+  void SetCaption(const std::string& c) override { m_w->SetCaption(c); }
+  std::string Caption() const override { return m_w->Caption(); }
+  void SetStyle(const RWindowStyle& s) override { m_w->SetStyle(s); }
+  void SetStayOnTop(bool t) override { m_w->SetStayOnTop(t); }
+  bool StayOnTop() const override { return m_w->StayOnTop(); }
+  void SetVisible(bool v) override { m_w->SetVisible(v); }
+  bool Visible() const override { return m_w->Visible(); }
+  void SetCursor(int32_t c) override { m_w->SetCursor(c); }
+  int32_t Cursor() const override { return m_w->Cursor(); }
+  RRect ClientRect() override { return m_w->ClientRect(); }
+  void SetClientRect(const RRect& r) override { m_w->SetClientRect(r); }
+  void FrameExtra(int32_t& w, int32_t& h) override { m_w->FrameExtra(w, h); }
+  void SetMinimumClientSize(int32_t w, int32_t h) override { m_w->SetMinimumClientSize(w, h); }
+  void MouseOnScreen(int32_t& x, int32_t& y) override { m_w->MouseOnScreen(x, y); }
+  void SetMouseOnScreen(int32_t x, int32_t y) override { m_w->SetMouseOnScreen(x, y); }
+  void MouseInClient(int32_t& x, int32_t& y) override { m_w->MouseInClient(x, y); }
+  void SetMouseInClient(int32_t x, int32_t y) override { m_w->SetMouseInClient(x, y); }
+  bool Active() override { return false; }
+
+private:
+  std::unique_ptr<TGameWindow> m_w;
+};
+
+class TInactiveWindows final : public TWindows {
+public:
+  std::unique_ptr<TLoadWindow> CreateLoadWindow() override {
+    return m_headless->sv_windows->CreateLoadWindow();
+  }
+  std::unique_ptr<TGameWindow> CreateGameWindow() override {
+    return std::make_unique<TInactiveWindow>(m_headless->sv_windows->CreateGameWindow());
+  }
+
+private:
+  std::unique_ptr<TServices> m_headless = CreateHeadlessServices();
+};
 
 class Input : public RunnerGame {
 protected:
@@ -281,6 +322,33 @@ TEST_F(Input, HelpAndScreenshotKeysCallTheirHooks) {
   EXPECT_EQ(Trace(), "0 0 0 1 0 0");
   EXPECT_EQ(helps, 2);
   EXPECT_EQ(shots, 1);
+}
+
+// A window without the keyboard loses its input at every step; with the setting to freeze the game
+// then, the step does not run at all. A replay counts the window as having the keyboard.
+TEST_F(Input, WindowWithoutTheKeyboard) {
+  std::unique_ptr<TWindows> windows = std::make_unique<TInactiveWindows>();
+  std::swap(platform.Services().sv_windows, windows);
+  On(obj, ev_step, 0, {"trace(keyboard_check(65), keyboard_lastkey)"});
+  Rooms().Get(0)->AddInstance(obj, 0, 0);
+  Compile();
+  Window_Create();
+  Game_Start();
+  REvent down{EEventKind::KeyDown};
+  down.ev_key = 65;
+  platform.pending = {down};
+  IO_Pump();
+  Run_Step();
+  EXPECT_EQ(Trace(), "0 0");
+  GameData().gd_settings.gs_freeze = true;
+  Run_Step();
+  EXPECT_EQ(Trace(), "");
+  Replay().SetEvents({{1, down}});
+  IO_PumpBeforeStep();
+  Run_Step();
+  EXPECT_EQ(Trace(), "1 65");
+  ResetWindowState();
+  std::swap(platform.Services().sv_windows, windows);
 }
 
 TEST(ReplayText, MalformedLinesAreNamed) {
