@@ -42,11 +42,22 @@ int64_t ArrivalStep() {
   return state.rs_steps + (state.rs_instep ? 2 : 1);
 }
 
+// Nothing is recorded while the game loads: it starts with its input cleared, and IO_Ready records
+// where the pointer and the joysticks are, which the clearing keeps.
+bool& Recording() {
+  static bool recording = false;
+  return recording;
+}
+
+void Record(const REvent& event) {
+  if (Recording()) Recorder().Write(ArrivalStep(), event);
+}
+
 // Replayed events reach the game as they are, and a recording of the replayed run writes them again.
 class TReplaySink final : public TEventSink {
 public:
   void OnEvent(const REvent& event) override {
-    Recorder().Write(ArrivalStep(), event);
+    Record(event);
     Callback().OnEvent(event);
   }
 };
@@ -56,12 +67,12 @@ public:
 class TDeviceSink final : public TEventSink {
 public:
   void OnEvent(const REvent& event) override {
-    Recorder().Write(ArrivalStep(), event);
+    Record(event);
     Callback().OnEvent(event);
     if (event.ev_kind != EEventKind::KeyDown || !TypesItself(event.ev_key)) return;
     REvent typed{EEventKind::Character};
     typed.ev_character = uint32_t(event.ev_key);
-    Recorder().Write(ArrivalStep(), typed);
+    Record(typed);
     Callback().OnEvent(typed);
   }
 };
@@ -310,10 +321,30 @@ void IO_Ready() {
   input.si_numlock = Events().NumLock();
   if (TGameWindow* window = GameWindow(); window && !Headless())
     window->MouseInClient(input.si_windowx, input.si_windowy);
+  Recording() = true;
+  if (input.si_windowx || input.si_windowy) {
+    REvent pointer{EEventKind::MouseMove};
+    pointer.ev_x = input.si_windowx, pointer.ev_y = input.si_windowy;
+    Record(pointer);
+  }
+  for (int32_t j = 1; j <= 2; ++j) {
+    const RJoystickState& joy = input.si_joystick[size_t(j - 1)];
+    if (!joy.js_present) continue;
+    REvent e{EEventKind::JoyAxis};
+    e.ev_joy = j;
+    for (e.ev_axis = 0; e.ev_axis < 6; ++e.ev_axis)
+      if ((e.ev_value = joy.js_axis[size_t(e.ev_axis)]) != 32767) Record(e);
+    e.ev_kind = EEventKind::JoyButtonDown;
+    for (e.ev_button = 1; e.ev_button <= 32; ++e.ev_button)
+      if (joy.js_buttons[size_t(e.ev_button)]) Record(e);
+    e.ev_kind = EEventKind::JoyPov;
+    if ((e.ev_value = joy.js_pov) != 65535) Record(e);
+  }
 }
 
 void IO_Reset() {
   StepInput() = RStepInput();
+  Recording() = false;
   Injected().clear();
   Replay().Clear();
   Recorder().Close();

@@ -80,7 +80,8 @@ public:
 };
 
 // When the game is ready to play: the whole input state is cleared, the key map reset, NumLock read
-// from the keyboard and the pointer from the window.
+// from the keyboard and the pointer from the window. A recording starts here, with where the pointer
+// and the joysticks are.
 void IO_Ready();
 // Forgets all input, the keys the game sent itself, the replay and the recording.
 void IO_Reset();

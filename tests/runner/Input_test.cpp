@@ -286,6 +286,7 @@ TEST_F(Input, RecordingAReplayedRunWritesTheSameEvents) {
   TScratchDir dir;
   std::string error;
   ASSERT_TRUE(Recorder().Open(dir / "rec.txt", error)) << error;
+  IO_Ready();
   Play("# a comment\n" + events + "\n", 5);
   Recorder().Close();
   std::ifstream in(dir / "rec.txt");
@@ -299,6 +300,7 @@ TEST_F(Input, KeysThatTypeThemselvesFromTheDevices) {
   TScratchDir dir;
   std::string error;
   ASSERT_TRUE(Recorder().Open(dir / "rec.txt", error)) << error;
+  IO_Ready();
   REvent enter{EEventKind::KeyDown}, shift{EEventKind::KeyDown};
   enter.ev_key = 13, shift.ev_key = 16, shift.ev_side = 161;
   platform.pending = {enter, shift};
@@ -349,6 +351,29 @@ TEST_F(Input, WindowWithoutTheKeyboard) {
   EXPECT_EQ(Trace(), "1 65");
   ResetWindowState();
   std::swap(platform.Services().sv_windows, windows);
+}
+
+// What arrives while the game loads is not recorded: the game starts with its input cleared, and the
+// recording begins with where the pointer and the joysticks are.
+TEST_F(Input, ARecordingStartsWhenTheGameIsReady) {
+  TScratchDir dir;
+  std::string error;
+  ASSERT_TRUE(Recorder().Open(dir / "rec.txt", error)) << error;
+  REvent key{EEventKind::KeyDown}, move{EEventKind::MouseMove}, axis{EEventKind::JoyAxis},
+      button{EEventKind::JoyButtonDown};
+  key.ev_key = 65;
+  move.ev_x = 30, move.ev_y = 40;
+  axis.ev_joy = 2, axis.ev_axis = 3, axis.ev_value = 0;
+  button.ev_joy = 2, button.ev_button = 5;
+  platform.pending = {key, move, axis, button};
+  IO_Pump();
+  IO_Ready();
+  Recorder().Close();
+  EXPECT_FALSE(StepInput().si_keyheld[65]);
+  std::ifstream in(dir / "rec.txt");
+  std::string recorded((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(recorded.substr(recorded.find('\n') + 1),
+            "1 mouse_move 30 40\n1 joy_axis 2 3 0\n1 joy_button_down 2 5\n");
 }
 
 TEST(ReplayText, MalformedLinesAreNamed) {
