@@ -54,12 +54,13 @@ void Record(const REvent& event) {
 }
 
 // Replayed events reach the game as they are, and a recording of the replayed run writes them again.
-class TReplaySink final : public TEventSink {
+class TReplaySink final : public TReplayTarget {
 public:
   void OnEvent(const REvent& event) override {
     Record(event);
     Callback().OnEvent(event);
   }
+  void OnClear() override { StepInput().Clear(); }
 };
 
 // Events from the devices are recorded; the characters of the keys that type themselves come with
@@ -170,6 +171,7 @@ void RStepInput::ClearStep() {
 }
 
 void RStepInput::Clear() {
+  if (Recording()) Recorder().WriteClear(ArrivalStep());
   ClearStep();
   si_keyheld.reset();
   si_buttonheld.reset();

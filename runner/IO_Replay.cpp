@@ -92,6 +92,12 @@ std::string ParseLine(std::string_view line, int64_t lastStep, bool& has, RRepla
   if (step < lastStep)
     return "step " + std::to_string(step) + " comes after step " + std::to_string(lastStep);
   if (words.size() < 2) return "expected an event after the step";
+  if (words[1] == "clear") {
+    if (words.size() != 2) return "clear takes 0 numbers";
+    out.re_step = step;
+    out.re_clear = has = true;
+    return "";
+  }
   const RLineKind* kind = nullptr;
   for (const RLineKind& k : kKinds)
     if (words[1] == k.lk_word) kind = &k;
@@ -176,6 +182,11 @@ std::string ReplayLine(int64_t step, const REvent& e) {
   return line;
 }
 
+std::string ReplayLine(const RReplayEvent& event) {
+  return event.re_clear ? std::to_string(event.re_step) + " clear"
+                        : ReplayLine(event.re_step, event.re_event);
+}
+
 // ---- Replaying ----------------------------------------------------------------------------------
 
 bool CReplay::Load(const std::string& file, std::string& error) {
@@ -201,14 +212,19 @@ void CReplay::SetEvents(std::vector<RReplayEvent> events) {
   m_active = true;
 }
 
-void CReplay::DeliverUpTo(int64_t step, TEventSink& sink) {
-  while (m_next < m_events.size() && m_events[m_next].re_step <= step)
-    sink.OnEvent(m_events[m_next++].re_event);
+void CReplay::DeliverUpTo(int64_t step, TReplayTarget& target) {
+  while (m_next < m_events.size() && m_events[m_next].re_step <= step) {
+    const RReplayEvent& event = m_events[m_next++];
+    if (event.re_clear)
+      target.OnClear();
+    else
+      target.OnEvent(event.re_event);
+  }
 }
 
-bool CReplay::DeliverNextStep(TEventSink& sink) {
+bool CReplay::DeliverNextStep(TReplayTarget& target) {
   if (Finished()) return false;
-  DeliverUpTo(m_events[m_next].re_step, sink);
+  DeliverUpTo(m_events[m_next].re_step, target);
   return true;
 }
 
@@ -238,11 +254,20 @@ void CRecorder::Write(int64_t step, const REvent& event) {
   if (line.empty()) return;
   std::fputs(line.c_str(), m_file);
   std::fputc('\n', m_file);
+  m_laststep = step;
+  m_uncleared = true;
+}
+
+void CRecorder::WriteClear(int64_t step) {
+  if (m_file && m_uncleared && m_laststep == step)
+    std::fprintf(m_file, "%lld clear\n", static_cast<long long>(step));
+  m_uncleared = false;
 }
 
 void CRecorder::Close() {
   if (m_file) std::fclose(m_file);
   m_file = nullptr;
+  m_uncleared = false;
 }
 
 CReplay& Replay() {

@@ -14,8 +14,16 @@
 namespace vl {
 
 struct RReplayEvent {
-  int64_t re_step = 1; // the step the event is delivered before, counted from 1
+  int64_t re_step = 1;   // the step the event is delivered before, counted from 1
+  bool re_clear = false; // a "clear" line: the input was cleared here (re_event unused)
   REvent re_event;
+};
+
+// What a replay is delivered to: its events, and the clearing of the input where the recorded run
+// cleared it.
+class TReplayTarget : public TEventSink {
+public:
+  virtual void OnClear() = 0;
 };
 
 // The events of a replay text in file order; false on the first malformed line, with a message that
@@ -24,6 +32,7 @@ bool ParseReplay(std::string_view text, std::vector<RReplayEvent>& events, std::
 // The line of an event (without its end); empty for events a replay does not hold (window changes,
 // devices coming and going).
 std::string ReplayLine(int64_t step, const REvent& event);
+std::string ReplayLine(const RReplayEvent& event);
 
 // The events of a replay being fed to the game, in order.
 class CReplay {
@@ -34,9 +43,9 @@ public:
   bool Active() const { return m_active; }
   bool Finished() const { return m_next >= m_events.size(); }
   // Delivers the events of every step up to step, in file order.
-  void DeliverUpTo(int64_t step, TEventSink& sink);
+  void DeliverUpTo(int64_t step, TReplayTarget& target);
   // Delivers the events of the next step that has any; false when none remain.
-  bool DeliverNextStep(TEventSink& sink);
+  bool DeliverNextStep(TReplayTarget& target);
   void Clear();
 
 private:
@@ -56,10 +65,15 @@ public:
   bool Open(const std::string& file, std::string& error);
   bool Active() const { return m_file != nullptr; }
   void Write(int64_t step, const REvent& event);
+  // The input was cleared: written as a "clear" line when events reached that step since the last
+  // clearing (a room that starts after them clears them; a replay must too).
+  void WriteClear(int64_t step);
   void Close();
 
 private:
   std::FILE* m_file = nullptr;
+  int64_t m_laststep = 0;
+  bool m_uncleared = false;
 };
 
 CReplay& Replay();

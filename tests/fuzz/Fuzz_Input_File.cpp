@@ -28,13 +28,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   std::string written;
   for (const RReplayEvent& e : events) {
-    const std::string line = ReplayLine(e.re_step, e.re_event);
+    const std::string line = ReplayLine(e);
     if (line.empty()) std::abort();
     written += line + "\n";
   }
   std::vector<RReplayEvent> again;
   if (!ParseReplay(written, again, error) || again.size() != events.size()) std::abort();
   for (size_t i = 0; i < events.size(); ++i)
-    if (again[i].re_step != events[i].re_step || !Same(again[i].re_event, events[i].re_event)) std::abort();
+    if (again[i].re_step != events[i].re_step || again[i].re_clear != events[i].re_clear ||
+        (!events[i].re_clear && !Same(again[i].re_event, events[i].re_event)))
+      std::abort();
   return 0;
 }

@@ -345,7 +345,7 @@ TEST_F(Input, WindowWithoutTheKeyboard) {
   GameData().gd_settings.gs_freeze = true;
   Run_Step();
   EXPECT_EQ(Trace(), "");
-  Replay().SetEvents({{1, down}});
+  Replay().SetEvents({{1, false, down}});
   IO_PumpBeforeStep();
   Run_Step();
   EXPECT_EQ(Trace(), "1 65");
@@ -376,6 +376,29 @@ TEST_F(Input, ARecordingStartsWhenTheGameIsReady) {
             "1 mouse_move 30 40\n1 joy_axis 2 3 0\n1 joy_button_down 2 5\n");
 }
 
+// Input that arrives after a step and is cleared before the next one (by the room that starts) is
+// recorded with a clear line, which a replay acts on too.
+TEST_F(Input, ClearedInputIsRecordedAsCleared) {
+  TScratchDir dir;
+  std::string error;
+  ASSERT_TRUE(Recorder().Open(dir / "rec.txt", error)) << error;
+  IO_Ready();
+  REvent key{EEventKind::KeyDown};
+  key.ev_key = 65;
+  platform.pending = {key};
+  IO_Pump();
+  StepInput().Clear(); // as a room start does
+  StepInput().Clear(); // nothing new to clear
+  Recorder().Close();
+  std::ifstream in(dir / "rec.txt");
+  std::string recorded((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(recorded.substr(recorded.find('\n') + 1), "1 key_down 65\n1 clear\n");
+
+  On(obj, ev_step, 0, {"trace(keyboard_check(65), keyboard_check(66), keyboard_lastkey)"});
+  Play("1 key_down 65\n1 clear\n1 key_down 66\n", 1);
+  EXPECT_EQ(Trace(), "0 1 66");
+}
+
 TEST(ReplayText, MalformedLinesAreNamed) {
   struct RCase {
     const char* text;
@@ -388,6 +411,7 @@ TEST(ReplayText, MalformedLinesAreNamed) {
       {"1 key_dwn 65\n", "line 1: unknown event \"key_dwn\""},
       {"1 key_down\n", "line 1: key_down takes 1 number"},
       {"1 close 3\n", "line 1: close takes 0 numbers"},
+      {"1 clear 3\n", "line 1: clear takes 0 numbers"},
       {"1 key_down 256\n", "line 1: key_down: \"256\" is not a number from 1 to 255"},
       {"1 mouse_down 1.5\n", "line 1: mouse_down: \"1.5\" is not a number from 1 to 3"},
       {"1 joy_axis 3 0 0\n", "line 1: joy_axis: \"3\" is not a number from 1 to 2"},
@@ -403,8 +427,11 @@ TEST(ReplayText, MalformedLinesAreNamed) {
   }
   std::vector<RReplayEvent> events;
   std::string error;
-  ASSERT_TRUE(ParseReplay("\t2   mouse_move  -3 7 # moved\r\n2 joy_pov 1 65535", events, error)) << error;
-  ASSERT_EQ(events.size(), 2u);
+  ASSERT_TRUE(ParseReplay("\t2   mouse_move  -3 7 # moved\r\n2 joy_pov 1 65535\n3 clear", events, error))
+      << error;
+  ASSERT_EQ(events.size(), 3u);
+  EXPECT_TRUE(events[2].re_clear);
+  EXPECT_EQ(ReplayLine(events[2]), "3 clear");
   EXPECT_EQ(events[0].re_step, 2);
   EXPECT_EQ(events[0].re_event.ev_x, -3);
   EXPECT_EQ(events[1].re_event.ev_value, 65535);
