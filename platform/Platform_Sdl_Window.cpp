@@ -178,6 +178,7 @@ public:
       SDL_HideWindow(m_window);
   }
   bool Visible() const override { return m_window && (SDL_GetWindowFlags(m_window) & SDL_WINDOW_SHOWN); }
+  bool Active() override { return m_window && (SDL_GetWindowFlags(m_window) & SDL_WINDOW_INPUT_FOCUS); }
   void SetCursor(int32_t cursor) override {
     m_cursorid = cursor;
     SDL_ShowCursor(cursor == -1 ? SDL_DISABLE : SDL_ENABLE);

@@ -298,6 +298,10 @@ void Run_RequestStop() {
   StopWanted = true;
 }
 
+bool Run_StopPending() {
+  return StopWanted;
+}
+
 void Run_Loop() {
   RRunState& state = RunState();
   Act_On_Code();
@@ -305,7 +309,7 @@ void Run_Loop() {
   RFrameCount frames;
   frames.Reset(Timer_Now());
   GameVariables().gv_fps = 0;
-  IO_Pump();
+  IO_PumpBeforeStep();
   while (state.rs_running && !state.rs_paused) {
     try {
       if (StopWanted.exchange(false) || (state.rs_steplimit && state.rs_steps >= *state.rs_steplimit)) {
@@ -327,7 +331,7 @@ void Run_Loop() {
       GameVariables().gv_fps = frames.fc_fps;
       if (!Pending() && state.rs_autodraw) Frame_Cycle();
       Act_On_Code();
-      IO_Pump();
+      IO_PumpBeforeStep();
     } catch (const std::exception&) {
       // A failing pass leaves the game as it is; the next pass goes on.
     }
@@ -338,7 +342,14 @@ void Run_Step() {
   RRunState& state = RunState();
   if (!Room()) return;
   Objects().FreeRetired(); // no event runs between steps
+  if (GameData().gd_settings.gs_freeze && !IO_WindowActive()) return;
+  state.rs_instep = true;
+  struct RStepEnd {
+    ~RStepEnd() { RunState().rs_instep = false; }
+  } stepEnd;
   Handle_FunctionKeys();
+  // Keys held when the window lost the keyboard would otherwise stay held.
+  if (!IO_WindowActive()) StepInput().Clear();
   CRoom* room = Room(); // F6 may have loaded another
   for (const auto& inst : room->r_instance) {
     inst->i_xprevious = inst->i_x;
@@ -353,7 +364,8 @@ void Run_Step() {
   if (Pending()) return;
   Handle_Keyboard();
   if (Pending()) return;
-  // Joysticks are read here once the platform offers them.
+  Handle_Joystick();
+  if (Pending()) return;
   Handle_Mouse();
   if (Pending()) return;
   Handle_Step(ev_step_normal);
@@ -376,10 +388,20 @@ void Run_Step() {
 
 // ---- Step handlers -----------------------------------------------------------------------------
 
+namespace {
+// The function keys with hooks of their own.
+constexpr int32_t vk_f1 = 112, vk_f9 = 120;
+} // namespace
+
 void Handle_FunctionKeys() {
   RStepInput& input = StepInput();
   const RGameSettings& settings = GameData().gd_settings;
-  if (input.si_lastkey == vk_escape && settings.gs_quitkey) {
+  const RRunState& state = RunState();
+  if (input.si_lastkey == vk_f1 && settings.gs_helpkey) {
+    input.si_lastkey = 0;
+    if (state.rs_helpkey) state.rs_helpkey();
+    input.Clear();
+  } else if (input.si_lastkey == vk_escape && settings.gs_quitkey) {
     input.si_lastkey = 0;
     New_Room = kRoomEnd;
   } else if (input.si_lastkey == vk_f4 && settings.gs_fullscreenkey) {
@@ -391,6 +413,9 @@ void Handle_FunctionKeys() {
   } else if (input.si_lastkey == vk_f6 && settings.gs_savekey) {
     input.si_lastkey = 0;
     Read_Game(Key_SaveFile());
+  } else if (input.si_lastkey == vk_f9 && settings.gs_screenshotkey) {
+    input.si_lastkey = 0;
+    if (state.rs_screenshotkey) state.rs_screenshotkey();
   }
 }
 

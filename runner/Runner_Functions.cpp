@@ -21,6 +21,7 @@
 #include "library/Function_Sprite.h"
 #include "library/Include_File.h"
 #include "library/Ini_File.h"
+#include "runner/Function_Input.h"
 #include "runner/Run_Main.h"
 #include "runner/Runner_Actions.h"
 #include "script/Code_Function.h"
@@ -86,6 +87,7 @@ void RegisterBuiltinFunctions() {
   Register_Function_Image_Draw();
   Register_Function_Tile();
   RegisterFunction("set_automatic_draw", set_automatic_draw, 1);
+  Register_Function_Input();
   Register_Actions_Later();
 }
 

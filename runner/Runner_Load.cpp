@@ -375,6 +375,7 @@ bool Prepare_Game() {
   }
   LoadForm_Progress(100, "Ready");
   LoadForm_Close();
+  IO_Ready();
   return true;
 }
 

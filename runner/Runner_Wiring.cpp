@@ -9,6 +9,7 @@
 #include "library/Library_State.h"
 #include "platform/Platform.h"
 #include "runner/Event_Main.h"
+#include "runner/Function_Input.h"
 #include "runner/Help_Main.h"
 #include "runner/IO_Main.h"
 #include "runner/Run_Clock.h"
@@ -36,6 +37,7 @@ void Wire_Runner(TServices& services) {
   InstallServices(&services);
   RegisterBuiltinFunctions();
   RegisterBuiltinVariables();
+  RegisterInputVariables();
   CRunnerHost& host = RunnerHost();
   SetCodeHost(&host);
   SetCodeNames(&host);
@@ -82,7 +84,7 @@ void Reset_Runner() {
   ResetWindowState();
   Build_EventLists(); // of no objects: empty
   RunState() = RRunState();
-  StepInput() = RStepInput();
+  IO_Reset();
   ErrorState() = RErrorState();
   Runner() = RRunner();
   GameInfo() = RGameInfo();
