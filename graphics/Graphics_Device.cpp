@@ -2,6 +2,7 @@
 
 #include "graphics/Function_Window.h"
 #include "graphics/Graphics_Draw.h"
+#include "graphics/Graphics_Text.h"
 #include "graphics/Graphics_Texture.h"
 #include "graphics/Graphics_Window.h"
 #include "platform/Platform.h"
@@ -108,6 +109,7 @@ RGraphicsDevice& GraphicsDevice() {
 }
 
 void ResetGraphicsState() {
+  ResetTextState(); // the default font's texture goes before the device
   GR_D3D_Finish();
   GraphicsDevice() = RGraphicsDevice();
   ResetDrawState();

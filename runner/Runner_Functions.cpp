@@ -2,6 +2,8 @@
 
 #include "datastructures/Function_Data_Structures.h"
 #include "graphics/Function_Device.h"
+#include "graphics/Function_Font.h"
+#include "graphics/Function_Text.h"
 #include "graphics/Function_Window.h"
 #include "library/File_Binary.h"
 #include "library/File_System.h"
@@ -45,6 +47,8 @@ void RegisterBuiltinFunctions() {
   Register_Function_Sound();
   Register_Function_Window();
   Register_Function_Device();
+  Register_Function_Text();
+  Register_Function_Font();
 }
 
 void ListBuiltinFunctions() {
