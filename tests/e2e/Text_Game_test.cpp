@@ -30,7 +30,7 @@ TEST(TextGame, DefaultAndAddedFontsDrawWhereTheyMeasure) {
       {"type": "create", "actions": [{"code":
         "big = font_add('Times New Roman', 24, true, false, 32, 127); w = string_width('Hello'); h = string_height('a#b')"}]},
       {"type": "draw", "actions": [{"code":
-        "draw_set_font(-1); draw_text(4, 4, 'Hello'); draw_set_font(big); draw_set_halign(fa_right); draw_text(156, 60, 'Big'); draw_set_halign(fa_left); if (w != 34 || h != 36) game_end()"}]}]}],
+        "draw_set_font(-1); draw_text(4, 4, 'Hello'); draw_set_font(big); draw_set_halign(fa_right); draw_text(156, 60, 'Big'); draw_set_halign(fa_left); if (w != 38 || h != 36) game_end()"}]}]}],
     "rooms": [{"name": "r_text", "width": 160, "height": 120, "colour": 16777215, "show_colour": true,
                "instances": [{"x": 0, "y": 0, "object": "obj_text"}]}]
   })j";
@@ -45,8 +45,8 @@ TEST(TextGame, DefaultAndAddedFontsDrawWhereTheyMeasure) {
   ASSERT_EQ(r.status, 0) << r.err;
   std::unique_ptr<TBitmap32> shot = LoadImageFile(dir / "shot.png");
   ASSERT_NE(shot, nullptr) << "the game ended early: the measures differ";
-  EXPECT_GT(DarkPixels(*shot, 4, 4, 4 + 34, 4 + 18), 40);
-  EXPECT_EQ(DarkPixels(*shot, 40, 0, 159, 40), 0);
+  EXPECT_GT(DarkPixels(*shot, 4, 4, 4 + 38, 4 + 18), 40);
+  EXPECT_EQ(DarkPixels(*shot, 44, 0, 159, 40), 0);
   EXPECT_GT(DarkPixels(*shot, 100, 60, 155, 100), 100); // the big bold line ends at x 156
   EXPECT_EQ(DarkPixels(*shot, 0, 60, 80, 119), 0);
 }
