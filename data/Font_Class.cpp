@@ -275,7 +275,7 @@ bool CFont::CreateFromSprite(int32_t ind, int32_t first, bool prop, int32_t sep)
     }
     s_w[c] = w;
     s_h[c] = h;
-    s_shift[c] = r.right + sep - r.left;
+    s_shift[c] = int32_t(std::clamp<int64_t>(int64_t(r.right) + sep - r.left, INT32_MIN, INT32_MAX));
     s_offset[c] = -r.left;
   }
   s_charset = 1;

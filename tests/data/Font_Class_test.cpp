@@ -262,6 +262,8 @@ TEST_F(SystemFont, ProportionalSpriteFontsTakeTheVisibleColumns) {
   EXPECT_EQ(f.s_shift[254], 7);
   EXPECT_EQ(f.s_offset[254], 0);
   EXPECT_FALSE(f.CreateFromSprite(spr + 1, 32, false, 0));
+  ASSERT_TRUE(f.CreateFromSprite(spr, 0, false, INT32_MAX)); // a huge separation stays a number
+  EXPECT_EQ(f.s_shift[0], INT32_MAX);
 }
 
 TEST(FontTable, NewFontsAreNamedAfterTheirIndex) {
