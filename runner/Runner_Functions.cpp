@@ -3,8 +3,10 @@
 #include "datastructures/Function_Data_Structures.h"
 #include "graphics/Function_Color.h"
 #include "graphics/Function_Device.h"
+#include "graphics/Function_Font.h"
 #include "graphics/Function_Image_Draw.h"
 #include "graphics/Function_Primitive.h"
+#include "graphics/Function_Text.h"
 #include "graphics/Function_View.h"
 #include "graphics/Function_Window.h"
 #include "library/File_Binary.h"
@@ -88,6 +90,8 @@ void RegisterBuiltinFunctions() {
   Register_Function_Tile();
   RegisterFunction("set_automatic_draw", set_automatic_draw, 1);
   Register_Function_Input();
+  Register_Function_Text();
+  Register_Function_Font();
   Register_Actions_Later();
 }
 

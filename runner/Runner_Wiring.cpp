@@ -3,8 +3,10 @@
 #include "data/Data_State.h"
 #include "datastructures/DS_State.h"
 #include "graphics/Graphics_Device.h"
+#include "graphics/Graphics_Text.h"
 #include "graphics/Graphics_Window.h"
 #include "graphics/Room_Draw.h"
+#include "library/Function_Math.h"
 #include "library/Function_Program.h"
 #include "library/Library_State.h"
 #include "platform/Platform.h"
@@ -53,9 +55,11 @@ void Wire_Runner(TServices& services) {
   SetSoundTrace(Trace);
   SetGraphicsTrace(Trace);
   SetRoomDrawer(Room_Draw);
+  SetCharCodePage(DrawingCodePage);
 }
 
 void Unwire_Runner() {
+  SetCharCodePage(nullptr);
   SetRoomDrawer(nullptr);
   SetGraphicsTrace(nullptr);
   SetSoundTrace(nullptr);
