@@ -107,12 +107,4 @@ std::unique_ptr<CStream> Game_ReadResourceHead(CStream& exe, RGameData& game) {
   return block;
 }
 
-bool ReadNamedSectionWithoutRecords(CStream& s) {
-  if (s.ReadInteger() != kResourceVersion) return false;
-  const int32_t count = s.ReadInteger();
-  for (int32_t i = 0; i < count; ++i)
-    if (s.ReadStreamC()->ReadBoolean()) return false;
-  return true;
-}
-
 } // namespace vl

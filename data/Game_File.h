@@ -56,8 +56,4 @@ std::pair<std::string, std::unique_ptr<CStream>> Game_ReadLibrary(CStream& exe);
 // returned stream is positioned at the first section.
 std::unique_ptr<CStream> Game_ReadResourceHead(CStream& exe, RGameData& game);
 
-// Reads the named-resource framing with a record loader that accepts no records yet: only entries
-// whose exists flag is false load. Used for the kinds whose records are not read yet.
-bool ReadNamedSectionWithoutRecords(CStream& block);
-
 } // namespace vl

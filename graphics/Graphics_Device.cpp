@@ -3,6 +3,7 @@
 #include "graphics/Function_Window.h"
 #include "graphics/Graphics_Draw.h"
 #include "graphics/Graphics_Primitive.h"
+#include "graphics/Graphics_Text.h"
 #include "graphics/Graphics_Texture.h"
 #include "graphics/Graphics_Window.h"
 #include "graphics/Room_Draw.h"
@@ -110,6 +111,7 @@ RGraphicsDevice& GraphicsDevice() {
 }
 
 void ResetGraphicsState() {
+  ResetTextState(); // the default font's texture goes before the device
   GR_D3D_Finish();
   GraphicsDevice() = RGraphicsDevice();
   ResetDrawState();

@@ -304,6 +304,13 @@ void Mouse_RegionPosition(int32_t& rx, int32_t& ry) {
   Window_ToRegion(wx, wy, rx, ry);
 }
 
+void Mouse_ClientToRoom(int32_t cx, int32_t cy, int32_t& x, int32_t& y) {
+  const RRect client = Window_Client();
+  int32_t rx = 0, ry = 0;
+  Window_ToRegion(client.x + cx, client.y + cy, rx, ry);
+  Ports_ToRoom(rx, ry, x, y);
+}
+
 bool Port_ToRoom(int32_t n, int32_t rx, int32_t ry, int32_t& x, int32_t& y) {
   const RViewPort* p = MappingPort(n);
   if (!p) return false;

@@ -54,6 +54,9 @@ std::string Room_Caption(const CRoom& room);
 
 // Where the mouse is in the room region (through the game window; (0, 0) without one).
 void Mouse_RegionPosition(int32_t& rx, int32_t& ry);
+// A position in the game window's client area (as input events give it), in the room through the
+// region and the port table.
+void Mouse_ClientToRoom(int32_t cx, int32_t cy, int32_t& x, int32_t& y);
 // A region position in the room through port entry n; false (and the position unchanged) when the
 // entry is unused, n is outside the table or the port has no size.
 bool Port_ToRoom(int32_t n, int32_t rx, int32_t ry, int32_t& x, int32_t& y);

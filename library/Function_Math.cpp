@@ -2,6 +2,7 @@
 
 #include "library/Support_Random.h"
 #include "library/Support_Report.h"
+#include "platform/Platform_CodePage.h"
 #include "platform/Platform_Text.h"
 #include "script/Code_Function.h"
 #include "script/Code_Operator.h"
@@ -165,11 +166,7 @@ std::string ChangeCase(const RValue& v, bool upper) {
 
 namespace {
 
-// The characters of the Windows code page 1252 at 0x80 .. 0x9F (0xA0 and up are Latin-1).
-constexpr uint16_t kCp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                                      0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+int32_t (*CharCodePage)() = nullptr;
 
 template <class Keep>
 std::string Filter(std::string_view s, Keep keep) {
@@ -304,6 +301,10 @@ bool StringToReal(std::string_view text, double& value) {
   return true;
 }
 
+void SetCharCodePage(int32_t (*codepage)()) {
+  CharCodePage = codepage;
+}
+
 void Register_Function_Math() {
   // Variable argument counts.
   RegisterFunction(
@@ -436,9 +437,8 @@ void Register_Function_Math() {
       "chr",
       [](VL_MATH_ARGS) {
         const auto b = static_cast<uint32_t>(static_cast<uint64_t>(RoundToInt64(RealOf(a[0]))) & 0xFF);
-        std::string s;
-        AppendUtf8(s, b >= 0x80 && b < 0xA0 ? kCp1252High[b - 0x80] : b);
-        r = Text(s);
+        const char byte = char(b);
+        r = Text(CodePageToUtf8(std::string_view(&byte, 1), CharCodePage ? CharCodePage() : 1252));
       },
       1);
   RegisterFunction(

@@ -19,5 +19,8 @@ std::string RealToStringFormat(double x, int32_t tot, int32_t dec);
 bool StringToReal(std::string_view text, double& value);
 // The text of v in upper or lower case over the whole Unicode range (string_upper, string_lower).
 std::string ChangeCase(const RValue& v, bool upper);
+// The code page chr reads its byte in: the drawing font's, which lives above; null restores the
+// system's ANSI code page.
+void SetCharCodePage(int32_t (*codepage)());
 
 } // namespace vl

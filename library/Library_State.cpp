@@ -8,6 +8,7 @@
 #include "library/Include_File.h"
 #include "library/Ini_File.h"
 #include "library/Path_Class.h"
+#include "library/Resource_Image.h"
 #include "library/Support_Random.h"
 
 namespace vl {
@@ -21,6 +22,7 @@ void ResetLibraryState() {
   ResetRegistryState();
   ResetFileSearch();
   ResetProgramState();
+  ResetCaptureNotices();
   SetRandomSeed(0);
   SetStartSeed(std::nullopt);
 }

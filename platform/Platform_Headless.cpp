@@ -125,17 +125,6 @@ public:
   void Close() override {}
 };
 
-class TNoGlyphs final : public TFontFace {
-public:
-  bool Glyph(uint32_t, RGlyph&) override { return false; }
-};
-
-// Rasterizing comes with the fonts; until then every face is empty.
-class THeadlessFonts final : public TFontRasterizer {
-public:
-  std::unique_ptr<TFontFace> OpenFont(const RFontRequest&) override { return std::make_unique<TNoGlyphs>(); }
-};
-
 // A clipboard of this process alone.
 class THeadlessClipboard final : public TClipboard {
 public:
@@ -158,7 +147,7 @@ std::unique_ptr<TServices> CreateHeadlessServices() {
   services->sv_windows = std::make_unique<THeadlessWindows>();
   services->sv_render = std::make_unique<THeadlessRender>();
   services->sv_audio = std::make_unique<THeadlessAudio>();
-  services->sv_fonts = std::make_unique<THeadlessFonts>();
+  services->sv_fonts = CreateSystemFonts();
   services->sv_clipboard = std::make_unique<THeadlessClipboard>();
   services->sv_headless = true;
   return services;

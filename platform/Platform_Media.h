@@ -28,23 +28,36 @@ public:
   virtual void Close() = 0;
 };
 
+// A face asked for by family, size and style. The family is matched through the system's font
+// configuration, so a family a Windows game names gets the face that stands in for it.
 struct RFontRequest {
   std::string fr_name;
-  int32_t fr_size = 12; // points
+  int32_t fr_size = 12; // points, at 96 pixels per inch
   bool fr_bold = false, fr_italic = false;
 };
 
-// A grey-level glyph image, rows from the top, one byte per pixel.
+// The line metrics of an open face, in pixels.
+struct RFontMetrics {
+  int32_t fm_ascent = 0;   // baseline below the line's top
+  int32_t fm_height = 0;   // ascent plus descent
+  int32_t fm_avgwidth = 0; // average character width
+  int32_t fm_maxwidth = 0; // widest advance
+};
+
+// A glyph's black box as a grey-level image: levels 0..64, rows from the top, one byte per pixel,
+// no padding.
 struct RGlyph {
-  int32_t gl_width = 0, gl_height = 0;
-  int32_t gl_left = 0, gl_top = 0; // offset of the image from the pen position
-  int32_t gl_advance = 0;
+  int32_t gl_width = 0, gl_height = 0; // the black box; 0 by 0 for a blank glyph
+  int32_t gl_left = 0;                 // the box's left edge right of the pen
+  int32_t gl_top = 0;                  // the box's top edge above the baseline
+  int32_t gl_advance = 0;              // the cell advance
   std::unique_ptr<uint8_t[]> gl_pixels;
 };
 
 class TFontFace {
 public:
   virtual ~TFontFace() = default;
+  virtual RFontMetrics Metrics() = 0;
   // False when the face has no glyph for the code point.
   virtual bool Glyph(uint32_t codepoint, RGlyph& glyph) = 0;
 };
@@ -52,7 +65,11 @@ public:
 class TFontRasterizer {
 public:
   virtual ~TFontRasterizer() = default;
+  // Never null: without any installed face the face has no glyphs and zero metrics.
   virtual std::unique_ptr<TFontFace> OpenFont(const RFontRequest& request) = 0;
 };
+
+// Faces found through fontconfig and rasterized by FreeType; both backends use it.
+std::unique_ptr<TFontRasterizer> CreateSystemFonts();
 
 } // namespace vl

@@ -2,10 +2,13 @@
 #include "platform/Platform_Sdl.h"
 
 #include "platform/Platform_Gl.h"
+#include "platform/Platform_Keys.h"
 
 #include <SDL.h>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <iterator>
 #include <string_view>
 #include <thread>
 
@@ -82,45 +85,10 @@ private:
   std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
 };
 
-// SDL key codes as the platform's virtual-key codes; 0 for keys without one.
-int32_t VirtualKey(SDL_Keycode key) {
-  if (key >= SDLK_a && key <= SDLK_z) return int32_t('A' + (key - SDLK_a));
-  if (key >= SDLK_0 && key <= SDLK_9) return int32_t('0' + (key - SDLK_0));
-  if (key >= SDLK_F1 && key <= SDLK_F12) return 112 + int32_t(key - SDLK_F1);
-  if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return 97 + int32_t(key - SDLK_KP_1);
-  switch (key) {
-  case SDLK_BACKSPACE: return 8;
-  case SDLK_TAB: return 9;
-  case SDLK_RETURN:
-  case SDLK_KP_ENTER: return 13;
-  case SDLK_LSHIFT:
-  case SDLK_RSHIFT: return 16;
-  case SDLK_LCTRL:
-  case SDLK_RCTRL: return 17;
-  case SDLK_LALT:
-  case SDLK_RALT: return 18;
-  case SDLK_PAUSE: return 19;
-  case SDLK_ESCAPE: return 27;
-  case SDLK_SPACE: return 32;
-  case SDLK_PAGEUP: return 33;
-  case SDLK_PAGEDOWN: return 34;
-  case SDLK_END: return 35;
-  case SDLK_HOME: return 36;
-  case SDLK_LEFT: return 37;
-  case SDLK_UP: return 38;
-  case SDLK_RIGHT: return 39;
-  case SDLK_DOWN: return 40;
-  case SDLK_PRINTSCREEN: return 44;
-  case SDLK_INSERT: return 45;
-  case SDLK_DELETE: return 46;
-  case SDLK_KP_0: return 96;
-  case SDLK_KP_MULTIPLY: return 106;
-  case SDLK_KP_PLUS: return 107;
-  case SDLK_KP_MINUS: return 109;
-  case SDLK_KP_PERIOD: return 110;
-  case SDLK_KP_DIVIDE: return 111;
-  default: return 0;
-  }
+// The virtual-key code of an SDL key: letters and digits as the layout types them, every other key
+// by its place.
+int32_t VirtualKey(const SDL_Keysym& key) {
+  return VirtualKeyOf(int32_t(key.sym), int32_t(key.scancode), (SDL_GetModState() & KMOD_NUM) != 0);
 }
 
 int32_t Button(Uint8 button) {
@@ -147,8 +115,100 @@ void DeliverText(const char* text, TEventSink& sink) {
   }
 }
 
+// SDL's -32768..32767 on the 0..65535 scale, with 0 at the centre 32767 and both ends reached.
+int32_t AxisRaw(int32_t v) {
+  return v < 0 ? (v + 32768) * 32767 / 32768 : 32767 + v * 32768 / 32767;
+}
+
+// A hat or pad direction in hundredths of a degree clockwise from up; 65535 centred.
+int32_t PovOf(bool up, bool right, bool down, bool left) {
+  const int32_t dx = (right ? 1 : 0) - (left ? 1 : 0), dy = (down ? 1 : 0) - (up ? 1 : 0);
+  static constexpr int32_t kAngles[3][3] = {{31500, 0, 4500}, {27000, 65535, 9000}, {22500, 18000, 13500}};
+  return kAngles[dy + 1][dx + 1];
+}
+
+// One of the two joysticks: the device and what the game was last told about it. A device with a
+// game-controller mapping gives its sticks, triggers and buttons in the standard order.
+struct RSdlJoystick {
+  SDL_Joystick* sj_joystick = nullptr;
+  SDL_GameController* sj_pad = nullptr;
+  int32_t sj_axis[6] = {32767, 32767, 32767, 32767, 32767, 32767};
+  uint32_t sj_buttons = 0;
+  int32_t sj_pov = 65535;
+
+  bool Open() const { return sj_joystick != nullptr; }
+  void Close() {
+    if (sj_pad)
+      SDL_GameControllerClose(sj_pad);
+    else if (sj_joystick)
+      SDL_JoystickClose(sj_joystick);
+    *this = RSdlJoystick();
+  }
+  RJoystickInfo Info() const {
+    RJoystickInfo info;
+    const char* name = sj_pad ? SDL_GameControllerName(sj_pad) : SDL_JoystickName(sj_joystick);
+    info.ji_name = name ? name : "";
+    if (sj_pad) {
+      info.ji_axes = 5, info.ji_buttons = 11, info.ji_pov = true;
+    } else {
+      info.ji_axes = std::min(SDL_JoystickNumAxes(sj_joystick), 6);
+      info.ji_buttons = std::min(SDL_JoystickNumButtons(sj_joystick), 32);
+      info.ji_pov = SDL_JoystickNumHats(sj_joystick) > 0;
+    }
+    return info;
+  }
+  // The state now, on the game's scales.
+  void Read(int32_t axis[6], uint32_t& buttons, int32_t& pov) const {
+    for (int i = 0; i < 6; ++i) axis[i] = 32767;
+    buttons = 0;
+    if (sj_pad) {
+      auto a = [&](SDL_GameControllerAxis which) {
+        return int32_t(SDL_GameControllerGetAxis(sj_pad, which));
+      };
+      axis[0] = AxisRaw(a(SDL_CONTROLLER_AXIS_LEFTX));
+      axis[1] = AxisRaw(a(SDL_CONTROLLER_AXIS_LEFTY));
+      axis[2] = std::clamp(32767 + (a(SDL_CONTROLLER_AXIS_TRIGGERLEFT) - a(SDL_CONTROLLER_AXIS_TRIGGERRIGHT)),
+                           0, 65535);
+      axis[3] = AxisRaw(a(SDL_CONTROLLER_AXIS_RIGHTY));
+      axis[4] = AxisRaw(a(SDL_CONTROLLER_AXIS_RIGHTX));
+      static constexpr SDL_GameControllerButton kOrder[] = {SDL_CONTROLLER_BUTTON_A,
+                                                            SDL_CONTROLLER_BUTTON_B,
+                                                            SDL_CONTROLLER_BUTTON_X,
+                                                            SDL_CONTROLLER_BUTTON_Y,
+                                                            SDL_CONTROLLER_BUTTON_LEFTSHOULDER,
+                                                            SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
+                                                            SDL_CONTROLLER_BUTTON_BACK,
+                                                            SDL_CONTROLLER_BUTTON_START,
+                                                            SDL_CONTROLLER_BUTTON_LEFTSTICK,
+                                                            SDL_CONTROLLER_BUTTON_RIGHTSTICK,
+                                                            SDL_CONTROLLER_BUTTON_GUIDE};
+      for (size_t i = 0; i < std::size(kOrder); ++i)
+        if (SDL_GameControllerGetButton(sj_pad, kOrder[i])) buttons |= 1u << i;
+      auto b = [&](SDL_GameControllerButton which) {
+        return SDL_GameControllerGetButton(sj_pad, which) != 0;
+      };
+      pov = PovOf(b(SDL_CONTROLLER_BUTTON_DPAD_UP), b(SDL_CONTROLLER_BUTTON_DPAD_RIGHT),
+                  b(SDL_CONTROLLER_BUTTON_DPAD_DOWN), b(SDL_CONTROLLER_BUTTON_DPAD_LEFT));
+      return;
+    }
+    const int axes = std::min(SDL_JoystickNumAxes(sj_joystick), 6);
+    for (int i = 0; i < axes; ++i) axis[i] = AxisRaw(SDL_JoystickGetAxis(sj_joystick, i));
+    const int count = std::min(SDL_JoystickNumButtons(sj_joystick), 32);
+    for (int i = 0; i < count; ++i)
+      if (SDL_JoystickGetButton(sj_joystick, i)) buttons |= 1u << i;
+    const Uint8 hat = SDL_JoystickNumHats(sj_joystick) > 0 ? SDL_JoystickGetHat(sj_joystick, 0) : 0;
+    pov = PovOf(hat & SDL_HAT_UP, hat & SDL_HAT_RIGHT, hat & SDL_HAT_DOWN, hat & SDL_HAT_LEFT);
+  }
+};
+
 class TSdlEvents final : public TEventSource {
 public:
+  TSdlEvents() { m_joysticks = SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) == 0; }
+  ~TSdlEvents() override {
+    for (RSdlJoystick& joy : m_joy) joy.Close();
+    if (m_joysticks) SDL_QuitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER);
+  }
+
   void PumpEvents(TEventSink& sink) override {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -168,7 +228,8 @@ public:
       case SDL_KEYDOWN:
       case SDL_KEYUP:
         event.ev_kind = e.type == SDL_KEYDOWN ? EEventKind::KeyDown : EEventKind::KeyUp;
-        event.ev_key = VirtualKey(e.key.keysym.sym);
+        event.ev_key = VirtualKey(e.key.keysym);
+        event.ev_side = SideKeyOf(int32_t(e.key.keysym.scancode));
         if (!event.ev_key) continue;
         break;
       case SDL_TEXTINPUT: DeliverText(e.text.text, sink); continue;
@@ -186,11 +247,93 @@ public:
         event.ev_kind = EEventKind::MouseMove;
         event.ev_x = e.motion.x, event.ev_y = e.motion.y;
         break;
+      case SDL_JOYDEVICEADDED:
+      case SDL_JOYDEVICEREMOVED: m_plugged = true; continue;
       default: continue;
       }
       sink.OnEvent(event);
     }
+    if (m_plugged) Replug(sink);
+    for (int32_t j = 0; j < 2; ++j)
+      if (m_joy[j].Open()) Report(j + 1, m_joy[j], sink);
   }
+
+  bool JoystickInfo(int32_t joy, RJoystickInfo& info) override {
+    if (joy < 1 || joy > 2 || !m_joy[joy - 1].Open()) return false;
+    info = m_joy[joy - 1].Info();
+    return true;
+  }
+  bool NumLock() override { return (SDL_GetModState() & KMOD_NUM) != 0; }
+  void SetNumLock(bool on) override {
+    const SDL_Keymod mods = SDL_GetModState();
+    SDL_SetModState(SDL_Keymod(on ? (mods | KMOD_NUM) : (mods & ~KMOD_NUM)));
+  }
+
+private:
+  // Devices that left give up their place; free places take the first devices found that are not
+  // in use yet.
+  void Replug(TEventSink& sink) {
+    m_plugged = false;
+    for (int32_t j = 0; j < 2; ++j) {
+      if (!m_joy[j].Open() || SDL_JoystickGetAttached(m_joy[j].sj_joystick)) continue;
+      m_joy[j].Close();
+      REvent gone{EEventKind::JoyRemoved};
+      gone.ev_joy = j + 1;
+      sink.OnEvent(gone);
+    }
+    for (int index = 0, count = SDL_NumJoysticks(); index < count; ++index) {
+      const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(index);
+      if (InUse(id)) continue;
+      const int32_t j = !m_joy[0].Open() ? 0 : !m_joy[1].Open() ? 1 : -1;
+      if (j < 0) break;
+      RSdlJoystick& joy = m_joy[j];
+      if (SDL_IsGameController(index) && (joy.sj_pad = SDL_GameControllerOpen(index)))
+        joy.sj_joystick = SDL_GameControllerGetJoystick(joy.sj_pad);
+      else
+        joy.sj_joystick = SDL_JoystickOpen(index);
+      if (!joy.Open()) continue;
+      REvent added{EEventKind::JoyAdded};
+      added.ev_joy = j + 1;
+      sink.OnEvent(added);
+    }
+  }
+  bool InUse(SDL_JoystickID id) const {
+    for (const RSdlJoystick& joy : m_joy)
+      if (joy.Open() && SDL_JoystickInstanceID(joy.sj_joystick) == id) return true;
+    return false;
+  }
+  // What changed since the last pump, as events.
+  static void Report(int32_t j, RSdlJoystick& joy, TEventSink& sink) {
+    int32_t axis[6];
+    uint32_t buttons = 0;
+    int32_t pov = 65535;
+    joy.Read(axis, buttons, pov);
+    for (int32_t i = 0; i < 6; ++i) {
+      if (axis[i] == joy.sj_axis[i]) continue;
+      joy.sj_axis[i] = axis[i];
+      REvent event{EEventKind::JoyAxis};
+      event.ev_joy = j, event.ev_axis = i, event.ev_value = axis[i];
+      sink.OnEvent(event);
+    }
+    for (int32_t i = 0; i < 32; ++i) {
+      const uint32_t bit = 1u << i;
+      if ((buttons & bit) == (joy.sj_buttons & bit)) continue;
+      REvent event{(buttons & bit) ? EEventKind::JoyButtonDown : EEventKind::JoyButtonUp};
+      event.ev_joy = j, event.ev_button = i + 1;
+      sink.OnEvent(event);
+    }
+    joy.sj_buttons = buttons;
+    if (pov != joy.sj_pov) {
+      joy.sj_pov = pov;
+      REvent event{EEventKind::JoyPov};
+      event.ev_joy = j, event.ev_value = pov;
+      sink.OnEvent(event);
+    }
+  }
+
+  bool m_joysticks = false;
+  bool m_plugged = true; // devices present at start are found at the first pump
+  RSdlJoystick m_joy[2];
 };
 
 // The desktop's size and rate never change: full screen is a borderless window over the desktop.

@@ -1,4 +1,6 @@
 // The SDL backend's windows: the loading window and the game window.
+#include "platform/Platform.h"
+#include "platform/Platform_Font.h"
 #include "platform/Platform_Sdl.h"
 
 #include <SDL.h>
@@ -105,7 +107,27 @@ private:
         }
       }
     }
+    if (m_layout.label_visible) PaintLabel();
     SDL_RenderPresent(m_renderer);
+  }
+
+  // The label in the form's default font, dark on the loading image, light on the bare window,
+  // centred on the bar's line.
+  void PaintLabel() {
+    if (!m_labelFace) m_labelFace = Services().sv_fonts->OpenFont({"MS Sans Serif", 8, false, false});
+    const RTextImage text =
+        RenderTextLine(*m_labelFace, m_layout.label, m_image.Present() ? 0x000000 : 0xFFFFFF);
+    if (text.ti_w <= 0) return;
+    SDL_Texture* tex = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                         text.ti_w, text.ti_h);
+    if (!tex) return;
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    SDL_UpdateTexture(tex, nullptr, text.ti_pixels.data(), text.ti_w * 4);
+    const int barh = m_back.Present() ? m_back.h : text.ti_h;
+    const SDL_Rect dst{m_layout.label_left, m_layout.label_top + (barh - text.ti_h) / 2, text.ti_w,
+                       text.ti_h};
+    SDL_RenderCopy(m_renderer, tex, nullptr, &dst);
+    SDL_DestroyTexture(tex);
   }
 
   std::string m_title;
@@ -115,6 +137,7 @@ private:
   RLoadLayout m_layout;
   SDL_Window* m_window = nullptr;
   SDL_Renderer* m_renderer = nullptr;
+  std::unique_ptr<TFontFace> m_labelFace;
 };
 
 // SDL's system cursors for the script's cursor constants (0 and -2 both the arrow); -1 hides it.
@@ -178,6 +201,7 @@ public:
       SDL_HideWindow(m_window);
   }
   bool Visible() const override { return m_window && (SDL_GetWindowFlags(m_window) & SDL_WINDOW_SHOWN); }
+  bool Active() override { return m_window && (SDL_GetWindowFlags(m_window) & SDL_WINDOW_INPUT_FOCUS); }
   void SetCursor(int32_t cursor) override {
     m_cursorid = cursor;
     SDL_ShowCursor(cursor == -1 ? SDL_DISABLE : SDL_ENABLE);

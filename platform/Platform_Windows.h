@@ -80,6 +80,8 @@ public:
   virtual void SetMouseOnScreen(int32_t x, int32_t y) = 0;
   virtual void MouseInClient(int32_t& x, int32_t& y) = 0;
   virtual void SetMouseInClient(int32_t x, int32_t y) = 0;
+  // Whether the window has the keyboard; a window nobody sees (headless) always counts as active.
+  virtual bool Active() { return true; }
 };
 
 class TWindows {

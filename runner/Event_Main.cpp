@@ -100,10 +100,10 @@ std::vector<CInstance*> InstancesOf(int32_t object) {
 
 // The instances of one object share the event, so it is looked up once per object.
 void Dispatch(int32_t type, int32_t number) {
-  for (int32_t object : EventList(type, number)) {
+  ForEachListed(type, number, [&](int32_t object) {
     int32_t owner = -1;
     const CEvent* event = Find_Event(object, type, number, &owner);
-    if (!event) continue;
+    if (!event) return;
     for (CInstance* inst : InstancesOf(object)) {
       if (inst->i_marked) continue;
       if (inst->i_objectindex == object)
@@ -111,7 +111,7 @@ void Dispatch(int32_t type, int32_t number) {
       else // changed its object during the step: it reacts as its new object
         Perform_Event(inst, inst, type, number);
     }
-  }
+  });
 }
 
 } // namespace vl

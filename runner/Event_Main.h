@@ -6,6 +6,7 @@
 #include "world/Event_Class.h"
 #include "world/Instance_Class.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -40,12 +41,26 @@ const std::vector<int32_t>& EventList(int32_t type, int32_t number);
 std::vector<CInstance*> InstancesOf(int32_t object);
 // The event for every unmarked instance of every object in its list, each as self and other.
 void Dispatch(int32_t type, int32_t number);
+// Visits the objects of the list (type, number) in ascending order, each at most once, taking the
+// next one from the list as it is then: events that visit runs may add or delete objects and events,
+// which builds the lists anew.
+template <typename Visit>
+void ForEachListed(int32_t type, int32_t number, Visit visit) {
+  for (int32_t last = -1;;) {
+    const std::vector<int32_t>& list = EventList(type, number);
+    const auto next = std::upper_bound(list.begin(), list.end(), last);
+    if (next == list.end()) return;
+    last = *next;
+    visit(last);
+  }
+}
 // The event for the unmarked instances of its list that pass test, each tested just before.
 template <typename Test>
 void DispatchWhere(int32_t type, int32_t number, Test test) {
-  for (int32_t object : EventList(type, number))
+  ForEachListed(type, number, [&](int32_t object) {
     for (CInstance* inst : InstancesOf(object))
       if (!inst->i_marked && test(*inst)) Perform_Event(inst, inst, type, number);
+  });
 }
 
 } // namespace vl

@@ -224,6 +224,7 @@ void Room_Start(int32_t index, bool gameStart) {
     slot->Assign(Rooms().Get(index));
   }
   CRoom* room = slot.get();
+  if (!fresh) room->RebuildLists(); // objects may have changed parents while it waited
   Set_PlayedRoom(room, index);
   Room_SetRegion(*room);
   if (gameStart && GameWindow()) GameWindow()->SetVisible(true);
@@ -297,6 +298,10 @@ void Run_RequestStop() {
   StopWanted = true;
 }
 
+bool Run_StopPending() {
+  return StopWanted;
+}
+
 void Run_Loop() {
   RRunState& state = RunState();
   Act_On_Code();
@@ -304,7 +309,7 @@ void Run_Loop() {
   RFrameCount frames;
   frames.Reset(Timer_Now());
   GameVariables().gv_fps = 0;
-  IO_Pump();
+  IO_PumpBeforeStep();
   while (state.rs_running && !state.rs_paused) {
     try {
       if (StopWanted.exchange(false) || (state.rs_steplimit && state.rs_steps >= *state.rs_steplimit)) {
@@ -326,7 +331,7 @@ void Run_Loop() {
       GameVariables().gv_fps = frames.fc_fps;
       if (!Pending() && state.rs_autodraw) Frame_Cycle();
       Act_On_Code();
-      IO_Pump();
+      IO_PumpBeforeStep();
     } catch (const std::exception&) {
       // A failing pass leaves the game as it is; the next pass goes on.
     }
@@ -336,7 +341,15 @@ void Run_Loop() {
 void Run_Step() {
   RRunState& state = RunState();
   if (!Room()) return;
+  Objects().FreeRetired(); // no event runs between steps
+  if (GameData().gd_settings.gs_freeze && !IO_WindowActive()) return;
+  state.rs_instep = true;
+  struct RStepEnd {
+    ~RStepEnd() { RunState().rs_instep = false; }
+  } stepEnd;
   Handle_FunctionKeys();
+  // Keys held when the window lost the keyboard would otherwise stay held.
+  if (!IO_WindowActive()) StepInput().Clear();
   CRoom* room = Room(); // F6 may have loaded another
   for (const auto& inst : room->r_instance) {
     inst->i_xprevious = inst->i_x;
@@ -351,7 +364,8 @@ void Run_Step() {
   if (Pending()) return;
   Handle_Keyboard();
   if (Pending()) return;
-  // Joysticks are read here once the platform offers them.
+  Handle_Joystick();
+  if (Pending()) return;
   Handle_Mouse();
   if (Pending()) return;
   Handle_Step(ev_step_normal);
@@ -374,10 +388,20 @@ void Run_Step() {
 
 // ---- Step handlers -----------------------------------------------------------------------------
 
+namespace {
+// The function keys with hooks of their own.
+constexpr int32_t vk_f1 = 112, vk_f9 = 120;
+} // namespace
+
 void Handle_FunctionKeys() {
   RStepInput& input = StepInput();
   const RGameSettings& settings = GameData().gd_settings;
-  if (input.si_lastkey == vk_escape && settings.gs_quitkey) {
+  const RRunState& state = RunState();
+  if (input.si_lastkey == vk_f1 && settings.gs_helpkey) {
+    input.si_lastkey = 0;
+    if (state.rs_helpkey) state.rs_helpkey();
+    input.Clear();
+  } else if (input.si_lastkey == vk_escape && settings.gs_quitkey) {
     input.si_lastkey = 0;
     New_Room = kRoomEnd;
   } else if (input.si_lastkey == vk_f4 && settings.gs_fullscreenkey) {
@@ -389,6 +413,9 @@ void Handle_FunctionKeys() {
   } else if (input.si_lastkey == vk_f6 && settings.gs_savekey) {
     input.si_lastkey = 0;
     Read_Game(Key_SaveFile());
+  } else if (input.si_lastkey == vk_f9 && settings.gs_screenshotkey) {
+    input.si_lastkey = 0;
+    if (state.rs_screenshotkey) state.rs_screenshotkey();
   }
 }
 
@@ -482,13 +509,14 @@ void Handle_TimeLines() {
 
 void Handle_Alarms() {
   for (int32_t alarm = 0; alarm < kAlarms; ++alarm)
-    for (int32_t object : EventList(ev_alarm, alarm))
+    ForEachListed(ev_alarm, alarm, [&](int32_t object) {
       for (CInstance* inst : InstancesOf(object)) {
         if (inst->i_marked) continue;
         int32_t& timer = inst->i_timer[size_t(alarm)];
         if (timer < 0) continue;
         if (--timer == 0) Perform_Event(inst, inst, ev_alarm, alarm);
       }
+    });
 }
 
 } // namespace vl

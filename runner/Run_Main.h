@@ -23,7 +23,11 @@ struct RRunState {
   // Persistent instances between leaving a room and entering the next.
   std::vector<std::unique_ptr<CInstance>> rs_carried;
   bool rs_autodraw = true;
-  int64_t rs_steps = 0;                // steps run since the program started
+  int64_t rs_steps = 0;   // steps run since the program started
+  bool rs_instep = false; // a step is running
+  // What F1 (the game information) and F9 (a screenshot) do; nothing until their windows exist.
+  void (*rs_helpkey)() = nullptr;
+  void (*rs_screenshotkey)() = nullptr;
   std::optional<int64_t> rs_steplimit; // end the game as Esc would once this many steps ran
 };
 
@@ -32,6 +36,8 @@ RRunState& RunState();
 void Run_Game();
 // Asks the loop to end the game at its next pass, as game_end would; safe from any thread.
 void Run_RequestStop();
+// Whether a stop was asked for and the loop has not acted on it yet.
+bool Run_StopPending();
 void Run_Loop();
 void Run_Step();
 void Act_On_Code();

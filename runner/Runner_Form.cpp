@@ -7,6 +7,7 @@
 #include "platform/Platform_Gl.h"
 #include "platform/Platform_Os.h"
 #include "platform/Platform_Signal.h"
+#include "runner/IO_Replay.h"
 #include "runner/Run_Error.h"
 #include "runner/Run_Main.h"
 #include "runner/Runner_Functions.h"
@@ -35,9 +36,13 @@ constexpr const char* kHelpFooter = R"(Examples:
                                       ... and save the fifth step's frame
   vlrun --scale 3 --windowed g.vlg    a small game three times its size in a window
   vlrun g.vlg -- -level 3             give the game the parameters "-level" and "3"
+  vlrun --record keys.txt g.vlg       play, writing every input event to keys.txt
+  vlrun --headless --replay keys.txt g.vlg
+                                      play the recorded input again without a window
 
-Exit status: 0 the game ended (game end, Esc, --steps, Ctrl-C), 1 it could not be loaded or no
-display could be opened, 2 wrong command line, 3 it ended after a fatal or unexpected error.)";
+Exit status: 0 the game ended (game end, Esc, --steps, Ctrl-C), 1 it could not be loaded, no
+display could be opened or the --replay or --record file could not be used, 2 wrong command line,
+3 it ended after a fatal or unexpected error.)";
 
 std::optional<std::pair<int64_t, std::string>> ScreenshotRequest(const std::string& text) {
   const size_t colon = text.find(':');
@@ -142,6 +147,11 @@ int RunnerMain(int argc, char** argv, TWindowedServices windowed) {
       });
   app.add_option("--audio-capture", options.ro_audiocapture,
                  "Write the mixed sound to FILE as a WAV file (44100 Hz, stereo, 16 bits)");
+  app.add_option("--record", options.ro_record,
+                 "Write every input event the game receives to FILE, one line per event");
+  app.add_option("--replay", options.ro_replay,
+                 "Feed the input events of FILE (as --record writes them) to the game, step by step; "
+                 "headless in place of the devices, in a window beside them");
   int32_t scale = 0;
   app.add_option("--scale", scale,
                  "Show the room N times its size in the window, in place of the game's scale")
@@ -187,6 +197,20 @@ int RunnerMain(int argc, char** argv, TWindowedServices windowed) {
     options.ro_screenshots.emplace_back(step, FromStartFolder(file));
   }
   options.ro_audiocapture = FromStartFolder(options.ro_audiocapture);
+  options.ro_record = FromStartFolder(options.ro_record);
+  options.ro_replay = FromStartFolder(options.ro_replay);
+  // A replay that cannot be read stops the run before anything is shown; so does a recording that
+  // cannot be written.
+  std::string inputError;
+  if (!options.ro_replay.empty() && !Replay().Load(options.ro_replay, inputError)) {
+    std::fprintf(stderr, "vlrun: cannot replay %s\n", inputError.c_str());
+    return kExitLoadFailed;
+  }
+  if (!options.ro_record.empty() && !Recorder().Open(options.ro_record, inputError)) {
+    std::fprintf(stderr, "vlrun: cannot record into %s\n", inputError.c_str());
+    Replay().Clear();
+    return kExitLoadFailed;
+  }
   options.ro_workdir = FromStartFolder(options.ro_workdir);
   if (scale > 0) options.ro_scale = scale;
   if (fullscreen || inWindow) options.ro_fullscreen = fullscreen;

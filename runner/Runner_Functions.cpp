@@ -4,28 +4,38 @@
 #include "graphics/Action_Draw.h"
 #include "graphics/Function_Color.h"
 #include "graphics/Function_Device.h"
+#include "graphics/Function_Font.h"
 #include "graphics/Function_Image_Draw.h"
 #include "graphics/Function_Primitive.h"
+#include "graphics/Function_Text.h"
 #include "graphics/Function_View.h"
 #include "graphics/Function_Window.h"
 #include "library/File_Binary.h"
 #include "library/File_System.h"
 #include "library/File_Text.h"
+#include "library/Function_Background.h"
 #include "library/Function_Game.h"
 #include "library/Function_Math.h"
 #include "library/Function_Misc.h"
+#include "library/Function_Path.h"
 #include "library/Function_Program.h"
 #include "library/Function_Registry.h"
+#include "library/Function_Script.h"
+#include "library/Function_Sprite.h"
 #include "library/Include_File.h"
 #include "library/Ini_File.h"
+#include "runner/Function_Input.h"
 #include "runner/Run_Main.h"
 #include "runner/Runner_Actions.h"
 #include "script/Code_Function.h"
 #include "script/Code_Operator.h"
 #include "sound/Function_Sound.h"
+#include "sound/Function_Sound_Resource.h"
 #include "world/Function_Action.h"
 #include "world/Function_Event.h"
 #include "world/Function_Interaction.h"
+#include "world/Function_Object.h"
+#include "world/Function_Room.h"
 #include "world/Function_Tile.h"
 #include "world/Function_TimeLine.h"
 
@@ -62,7 +72,14 @@ void RegisterBuiltinFunctions() {
   Register_Function_FileSystem();
   Register_Function_Program();
   Register_Function_Game();
+  Register_Function_Sprite();
+  Register_Function_Background();
+  Register_Function_SoundResource();
+  Register_Function_Path();
+  Register_Function_Script();
   Register_Function_TimeLine();
+  Register_Function_Object();
+  Register_Function_Room();
   Register_Function_DataStructures();
   Register_Function_Sound();
   Register_Function_Window();
@@ -74,6 +91,9 @@ void RegisterBuiltinFunctions() {
   Register_Action_Draw();
   Register_Function_Tile();
   RegisterFunction("set_automatic_draw", set_automatic_draw, 1);
+  Register_Function_Input();
+  Register_Function_Text();
+  Register_Function_Font();
   Register_Actions_Later();
 }
 

@@ -1,6 +1,7 @@
 #include "runner/Runner_Load.h"
 
 #include "data/Background_Class.h"
+#include "data/Font_Class.h"
 #include "data/Game_File.h"
 #include "data/Sprite_Class.h"
 #include "data/Support_Stream.h"
@@ -375,6 +376,7 @@ bool Prepare_Game() {
   }
   LoadForm_Progress(100, "Ready");
   LoadForm_Close();
+  IO_Ready();
   return true;
 }
 
@@ -409,6 +411,7 @@ bool Init_Graphics() {
   Trace("Init_Graphics :: Sprite_InitTextures");
   Sprites().InitTextures();
   Trace("Init_Graphics :: Background_FontTextures");
+  Fonts().InitTextures();
   Trace("Init_Graphics :: GR_D3D_Start_Frame");
   GR_D3D_Start_Frame();
   Trace("Init_Graphics :: Finished");

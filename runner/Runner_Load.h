@@ -29,6 +29,8 @@ struct RRunOptions {
   std::optional<int32_t> ro_scale;   // window scale in place of the settings'
   std::optional<bool> ro_fullscreen; // full screen or windowed in place of the settings'
   std::string ro_audiocapture;       // write the mixed sound to this WAV file
+  std::string ro_record;             // write every input event to this file
+  std::string ro_replay;             // feed the input events of this file to the game
   // PNG files of the render area, each written once the step of that number (from 1) is drawn.
   std::vector<std::pair<int64_t, std::string>> ro_screenshots;
 };

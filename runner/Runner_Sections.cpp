@@ -1,6 +1,7 @@
 #include "runner/Runner_Sections.h"
 
 #include "data/Background_Class.h"
+#include "data/Font_Class.h"
 #include "data/Game_File.h"
 #include "data/Sprite_Class.h"
 #include "data/Support_Stream.h"
@@ -43,8 +44,8 @@ bool ReadConstants(CStream& s, RGameData& game) {
   return true;
 }
 
-bool ReadNamed(CStream& s, RGameData&) {
-  return ReadNamedSectionWithoutRecords(s);
+bool ReadFonts(CStream& s, RGameData&) {
+  return Fonts().LoadSection(s);
 }
 
 bool ReadSounds(CStream& s, RGameData&) {
@@ -116,7 +117,7 @@ const std::array<RSection, 16> kSections = {{
     {23, "Loading backgrounds", ReadBackgrounds},
     {30, "Loading paths", ReadPaths},
     {32, "Loading scripts", ReadScripts},
-    {34, "Loading fonts", ReadNamed},
+    {34, "Loading fonts", ReadFonts},
     {36, "Loading time lines", ReadTimeLines},
     {38, "Loading objects", ReadObjects},
     {40, "Loading rooms", ReadRooms},

@@ -3,12 +3,15 @@
 #include "data/Data_State.h"
 #include "datastructures/DS_State.h"
 #include "graphics/Graphics_Device.h"
+#include "graphics/Graphics_Text.h"
 #include "graphics/Graphics_Window.h"
 #include "graphics/Room_Draw.h"
+#include "library/Function_Math.h"
 #include "library/Function_Program.h"
 #include "library/Library_State.h"
 #include "platform/Platform.h"
 #include "runner/Event_Main.h"
+#include "runner/Function_Input.h"
 #include "runner/Help_Main.h"
 #include "runner/IO_Main.h"
 #include "runner/Run_Clock.h"
@@ -23,6 +26,7 @@
 #include "sound/Sound_Play.h"
 #include "sound/Sound_State.h"
 #include "world/Function_Interaction.h"
+#include "world/Function_Object.h"
 #include "world/Game_Names.h"
 #include "world/Room_Class.h"
 #include "world/Sprite_Shape.h"
@@ -35,6 +39,7 @@ void Wire_Runner(TServices& services) {
   InstallServices(&services);
   RegisterBuiltinFunctions();
   RegisterBuiltinVariables();
+  RegisterInputVariables();
   CRunnerHost& host = RunnerHost();
   SetCodeHost(&host);
   SetCodeNames(&host);
@@ -43,21 +48,25 @@ void Wire_Runner(TServices& services) {
   SetProgramWaitPump(IO_Pump);
   SetSleepWait(Timer_Wait);
   SetPlayHost(&host);
+  SetEventTablesBuilder(Build_EventLists);
   SetSpriteShapes(&ImageShapes());
   SetBackgroundSizes(&ImageShapes());
   SetSoundFinder([](std::string_view name) { return Sounds().Find(name); });
   SetSoundTrace(Trace);
   SetGraphicsTrace(Trace);
   SetRoomDrawer(Room_Draw);
+  SetCharCodePage(DrawingCodePage);
 }
 
 void Unwire_Runner() {
+  SetCharCodePage(nullptr);
   SetRoomDrawer(nullptr);
   SetGraphicsTrace(nullptr);
   SetSoundTrace(nullptr);
   SetSoundFinder(nullptr);
   SetBackgroundSizes(nullptr);
   SetSpriteShapes(nullptr);
+  SetEventTablesBuilder(nullptr);
   SetPlayHost(nullptr);
   SetSleepWait(nullptr);
   SetProgramWaitPump(nullptr);
@@ -79,7 +88,7 @@ void Reset_Runner() {
   ResetWindowState();
   Build_EventLists(); // of no objects: empty
   RunState() = RRunState();
-  StepInput() = RStepInput();
+  IO_Reset();
   ErrorState() = RErrorState();
   Runner() = RRunner();
   GameInfo() = RGameInfo();

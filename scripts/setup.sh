@@ -6,7 +6,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config git
   zlib1g-dev libpng-dev libjpeg-dev libgif-dev
   libsdl2-dev libgl-dev libegl-dev libgl1-mesa-dri
-  libfreetype-dev libfontconfig-dev fonts-dejavu-core libffi-dev
+  libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-liberation2 libffi-dev
   libsndfile1-dev libspeexdsp-dev libfluidsynth-dev timgm6mb-soundfont
   nlohmann-json3-dev libfmt-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev

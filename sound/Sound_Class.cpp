@@ -103,6 +103,29 @@ CSoundTable& Sounds() {
   return table;
 }
 
+int32_t CSoundTable::AddFromFile(const std::string& file, int32_t kind, bool preload) {
+  const int32_t index = Add();
+  if (Get(index)->LoadFromFile(file, kind, preload)) return index;
+  t_items.pop_back();
+  t_names.pop_back();
+  return -1;
+}
+
+bool CSoundTable::ReplaceFromFile(int32_t index, const std::string& file, int32_t kind, bool preload) {
+  if (index < 0 || index >= Count()) return false;
+  auto& item = t_items[size_t(index)];
+  if (!item) item = std::make_unique<CSound>();
+  return item->LoadFromFile(file, kind, preload);
+}
+
+bool CSoundTable::Remove(int32_t index) {
+  CSound* sound = Get(index);
+  if (!sound) return false;
+  sound->Clear();
+  Delete(index);
+  return true;
+}
+
 bool PrepareSounds() {
   CSoundTable& table = Sounds();
   if (table.Count() > 0) {

@@ -48,6 +48,13 @@ public:
 class CSoundTable : public CResourceTable<CSound> {
 public:
   CSoundTable() : CResourceTable({.rk_newname = "__newsound"}) {}
+
+  // Appends an entry loaded from the file; -1, with the entry dropped again, when loading fails.
+  int32_t AddFromFile(const std::string& file, int32_t kind, bool preload);
+  // Loads into the entry at index, creating it when empty; false for an index outside the table.
+  bool ReplaceFromFile(int32_t index, const std::string& file, int32_t kind, bool preload);
+  // Frees the sound with its sample, which stops it, and empties the entry; false when there is none.
+  bool Remove(int32_t index);
 };
 
 CSoundTable& Sounds();

@@ -141,6 +141,7 @@ bool CObjectTable::LoadSection(CStream& stream) {
 
 void CObjectTable::ClearAll() {
   CResourceTable::ClearAll();
+  FreeRetired();
   InvalidateChains();
 }
 
@@ -150,8 +151,32 @@ int32_t CObjectTable::Add() {
 }
 
 void CObjectTable::Delete(int32_t index) {
+  if (!Exists(index)) return;
+  std::unique_ptr<CObject>& object = t_items[size_t(index)];
+  for (auto& events : object->o_events)
+    for (auto& [number, event] : events) Retire(event);
+  t_retired.push_back(std::move(object));
   CResourceTable::Delete(index);
   InvalidateChains();
+}
+
+void CObjectTable::ClearEvent(int32_t index, int32_t type, int32_t number) {
+  if (CObject* object = Get(index); object && type >= 0 && type < kEventTypes) {
+    auto& events = object->o_events[size_t(type)];
+    if (auto it = events.find(number); it != events.end()) Retire(it->second);
+  }
+}
+
+// Moving the list keeps its actions where they are; the event is left empty.
+void CObjectTable::Retire(CEvent& event) {
+  if (event.e_actions.empty()) return;
+  t_retiredactions.push_back(std::move(event.e_actions));
+  event.e_actions.clear();
+}
+
+void CObjectTable::FreeRetired() {
+  t_retired.clear();
+  t_retiredactions.clear();
 }
 
 void CObjectTable::SetParent(int32_t index, int32_t parent) {

@@ -7,7 +7,9 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace vl {
@@ -55,8 +57,14 @@ public:
   bool LoadSection(CStream& stream);
   void ClearAll();
   int32_t Add();
+  // Empties the slot and its name. The object and the actions of its events live on, out of the
+  // table and with every event emptied, until FreeRetired: an event of it may be running.
   void Delete(int32_t index);
   void SetParent(int32_t index, int32_t parent);
+  // Empties the object's own event (type, number); its actions live on until FreeRetired.
+  void ClearEvent(int32_t index, int32_t type, int32_t number);
+  // Frees what Delete and ClearEvent kept; for when no event runs.
+  void FreeRetired();
 
   // Compiles every object as the current object; stops at the first failure.
   bool CompileAll();
@@ -71,7 +79,11 @@ public:
 private:
   void InvalidateChains() { t_chains.clear(); }
 
+  void Retire(CEvent& event);
+
   mutable std::vector<std::vector<int32_t>> t_chains; // built on demand
+  std::vector<std::unique_ptr<CObject>> t_retired;
+  std::deque<std::deque<CAction>> t_retiredactions; // a deque: retiring more moves none of them
 };
 
 CObjectTable& Objects();

@@ -108,6 +108,8 @@ public:
   const std::vector<CInstance*>& ObjectList(int32_t objind) const;
   const std::vector<CInstance*>& ObjectListRecursive(int32_t objind) const;
 
+  // The look-up by id and the per-object lists built anew, as after the parents changed.
+  void RebuildLists();
   void SortInstances();
   void RemoveMarked();
   void UpdateActive();
@@ -156,7 +158,6 @@ public:
 private:
   // The fields the resource record and the saved record share, from the caption to the creation code.
   void ReadHead(CStream& s);
-  void RebuildLists();
   void AddToLists(CInstance* inst);
   int32_t Flags() const;
   void SetFlags(int32_t flags);

@@ -6,11 +6,11 @@ _vlrun() {
   case "$prev" in
     --log-level) COMPREPLY=($(compgen -W "off trace verbose" -- "$cur")); return ;;
     --workdir) COMPREPLY=($(compgen -d -- "$cur")); return ;;
-    --audio-capture|--screenshot) COMPREPLY=($(compgen -f -- "$cur")); return ;;
+    --audio-capture|--screenshot|--record|--replay) COMPREPLY=($(compgen -f -- "$cur")); return ;;
     --steps|--seed|--scale) return ;;
   esac
   if [[ "$cur" == -* ]]; then
-    COMPREPLY=($(compgen -W "--headless --steps --seed --screenshot --audio-capture --scale --fullscreen
+    COMPREPLY=($(compgen -W "--headless --steps --seed --screenshot --audio-capture --record --replay --scale --fullscreen
       --windowed --workdir --verbose --log-level --QXTrace --list-functions --help --version" -- "$cur"))
   else
     COMPREPLY=($(compgen -f -- "$cur"))

@@ -298,6 +298,12 @@ TEST_F(MathTest, CharactersAndBytes) {
   EXPECT_EQ(Str("chr", {65.0}), "A");
   EXPECT_EQ(Str("chr", {128.0}), "\xE2\x82\xAC");   // the euro sign of code page 1252
   EXPECT_EQ(Str("chr", {233.0 + 256}), "\xC3\xA9"); // low 8 bits
+  EXPECT_EQ(Str("chr", {129.0}), "\xC2\x81");       // undefined in 1252: the control of that number
+  // The byte is read in the drawing font's code page: Cyrillic for a font of charset 204.
+  SetCharCodePage([] { return 1251; });
+  EXPECT_EQ(Str("chr", {198.0}), "\xD0\x96");
+  SetCharCodePage(nullptr);
+  EXPECT_EQ(Str("chr", {198.0}), "\xC3\x86");
   EXPECT_EQ(Str("ansi_char", {233.0}), "\xE9");
   EXPECT_EQ(Real("ord", {S("\xC3\xA9")}), 0xC3);
   EXPECT_EQ(Real("ord", {S("")}), 0);

@@ -1,0 +1,22 @@
+#pragma once
+// One line of text drawn straight into pixels, for the windows that show text before any render
+// device exists (the loading window's label).
+
+#include "platform/Platform_Media.h"
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace vl {
+
+struct RTextImage {
+  int32_t ti_w = 0, ti_h = 0;
+  std::vector<uint32_t> ti_pixels; // 0xAARRGGBB, rows from the top
+};
+
+// The line in the colour 0xRRGGBB, each pixel's alpha the glyphs' coverage; as wide as the
+// advances and as high as the face's line. Empty for an empty text or a face without metrics.
+RTextImage RenderTextLine(TFontFace& face, std::string_view utf8, uint32_t rgb);
+
+} // namespace vl

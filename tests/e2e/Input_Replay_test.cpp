@@ -1,0 +1,117 @@
+// A game steered by a replay file: vlpack packs it, vlrun plays it headless with --replay, and what
+// the events print shows that the keys, characters, mouse, joystick and close button arrived at the
+// steps the file names. Recording that run writes the same events again.
+#include "tests/support/Test_Process.h"
+#include "tests/support/Test_Support.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <sstream>
+#include <vector>
+
+namespace vl::test {
+namespace {
+
+constexpr const char* kProject = R"j({
+  "settings": {"close_is_esc": false},
+  "objects": [{"name": "player", "events": [
+    {"type": "keyboard", "number": 39, "actions": [{"code": "x += 4"}]},
+    {"type": "keypress", "number": 32, "actions": [{"code": "show_debug_message('jump at ' + string(x))"}]},
+    {"type": "keypress", "number": 13, "actions": [{"code": "show_debug_message('name ' + keyboard_string)"}]},
+    {"type": "mouse", "number": 53, "actions": [{"code": "show_debug_message('click ' + string(mouse_x) + ' ' + string(mouse_y))"}]},
+    {"type": "mouse", "number": 21, "actions": [{"code": "show_debug_message('fire ' + string(joystick_check_button(1, 1)))"}]},
+    {"type": "other", "number": 30, "actions": [{"code": "show_debug_message('close')"}]},
+    {"type": "other", "number": 3, "actions": [{"code": "show_debug_message('x ' + string(x))"}]}
+  ]}],
+  "rooms": [{"name": "rm", "instances": [{"x": 0, "y": 0, "object": "player"}]}]
+})j";
+
+constexpr const char* kReplay =
+    R"(# right for four steps, a jump on the way, a click, fire, a name, the close button
+1 key_down 39
+3 key_down 32
+3 key_up 32
+5 key_up 39
+6 mouse_move 200 100
+6 mouse_down 1
+7 mouse_up 1
+7 joy_button_down 1 1
+8 joy_button_up 1 1
+8 char 66
+8 char 111
+9 key_down 13
+9 char 13
+10 close
+)";
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty() && line[0] != '#') lines.push_back(line);
+  return lines;
+}
+
+std::string Read(const std::string& file) {
+  std::ifstream in(file);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class InputReplay : public ::testing::Test {
+protected:
+  void SetUp() override {
+    const std::filesystem::path folder = dir.Path() / "game";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "game.json") << kProject;
+    const RProcessResult packed = RunCommand(Quote(BuiltProgram("vlpack")) + " " + Quote(folder.string()) +
+                                             " -o " + Quote(dir / "game.vlg"));
+    ASSERT_EQ(packed.status, 0) << packed.err;
+  }
+  // Headless, or in a window of SDL's off-screen driver (whose drivers keep a little memory at exit).
+  RProcessResult Play(const std::string& options, bool windowed = false) {
+    return RunCommand("cd " + Quote(dir.Path().string()) + " && env TMPDIR=" + Quote(dir.Path().string()) +
+                      " XDG_CONFIG_HOME=" + Quote(dir / "config") +
+                      (windowed ? " SDL_VIDEODRIVER=offscreen ASAN_OPTIONS=detect_leaks=0 " : " ") +
+                      Quote(BuiltProgram("vlrun")) + (windowed ? " " : " --headless ") + options + " " +
+                      Quote(dir / "game.vlg"));
+  }
+  TScratchDir dir;
+};
+
+TEST_F(InputReplay, TheReplaySteersTheGameAndARecordingWritesItAgain) {
+  std::ofstream(dir / "replay.txt") << kReplay;
+  const RProcessResult r = Play("--steps 10 --replay replay.txt --record again.txt");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Lines(r.out),
+            (std::vector<std::string>{"jump at 12", "click 200 100", "fire 1", "name Bo", "close", "x 16"}));
+  EXPECT_EQ(Lines(Read(dir / "again.txt")), Lines(kReplay));
+  // The recording plays the same game.
+  const RProcessResult again = Play("--steps 10 --replay again.txt");
+  ASSERT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(again.out, r.out);
+}
+
+// In a window the replay comes beside the devices, and the window counts as having the keyboard.
+TEST_F(InputReplay, InAWindowToo) {
+  std::ofstream(dir / "replay.txt") << kReplay;
+  const RProcessResult r = Play("--steps 10 --replay replay.txt", true);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Lines(r.out),
+            (std::vector<std::string>{"jump at 12", "click 200 100", "fire 1", "name Bo", "close", "x 16"}));
+}
+
+TEST_F(InputReplay, AMalformedLineStopsTheRunBeforeTheGame) {
+  std::ofstream(dir / "replay.txt") << "1 key_down 39\n2 kye_down 40\n";
+  const RProcessResult r = Play("--steps 10 --replay replay.txt");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find("replay.txt: line 2: unknown event \"kye_down\""), std::string::npos) << r.err;
+  const RProcessResult missing = Play("--replay nothing.txt");
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.err.find("nothing.txt: No such file or directory"), std::string::npos) << missing.err;
+}
+
+} // namespace
+} // namespace vl::test
