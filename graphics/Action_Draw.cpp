@@ -2,9 +2,11 @@
 
 #include "data/Background_Class.h"
 #include "data/Sprite_Class.h"
+#include "graphics/Function_Text.h"
 #include "graphics/Graphics_Color.h"
 #include "graphics/Graphics_Draw.h"
 #include "graphics/Graphics_Primitive.h"
+#include "graphics/Graphics_Text.h"
 #include "graphics/Image_Draw.h"
 #include "script/Code_Function.h"
 #include "script/Code_Operator.h"
@@ -16,6 +18,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 
 namespace vl {
 
@@ -133,6 +136,40 @@ void action_color(VL_ACTION_ARGS) {
   Draw_SetColor(ColorFromReal(Num(a[0])));
 }
 
+// Text in the drawing font, colour and alignment. A string is drawn as it is; a real as an integer
+// when it is whole, else with two decimals.
+void action_draw_text(VL_ACTION_ARGS) {
+  Text_Draw(PointX(self, a[1]), PointY(self, a[2]), TextOfArgument(a[0]), -1, -1);
+}
+
+void action_draw_text_transformed(VL_ACTION_ARGS) {
+  Text_DrawTransformed(PointX(self, a[1]), PointY(self, a[2]), TextOfArgument(a[0]), -1, -1, Num(a[3]),
+                       Num(a[4]), Num(a[5]));
+}
+
+void action_draw_variable(VL_ACTION_ARGS) {
+  Text_Draw(PointX(self, a[1]), PointY(self, a[2]), TextOfArgument(a[0]), -1, -1);
+}
+
+// The font and the horizontal alignment: 0 left, 1 centre, 2 right.
+void action_font(VL_ACTION_ARGS) {
+  Text_SetFont(Int(a[0]));
+  Text_SetHAlign(Int(a[1]));
+}
+
+// The caption followed by the number.
+void DrawCounter(const CInstance* self, const RValue* a, int32_t count) {
+  Text_Draw(PointX(self, a[0]), PointY(self, a[1]), TextOfArgument(a[2]) + std::to_string(count), -1, -1);
+}
+
+void action_draw_score(VL_ACTION_ARGS) {
+  DrawCounter(self, a, GameVariables().gv_score);
+}
+
+void action_draw_life(VL_ACTION_ARGS) {
+  DrawCounter(self, a, GameVariables().gv_lives);
+}
+
 // Lives beyond this draw no more images: a game that counts its lives in millions would otherwise
 // spend its frame drawing them.
 constexpr int32_t kLifeImageLimit = 1000;
@@ -192,6 +229,12 @@ void Register_Action_Draw() {
   RegisterFunction("action_draw_line", action_draw_line, 4);
   RegisterFunction("action_draw_arrow", action_draw_arrow, 5);
   RegisterFunction("action_color", action_color, 1);
+  RegisterFunction("action_draw_text", action_draw_text, 3);
+  RegisterFunction("action_draw_text_transformed", action_draw_text_transformed, 6);
+  RegisterFunction("action_draw_variable", action_draw_variable, 3);
+  RegisterFunction("action_font", action_font, 2);
+  RegisterFunction("action_draw_score", action_draw_score, 3);
+  RegisterFunction("action_draw_life", action_draw_life, 3);
   RegisterFunction("action_draw_life_images", action_draw_life_images, 3);
   RegisterFunction("action_draw_health", action_draw_health, 6);
 }

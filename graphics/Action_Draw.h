@@ -1,7 +1,7 @@
 #pragma once
 // The drag-and-drop actions that draw: sprites, backgrounds, shapes, gradients, the drawing colour,
-// the lives as images and the health bar. Positions are offsets from self when the action is
-// relative.
+// text, the font, a variable, the score and the lives as text, the lives as images and the health
+// bar. Positions are offsets from self when the action is relative.
 
 #include <cstdint>
 

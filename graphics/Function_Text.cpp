@@ -80,7 +80,8 @@ void draw_text_ext_transformed_color(VL_TEXT_ARGS) {
 std::string TextOfArgument(const RValue& v) {
   if (v.IsString()) return std::string(v.Str());
   const double x = v.Real();
-  if (std::isfinite(x) && x == std::trunc(x)) return fmt::format("{:.0f}", x);
+  // A negative zero is the integer 0, not "-0".
+  if (std::isfinite(x) && x == std::trunc(x)) return fmt::format("{:.0f}", x + 0.0);
   return fmt::format("{:.2f}", x);
 }
 

@@ -163,13 +163,6 @@ constexpr RLaterAction kLaterActions[] = {
     // Motion planning.
     {"action_linear_step", 4},
     {"action_potential_step", 4},
-    // Text.
-    {"action_draw_text", 3},
-    {"action_draw_text_transformed", 6},
-    {"action_font", 2},
-    {"action_draw_variable", 3},
-    {"action_draw_score", 3},
-    {"action_draw_life", 3},
 };
 
 // Does nothing and gives 0; the first call in the run says so on standard error.

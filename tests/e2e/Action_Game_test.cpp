@@ -255,6 +255,37 @@ TEST_F(ActionGame, DrawingActionsReachTheScreen) {
   EXPECT_LT(right & 0xFF, 0x10u);
 }
 
+// Text drawn by actions looks as the same text drawn by code: a variable in its number format, and
+// the score after its caption, relative to the instance at (40, 30).
+TEST_F(ActionGame, TextActionsDrawAsDrawTextDoes) {
+  const RProcessResult r =
+      Play(R"j({
+    "objects": [{"name": "obj", "events": [
+      {"type": "create", "actions": [{"function": "action_set_score", "args": ["30"]}]},
+      {"type": "draw", "actions": [
+        {"function": "action_color", "args": ["c_white"]},
+        {"function": "action_font", "args": ["-1", "0"]},
+        {"function": "action_draw_variable", "args": ["3.14159", "0", "0"]},
+        {"code": "draw_text(100, 0, '3.14')"},
+        {"function": "action_draw_score", "args": ["-40", "10", "'Score: '"], "relative": true},
+        {"code": "draw_text(100, 40, 'Score: 30')"}]}]}],
+    "rooms": [{"name": "rm", "width": 200, "height": 80, "colour": 0,
+               "instances": [{"x": 40, "y": 30, "object": "obj"}]}]
+  })j",
+           "--steps 1 --screenshot 1:shot.png", "LP_NATIVE_VECTOR_WIDTH=128 LIBGL_ALWAYS_SOFTWARE=1");
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::unique_ptr<TBitmap32> shot = LoadImageFile(dir / "shot.png");
+  ASSERT_NE(shot, nullptr);
+  int32_t lit = 0, differing = 0;
+  for (int32_t y = 0; y < 80; ++y)
+    for (int32_t x = 0; x < 100; ++x) {
+      lit += shot->GetPixel(x, y) != 0xFF000000u;
+      differing += shot->GetPixel(x, y) != shot->GetPixel(x + 100, y);
+    }
+  EXPECT_GT(lit, 50); // the texts are there
+  EXPECT_EQ(differing, 0);
+}
+
 // A time line set to start later runs once started, speeds up, pauses and stops; the game saved by
 // an action is loaded back by another at the end of the step.
 TEST_F(ActionGame, TimeLinesAndSavedGames) {

@@ -1,8 +1,10 @@
 // The drawing actions on a recording device: where each one draws with and without the relative
-// flag, the colours of the health bar's codes, the lives drawn as images, and the messages for
-// missing sprites and backgrounds.
+// flag, the colours of the health bar's codes, the lives drawn as images, the texts the text
+// actions draw, and the messages for missing sprites and backgrounds.
+#include "data/Font_Class.h"
 #include "graphics/Action_Draw.h"
 #include "graphics/Graphics_Draw.h"
+#include "graphics/Graphics_Text.h"
 #include "script/Code_Error.h"
 #include "script/Code_Function.h"
 #include "tests/graphics/device/Draw_Test_Support.h"
@@ -10,6 +12,7 @@
 #include "world/Variable_World.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -60,6 +63,15 @@ protected:
     std::vector<uint32_t> colours;
     for (const RVertex& v : draw.dw_vertices) colours.push_back(v.colour);
     return colours;
+  }
+
+  // What one call drew.
+  std::vector<RDraw> Drawn(const std::function<void()>& draw) {
+    log.draws.clear();
+    draw();
+    std::vector<RDraw> draws = std::move(log.draws);
+    log.draws.clear();
+    return draws;
   }
 
   CInstance self;
@@ -194,6 +206,90 @@ TEST_F(ActionDraw, TiledBackgroundsCoverTheRoom) {
   Act("action_draw_background", {double(back), 10, 0, 1});
   // 200 × 120 from x 10: columns from -40 to 160, rows from 0 to 80.
   EXPECT_EQ(log.draws.size(), 5u * 3u);
+}
+
+// A font whose glyphs lie at different places of its atlas, so that the texture coordinates of a
+// drawn text tell its characters apart.
+int32_t DistinctFont() {
+  const int32_t index = Fonts().Add();
+  CFont& f = *Fonts().Get(index);
+  f.s_name = "distinct";
+  f.s_first = 32, f.s_last = 127;
+  f.s_bw = 128, f.s_bh = 8;
+  f.s_bytes.assign(size_t(f.s_bw) * size_t(f.s_bh), 255);
+  for (int32_t c = 32; c <= 127; ++c) f.s_x[size_t(c)] = c - 32, f.s_w[size_t(c)] = 1, f.s_h[size_t(c)] = 8;
+  for (int32_t c = 32; c <= 127; ++c) f.s_shift[size_t(c)] = 4;
+  f.s_FontHeight = 8;
+  f.InitTexture();
+  return index;
+}
+
+bool SameDraws(const std::vector<RDraw>& a, const std::vector<RDraw>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (a[i].dw_texture != b[i].dw_texture || a[i].dw_vertices.size() != b[i].dw_vertices.size())
+      return false;
+    for (size_t j = 0; j < a[i].dw_vertices.size(); ++j) {
+      const RVertex &v = a[i].dw_vertices[j], &w = b[i].dw_vertices[j];
+      if (v.x != w.x || v.y != w.y || v.u != w.u || v.v != w.v || v.colour != w.colour) return false;
+    }
+  }
+  return true;
+}
+
+TEST_F(ActionDraw, TextActionsDrawTheirTextAtTheirPlace) {
+  Text_SetFont(DistinctFont());
+  GameVariables().gv_score = 30;
+  GameVariables().gv_lives = -1;
+  struct RCase {
+    const char* action;
+    std::vector<RValue> args;
+    bool relative;
+    const char* text; // drawn at (10, 20), or at (110, 70) when relative
+  };
+  const RCase cases[] = {
+      {"action_draw_variable", {12.0, 10, 20}, false, "12"},
+      {"action_draw_variable", {3.14159, 10, 20}, false, "3.14"},
+      {"action_draw_variable", {-2.5, 10, 20}, false, "-2.50"},
+      {"action_draw_variable", {2.999, 10, 20}, false, "3.00"},
+      {"action_draw_variable", {0.5, 10, 20}, false, "0.50"},
+      {"action_draw_variable", {1e6, 10, 20}, false, "1000000"},
+      {"action_draw_variable", {-0.0, 10, 20}, false, "0"},
+      {"action_draw_variable", {-7.0, 10, 20}, true, "-7"},
+      {"action_draw_variable", {RValue(std::string_view("4.5 apples")), 10, 20}, false, "4.5 apples"},
+      {"action_draw_text", {RValue(std::string_view("Hello#there")), 10, 20}, true, "Hello#there"},
+      {"action_draw_text", {1.25, 10, 20}, false, "1.25"},
+      {"action_draw_score", {10, 20, RValue(std::string_view("Score: "))}, false, "Score: 30"},
+      {"action_draw_life", {10, 20, RValue(std::string_view("Lives "))}, true, "Lives -1"},
+  };
+  for (const RCase& c : cases) {
+    const std::vector<RDraw> acted = Drawn([&] { Act(c.action, c.args, c.relative); });
+    const double x = c.relative ? 110 : 10, y = c.relative ? 70 : 20;
+    const std::vector<RDraw> expected = Drawn([&] { Text_Draw(x, y, c.text, -1, -1); });
+    EXPECT_FALSE(acted.empty()) << c.action << " " << c.text;
+    EXPECT_TRUE(SameDraws(acted, expected)) << c.action << " " << c.text;
+  }
+  // Another text is told apart.
+  EXPECT_FALSE(SameDraws(Drawn([&] {
+                           Act("action_draw_variable", {3.14159, 10, 20});
+                         }),
+                         Drawn([&] { Text_Draw(10, 20, "3.15", -1, -1); })));
+  const std::vector<RDraw> turned = Drawn([&] {
+    Act("action_draw_text_transformed", {RValue(std::string_view("ab")), 1, 2, 2, 3, 90}, true);
+  });
+  EXPECT_TRUE(SameDraws(turned, Drawn([&] { Text_DrawTransformed(101, 52, "ab", -1, -1, 2, 3, 90); })));
+}
+
+TEST_F(ActionDraw, FontSetsTheFontAndTheHorizontalAlignment) {
+  const int32_t font = DistinctFont();
+  Act("action_font", {double(font), 2});
+  EXPECT_EQ(TextState().ts_font, font);
+  EXPECT_EQ(TextState().ts_halign, 2);
+  Act("action_font", {-1, 1});
+  EXPECT_EQ(TextState().ts_font, -1);
+  EXPECT_EQ(TextState().ts_halign, 1);
+  Act("action_font", {double(font), 5});
+  EXPECT_EQ(TextState().ts_halign, 0);
 }
 
 TEST_F(ActionDraw, MissingSpritesAndBackgroundsAreReported) {
