@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds vlrun and plays the bundled example game.
+# Installs what is needed, builds vlrun and plays the bundled example game, Star Catcher.
+# Options go to vlrun; with --headless alone the game plays its recorded demo for 900 steps.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVL_TESTS=OFF -DVL_BENCH=OFF
 cmake --build build/release --target vlrun examples
-exec build/release/vlrun "$@" build/release/examples/hello.vlg
+args=("$@")
+if [[ " $* " == *" --headless "* && " $* " != *" --replay "* && " $* " != *" --steps "* ]]; then
+  args+=(--replay examples/arcade/demo.replay --steps 900)
+fi
+exec build/release/vlrun "${args[@]}" build/release/examples/arcade.vlg

@@ -10,7 +10,7 @@ packages=(
   libsndfile1-dev libspeexdsp-dev libfluidsynth-dev timgm6mb-soundfont
   nlohmann-json3-dev libfmt-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang clang-format libclang-rt-14-dev lua5.4
+  clang clang-format libclang-rt-14-dev lua5.4 python3 xvfb xauth x11-apps
 )
 missing=()
 for p in "${packages[@]}"; do
