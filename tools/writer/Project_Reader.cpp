@@ -761,7 +761,12 @@ RPackFont ReadFont(const json& v) {
   Get(v, "bold", font.bold);
   Get(v, "italic", font.italic);
   GetInRange(v, "first", 0, 255, font.first);
-  GetInRange(v, "last", font.first, 255, font.last);
+  GetInRange(v, "last", 0, 255, font.last);
+  if (font.last < font.first) {
+    CAt at(v.contains("last") ? "last" : "first");
+    throw EProjectError(
+        fmt::format("a font's last code {} is below its first code {}", font.last, font.first));
+  }
   GetInRange(v, "charset", 0, 255, font.charset);
   GetInRange(v, "antialias", 0, 254, font.antialias);
   return font;
