@@ -192,8 +192,9 @@ void CFont::ComputeHeight() {
 }
 
 void CFont::CreateFont(const std::string& name, int32_t size, bool bold, bool italic, int32_t first,
-                       int32_t last) {
+                       int32_t last, int32_t charset) {
   Clear();
+  s_charset = charset;
   s_name = name;
   s_size = size;
   s_bold = bold, s_italic = italic;

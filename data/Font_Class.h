@@ -53,8 +53,10 @@ public:
   bool LoadFromStream(CStream& s);
   void SaveToStream(CStream& s) const;
 
-  // Rasterizes an installed face into the atlas and makes the texture.
-  void CreateFont(const std::string& name, int32_t size, bool bold, bool italic, int32_t first, int32_t last);
+  // Rasterizes an installed face into the atlas and makes the texture. The character set picks the
+  // code page whose characters the codes hold.
+  void CreateFont(const std::string& name, int32_t size, bool bold, bool italic, int32_t first, int32_t last,
+                  int32_t charset = 1);
   // A font of the sprite's frames from first on; false when the sprite does not exist.
   bool CreateFromSprite(int32_t ind, int32_t first, bool prop, int32_t sep);
 

@@ -1,6 +1,7 @@
 #include "world/Game_Names.h"
 
 #include "data/Background_Class.h"
+#include "data/Font_Class.h"
 #include "data/Sprite_Class.h"
 #include "library/Path_Class.h"
 #include "script/Constant_Main.h"
@@ -28,6 +29,7 @@ bool LookupGameName(std::string_view name, RValue& value) {
   if (index < 0 && SoundFinder) index = SoundFinder(name);
   if (index < 0) index = Backgrounds().Find(name);
   if (index < 0) index = Paths().Find(name);
+  if (index < 0) index = Fonts().Find(name);
   if (index < 0) index = TimeLines().Find(name);
   if (index < 0) index = Scripts().Find(name);
   if (index < 0) index = Rooms().Find(name);

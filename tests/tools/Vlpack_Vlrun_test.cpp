@@ -187,6 +187,12 @@ TEST_F(VlpackVlrun, ProjectsThatCannotRunAreRefused) {
        {file + ":1: sprites[0]: cannot read " + (dir.Path() / "bad" / "nope.png").string() +
         ": No such file or directory\n"}},
       {"syntax", "{\"rooms\": [\n  {\"name\": }]}", {file + ":2:12: syntax error while parsing value"}},
+      {"bad font",
+       "{\"fonts\": [null,\n  {\"name\": \"fnt_a\",\n   \"first\": 64, \"last\": 40}]}",
+       {file + ":3: fonts[1].last: a font's last code 40 is below its first code 64\n"}},
+      {"font name is a constant",
+       "{\"fonts\": [{\"name\": \"fnt_a\"}],\n \"scripts\": [{\"name\": \"s\", \"code\": \"fnt_a = 2\"}]}",
+       {file + ":2: scripts[0]: COMPILATION ERROR in Script: s\n"}},
   };
   for (const RCase& c : cases) {
     WriteFile(file, c.project);

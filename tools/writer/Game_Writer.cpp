@@ -1,6 +1,7 @@
 #include "tools/writer/Game_Writer.h"
 
 #include "data/Background_Class.h"
+#include "data/Font_Class.h"
 #include "data/Sprite_Class.h"
 #include "data/Support_Stream.h"
 
@@ -11,11 +12,6 @@
 namespace vl {
 
 namespace {
-
-void WriteEmptyNamedSection(CStream& s) {
-  s.WriteInteger(800);
-  s.WriteInteger(0);
-}
 
 // A section of slots: per slot a compressed block with the exists flag and, when it exists, the record.
 template <typename T, typename Write>
@@ -166,6 +162,13 @@ void WriteBackgroundImage(CStream& s, const RPackBackgroundImage& pack) {
   back.SaveToStream(s);
 }
 
+void WriteFont(CStream& s, const RPackFont& pack) {
+  CFont font;
+  font.CreateFont(pack.family, pack.size, pack.bold, pack.italic, pack.first, pack.last, pack.charset);
+  font.s_AntiAlias = pack.antialias;
+  font.SaveToStream(s);
+}
+
 void WriteTimeLine(CStream& s, const RPackTimeLine& timeline) {
   s.WriteInteger(500);
   s.WriteInteger(int32_t(timeline.moments.size()));
@@ -278,7 +281,7 @@ void WriteSections(CStream& s, const RGameProject& project) {
   WriteNamedSection(s, project.gp_backgrounds, WriteBackgroundImage);
   WriteNamedSection(s, project.gp_paths, WritePath);
   WriteNamedSection(s, project.gp_scripts, WriteScript);
-  WriteEmptyNamedSection(s); // fonts
+  WriteNamedSection(s, project.gp_fonts, WriteFont);
   WriteNamedSection(s, project.gp_timelines, WriteTimeLine);
   WriteNamedSection(s, project.gp_objects, WriteObject);
   WriteNamedSection(s, project.gp_rooms, WriteRoom);

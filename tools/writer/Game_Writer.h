@@ -115,6 +115,17 @@ struct RPackBackgroundImage {
   TBitmap32 image;
 };
 
+// A font rasterized when the game is written, as the runner's font_add would make it.
+struct RPackFont {
+  std::string name;
+  std::string family = "Arial";
+  int32_t size = 12;
+  bool bold = false, italic = false;
+  int32_t first = 32, last = 127;
+  int32_t charset = 1;
+  int32_t antialias = 3; // stored with the font; drawing does not use it
+};
+
 struct RPackScript {
   std::string name;
   std::string text;
@@ -206,6 +217,7 @@ struct RGameProject {
   std::vector<std::optional<RPackBackgroundImage>> gp_backgrounds;
   std::vector<std::optional<RPackPath>> gp_paths;
   std::vector<std::optional<RPackScript>> gp_scripts;
+  std::vector<std::optional<RPackFont>> gp_fonts;
   std::vector<std::optional<RPackObject>> gp_objects;
   std::vector<std::optional<RPackRoom>> gp_rooms;
   std::vector<std::optional<RPackSound>> gp_sounds;

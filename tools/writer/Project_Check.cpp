@@ -38,13 +38,10 @@ public:
     for (size_t i = 0; i < builtins.size(); ++i) n_builtins.emplace(builtins[i].bn_name, int32_t(i));
     n_builtincounts = builtins;
     // The order in which the runner looks resource names up.
-    n_resources = {NamesOf(project.gp_objects),
-                   NamesOf(project.gp_sprites),
-                   NamesOf(project.gp_sounds),
-                   NamesOf(project.gp_backgrounds),
-                   NamesOf(project.gp_paths),
-                   NamesOf(project.gp_timelines),
-                   n_scripts,
+    n_resources = {NamesOf(project.gp_objects),   NamesOf(project.gp_sprites),
+                   NamesOf(project.gp_sounds),    NamesOf(project.gp_backgrounds),
+                   NamesOf(project.gp_paths),     NamesOf(project.gp_fonts),
+                   NamesOf(project.gp_timelines), n_scripts,
                    NamesOf(project.gp_rooms)};
     for (size_t i = 0; i < project.gp_triggers.size(); ++i)
       if (project.gp_triggers[i] && !project.gp_triggers[i]->constname.empty())

@@ -737,6 +737,41 @@ RPackScript ReadScript(const json& v, const fs::path& folder) {
   return script;
 }
 
+// An integer key of a font that must lie in lo..hi.
+void GetInRange(const json& v, const char* key, int32_t lo, int32_t hi, int32_t& into) {
+  Get(v, key, into);
+  if (into >= lo && into <= hi) return;
+  CAt at(key);
+  throw EProjectError(fmt::format("expected a whole number from {} to {}, not {}", lo, hi, into));
+}
+
+// The face is rasterized when the game is written, so a bad entry is refused here rather than
+// packed as an empty atlas.
+RPackFont ReadFont(const json& v) {
+  CheckKeys(v, "a font",
+            {"name", "family", "size", "bold", "italic", "first", "last", "charset", "antialias"});
+  RPackFont font;
+  Get(v, "name", font.name);
+  Get(v, "family", font.family);
+  if (font.family.empty()) {
+    CAt at("family");
+    throw EProjectError("a font's family names an installed face and cannot be empty");
+  }
+  GetInRange(v, "size", 1, 1000, font.size);
+  Get(v, "bold", font.bold);
+  Get(v, "italic", font.italic);
+  GetInRange(v, "first", 0, 255, font.first);
+  GetInRange(v, "last", 0, 255, font.last);
+  if (font.last < font.first) {
+    CAt at(v.contains("last") ? "last" : "first");
+    throw EProjectError(
+        fmt::format("a font's last code {} is below its first code {}", font.last, font.first));
+  }
+  GetInRange(v, "charset", 0, 255, font.charset);
+  GetInRange(v, "antialias", 0, 254, font.antialias);
+  return font;
+}
+
 int32_t TriggerMoment(const json& value) {
   if (value.is_number_integer()) {
     const int32_t moment = Whole<int32_t>(value);
@@ -796,6 +831,8 @@ void ReadGame(const json& doc, const fs::path& folder, RGameProject& project) {
     } else if (key == "scripts")
       project.gp_scripts =
           ReadResources<RPackScript>(value, [&](const json& v) { return ReadScript(v, folder); });
+    else if (key == "fonts")
+      project.gp_fonts = ReadResources<RPackFont>(value, ReadFont);
     else if (key == "triggers")
       project.gp_triggers = ReadResources<RPackTrigger>(value, ReadTrigger);
     else if (key == "sprites")
