@@ -121,7 +121,8 @@ void BM_RoomSortOneMoved(benchmark::State& state) {
   RRoomScene scene(std::make_unique<TNullFactory>());
   int64_t frame = 0;
   for (auto _ : state) {
-    scene.room.r_instance[size_t(frame++ % kInstances)]->i_depth = double(frame % 20);
+    scene.room.r_instance[size_t(frame % kInstances)]->i_depth = double(frame % 20);
+    ++frame;
     scene.room.SortInstances();
     scene.room.SortTiles();
   }

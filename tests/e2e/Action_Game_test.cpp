@@ -409,8 +409,8 @@ TEST_F(ActionGame, InstancesAndPaths) {
 // Events that perform themselves through function actions alone end the game with an error, as
 // code nested too deeply does, instead of overflowing the stack.
 TEST_F(ActionGame, ActionsNestedTooDeeplyEndTheGame) {
-  for (const std::string& action : {R"({"function": "action_create_object", "args": ["obj", "0", "0"]})",
-                                    R"({"function": "event_user", "args": ["0"]})"}) {
+  for (const char* action : {R"({"function": "action_create_object", "args": ["obj", "0", "0"]})",
+                             R"({"function": "event_user", "args": ["0"]})"}) {
     std::string project = R"j({
       "settings": {"display_errors": false, "write_errors": true},
       "objects": [{"name": "obj", "events": [

@@ -66,11 +66,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   case 0:
   case 1:
   case 5:
-    ind =
-        Call("sprite_add", {Text(file), (choice >> 3) % 5, choice & 0x40 ? 1 : 0, choice >> 7, 1, 2}).Real();
+    ind = Call("sprite_add", {Text(file), double((choice >> 3) % 5), double(choice & 0x40 ? 1 : 0),
+                              double(choice >> 7), 1, 2})
+              .Real();
     break;
   case 2: ind = Call("sprite_add_sprite", {Text(file)}).Real(); break;
-  case 3: ind = Call("background_add", {Text(file), choice >> 7, (choice >> 6) & 1}).Real(); break;
+  case 3:
+    ind = Call("background_add", {Text(file), double(choice >> 7), double((choice >> 6) & 1)}).Real();
+    break;
   default: ind = Call("background_add_background", {Text(file)}).Real(); break;
   }
   const bool sprite = choice % 6 != 3 && choice % 6 != 4;
@@ -82,8 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const double copy = Call("sprite_duplicate", {ind}).Real();
     Call("sprite_merge", {ind, copy});
     Call("sprite_set_alpha_from_sprite", {copy, ind});
-    Call("sprite_collision_mask",
-         {ind, choice & 1, (choice >> 1) % 3, -3, 1, 400, 2, (choice >> 3) % 4, choice});
+    Call("sprite_collision_mask", {ind, double(choice & 1), double((choice >> 1) % 3), -3, 1, 400, 2,
+                                   double((choice >> 3) % 4), double(choice)});
     Call("sprite_save", {ind, 1, Text(out)});
     Call("sprite_save_strip", {copy, Text(out)});
     Call("sprite_delete", {copy});
