@@ -81,6 +81,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (Sprites().Count() != 0 || Backgrounds().Count() != 0) std::abort();
     return 0;
   }
+  // Loading large images is fuzzed; working on them only costs time, linear in their pixels.
+  const double pixels =
+      sprite ? Call("sprite_get_width", {ind}).Real() * Call("sprite_get_height", {ind}).Real() *
+                   Call("sprite_get_number", {ind}).Real()
+             : Call("background_get_width", {ind}).Real() * Call("background_get_height", {ind}).Real();
+  if (pixels > 1 << 20) {
+    Call(sprite ? "sprite_delete" : "background_delete", {ind});
+    return 0;
+  }
   if (sprite) {
     const double copy = Call("sprite_duplicate", {ind}).Real();
     Call("sprite_merge", {ind, copy});
