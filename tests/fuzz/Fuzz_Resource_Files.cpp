@@ -88,6 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
              : Call("background_get_width", {ind}).Real() * Call("background_get_height", {ind}).Real();
   if (pixels > 1 << 20) {
     Call(sprite ? "sprite_delete" : "background_delete", {ind});
+    Sprites().ClearAll();
+    Backgrounds().ClearAll();
     return 0;
   }
   if (sprite) {
