@@ -99,7 +99,7 @@ while [ $i -lt 20 ]; do
   kill -0 $p 2>/dev/null || break
   xwd -root -silent -out screen.xwd
   i=$((i + 1))
-  [ $i -ge 4 ] && break
+  [ $i -ge 8 ] && break
 done
 kill $p 2>/dev/null
 wait $p
