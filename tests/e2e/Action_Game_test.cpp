@@ -18,18 +18,6 @@ namespace {
 
 using RLines = std::vector<std::string>;
 
-RLines Lines(const std::string& text) {
-  RLines lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-std::string Read(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 class ActionGame : public ::testing::Test {
 protected:
   ActionGame() { std::filesystem::create_directories(folder); }
@@ -46,7 +34,7 @@ protected:
                       " XDG_CONFIG_HOME=" + Quote(dir / "config") + " " + env + " " +
                       Quote(BuiltProgram("vlrun")) + " --headless " + options + " " + Quote(game));
   }
-  std::string ErrorLog() { return Read(dir / "game_errors.log"); }
+  std::string ErrorLog() { return ReadFile(dir / "game_errors.log"); }
   // An opaque square the given size, as a sprite file of the project.
   void Square(const std::string& name, int32_t size) {
     const std::vector<uint8_t> png = BitmapToPng(TBitmap32(size, size, 0xFF2040C0u));
@@ -77,7 +65,7 @@ TEST_F(ActionGame, MoverBouncesBetweenWalls) {
                                 "--steps 40");
   ASSERT_EQ(r.status, 0) << r.err;
   std::vector<int> xs;
-  for (const std::string& line : Lines(r.out)) xs.push_back(std::stoi(line));
+  for (const std::string& line : SplitLines(r.out)) xs.push_back(std::stoi(line));
   ASSERT_EQ(xs.size(), 40u);
   EXPECT_EQ(xs.front(), 44);
   EXPECT_GE(*std::min_element(xs.begin(), xs.end()), 8);  // never inside the left wall
@@ -109,7 +97,7 @@ TEST_F(ActionGame, SpawnerWithAlarmsAndRandomObjects) {
   })j",
                                 "--steps 30 --seed 7");
   ASSERT_EQ(r.status, 0) << r.err;
-  const RLines lines = Lines(r.out);
+  const RLines lines = SplitLines(r.out);
   EXPECT_GE(lines.size(), 9u) << r.out; // every third step
   EXPECT_LE(lines.size(), 10u) << r.out;
   const auto count = [&](const std::string& line) { return std::count(lines.begin(), lines.end(), line); };
@@ -146,7 +134,7 @@ TEST_F(ActionGame, QuestionsWithElseAndNot) {
   })j",
                                 "--steps 1");
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(Lines(r.out),
+  EXPECT_EQ(SplitLines(r.out),
             (RLines{"smaller", "NOT not smaller", "dice", "x large", "still", "yes", "one obj", "cannot"}));
   EXPECT_NE(ErrorLog().find("Cannot compare arguments."), std::string::npos) << ErrorLog();
   EXPECT_NE(r.err.find("Go on? [Yes]"), std::string::npos) << r.err;
@@ -175,8 +163,8 @@ TEST_F(ActionGame, ScoreLivesAndHealthRunOut) {
   })j",
                                 "--steps 4");
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(Lines(r.out), (RLines{"1 60 10", "no more lives", "0 20 20", "no more health", "-1 -20 30",
-                                  "thirty", "-2 -60 40"}));
+  EXPECT_EQ(SplitLines(r.out), (RLines{"1 60 10", "no more lives", "0 20 20", "no more health", "-1 -20 30",
+                                       "thirty", "-2 -60 40"}));
 }
 
 // A script run by action_execute_script gets five arguments; one that fails is reported and the
@@ -198,7 +186,7 @@ TEST_F(ActionGame, ScriptsAndInheritedEvents) {
   })j",
                                 "--steps 1");
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(Lines(r.out), (RLines{"15", "parent create", "child create"}));
+  EXPECT_EQ(SplitLines(r.out), (RLines{"15", "parent create", "child create"}));
   EXPECT_NE(ErrorLog().find("nothing_here"), std::string::npos) << ErrorLog();
 }
 
@@ -314,8 +302,8 @@ TEST_F(ActionGame, TimeLinesAndSavedGames) {
   })j",
                                 "--steps 9");
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(Lines(r.out), (RLines{"1 0", "2 1", "moment 1 at 3", "3 2", "4 3", "moment 3 at 5", "5 4", "6 6",
-                                  "moment 7 at 7", "7 8", "8 0", "9 0"}));
+  EXPECT_EQ(SplitLines(r.out), (RLines{"1 0", "2 1", "moment 1 at 3", "3 2", "4 3", "moment 3 at 5", "5 4",
+                                       "6 6", "moment 7 at 7", "7 8", "8 0", "9 0"}));
 }
 
 // Sleeping waits on the game's clock (which jumps headless), after a redraw when asked, also from a
@@ -341,7 +329,7 @@ TEST_F(ActionGame, SleepFullScreenAndCursor) {
   ASSERT_EQ(r.status, 0) << r.err;
   // The sleep of the create event draws the room first; a sleep with redraw in the draw event draws
   // it once more, not again from inside that drawing.
-  EXPECT_EQ(Lines(r.out), (RLines{"drawn", "1", "1", "0", "1", "0", "3 -1", "-1 0", "drawn", "drawn"}));
+  EXPECT_EQ(SplitLines(r.out), (RLines{"drawn", "1", "1", "0", "1", "0", "3 -1", "-1 0", "drawn", "drawn"}));
 }
 
 // Rooms changed by actions, with the questions about the rooms around; the game ends by an action.
@@ -367,7 +355,7 @@ TEST_F(ActionGame, RoomsAndTheGame) {
   })j",
                                 "--steps 50");
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(Lines(r.out),
+  EXPECT_EQ(SplitLines(r.out),
             (RLines{"room 0", "has next", "room 1", "has previous", "has next", "room 2", "has previous",
                     "room 1", "has previous", "has next", "room 1", "has previous", "has next", "game end"}));
 }
@@ -402,8 +390,8 @@ TEST_F(ActionGame, InstancesAndPaths) {
   })j",
                                 "--steps 3");
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(Lines(r.out), (RLines{"a 15 2 180", "a 200 0 0", "a destroyed 200", "a destroyed 15", "b 15",
-                                  "maker 10 0", "maker 20 0", "maker destroyed"}));
+  EXPECT_EQ(SplitLines(r.out), (RLines{"a 15 2 180", "a 200 0 0", "a destroyed 200", "a destroyed 15", "b 15",
+                                       "maker 10 0", "maker 20 0", "maker destroyed"}));
 }
 
 // Events that perform themselves through function actions alone end the game with an error, as
@@ -436,7 +424,7 @@ TEST_F(ActionGame, SnapshotWritesPngOrBitmap) {
   })j",
                                 "--steps 2");
   ASSERT_EQ(r.status, 0) << r.err;
-  const std::string png = Read(dir / "shot.PNG"), bmp = Read(dir / "shot.bmp");
+  const std::string png = ReadFile(dir / "shot.PNG"), bmp = ReadFile(dir / "shot.bmp");
   ASSERT_GT(png.size(), 8u);
   EXPECT_EQ(png.substr(1, 3), "PNG");
   std::unique_ptr<TBitmap32> image = DecodeImage(reinterpret_cast<const uint8_t*>(png.data()), png.size());
@@ -468,7 +456,7 @@ TEST_F(ActionGame, SoundsPlayAndStop) {
   })j",
                                 "--steps 1");
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(Lines(r.out), (RLines{"playing", "stopped", "no sound 5"}));
+  EXPECT_EQ(SplitLines(r.out), (RLines{"playing", "stopped", "no sound 5"}));
   const std::string log = ErrorLog();
   EXPECT_NE(log.find("Trying to play non-existing sound."), std::string::npos) << log;
   EXPECT_NE(log.find("Trying to stop non-existing sound."), std::string::npos) << log;

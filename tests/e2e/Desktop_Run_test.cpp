@@ -15,11 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Read(const fs::path& file) {
-  std::ifstream in(file);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 class DesktopRun : public ::testing::Test {
 protected:
   // Packs the project (the text of its game.json) into folder/name.
@@ -63,14 +58,14 @@ TEST_F(DesktopRun, AGameInAWritableFolderWritesBesideItself) {
            dir.Path() / "games");
   const RProcessResult r = Play(Quote(game));
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(Read(dir.Path() / "games" / "out.txt"), "hi");
+  EXPECT_EQ(ReadFile(dir.Path() / "games" / "out.txt"), "hi");
   EXPECT_TRUE(fs::is_empty(dir.Path() / "start"));
   EXPECT_EQ(r.out, (dir.Path() / "games").string() + "\n");
 
   // --workdir names the folder outright; relative to the start folder, made when missing.
   const RProcessResult named = Play("--workdir saves " + Quote(game));
   ASSERT_EQ(named.status, 0) << named.err;
-  EXPECT_EQ(Read(dir.Path() / "start" / "saves" / "out.txt"), "hi");
+  EXPECT_EQ(ReadFile(dir.Path() / "start" / "saves" / "out.txt"), "hi");
 }
 
 TEST_F(DesktopRun, AGameInAReadOnlyFolderPlaysInItsOwnDataFolder) {
@@ -105,7 +100,7 @@ TEST_F(DesktopRun, AGameInAReadOnlyFolderPlaysInItsOwnDataFolder) {
   const fs::path own = dir.Path() / "data" / "vlrun" / "games" / "4711";
   for (const char* name : {"mine.txt", "opts.ini", "save.sav"}) EXPECT_TRUE(fs::exists(own / name)) << name;
   EXPECT_FALSE(fs::exists(own / "game.vlg")); // the game itself is not copied
-  EXPECT_EQ(Read(shipped / "notes.txt"), "shipped");
+  EXPECT_EQ(ReadFile(shipped / "notes.txt"), "shipped");
   EXPECT_TRUE(fs::is_empty(dir.Path() / "start"));
 
   // The copy deleted by the game stays deleted until the shipped file is newer.
@@ -140,7 +135,9 @@ TEST_F(DesktopRun, ExitStatusSaysHowTheGameEnded) {
   for (const RCase& c : cases) {
     const RProcessResult r = Play(c.arguments);
     EXPECT_EQ(r.status, c.status) << c.what << ": " << r.err;
-    if (c.status != 0) EXPECT_NE(r.err.find("vlrun: "), std::string::npos) << c.what << ": " << r.err;
+    if (c.status != 0) {
+      EXPECT_NE(r.err.find("vlrun: "), std::string::npos) << c.what << ": " << r.err;
+    }
   }
 }
 
@@ -156,12 +153,12 @@ TEST_F(DesktopRun, TerminationRunsGameEndAndRemovesTheTemporaryFolder) {
   command = "(" + command + ") > " + Quote(dir / "out.txt") + " 2>&1 & echo $!";
   const RProcessResult started = RunCommand(command);
   const std::string pid = started.out.substr(0, started.out.find('\n'));
-  for (int i = 0; i < 200 && Read(dir.Path() / "out.txt").find("started") == std::string::npos; ++i)
+  for (int i = 0; i < 200 && ReadFile(dir.Path() / "out.txt").find("started") == std::string::npos; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   RunCommand("kill -TERM " + pid);
   for (int i = 0; i < 200 && RunCommand("kill -0 " + pid + " 2>/dev/null").status == 0; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_EQ(Read(dir.Path() / "out.txt"), "started\ngame end\n");
+  EXPECT_EQ(ReadFile(dir.Path() / "out.txt"), "started\ngame end\n");
   EXPECT_TRUE(fs::is_empty(dir.Path() / "tmp"));
 }
 

@@ -18,11 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Read(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 uint32_t Word(const std::string& bytes, size_t at, bool bigEndian) {
   uint32_t v = 0;
   for (size_t i = 0; i < 4; ++i) v |= uint32_t(uint8_t(bytes[at + i])) << (bigEndian ? 8 * (3 - i) : 8 * i);
@@ -61,7 +56,7 @@ TEST_F(ExampleGame, TheDemoPlaysHeadless) {
   ASSERT_EQ(r.status, 0) << r.err;
   // Enter on the title starts the game; the ship catches two stars on the demo's path.
   EXPECT_EQ(r.out, "start\nscore 20, lives 3\n");
-  EXPECT_NE(Read(dir.Path() / "arcade.ini").find("music=1"), std::string::npos);
+  EXPECT_NE(ReadFile(dir.Path() / "arcade.ini").find("music=1"), std::string::npos);
 
   // The play room through its view: within 8 per channel of the reference on all but 1 % of the
   // pixels (text and turned sprites may differ at their edges between renderer versions).
@@ -83,7 +78,7 @@ TEST_F(ExampleGame, TheDemoPlaysHeadless) {
   EXPECT_LE(differing, int64_t(shot->s_w) * shot->s_h / 100);
 
   // Ten seconds of music and effects, well above silence.
-  EXPECT_GT(Loudness(Read(dir.Path() / "audio.wav")), 0.001);
+  EXPECT_GT(Loudness(ReadFile(dir.Path() / "audio.wav")), 0.001);
 }
 
 // The window path: SDL on an X server (Xvfb, llvmpipe), SDL's dummy audio driver. A capture of the
@@ -110,8 +105,8 @@ wait $p
                  " SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 800x600x24' "
                  "sh capture.sh " +
                  Quote(BuiltProgram("vlrun")) + " " + Replay());
-  const std::string xwd = Read(dir.Path() / "screen.xwd");
-  ASSERT_GE(xwd.size(), 100u) << r.err << Read(dir.Path() / "vlrun.err");
+  const std::string xwd = ReadFile(dir.Path() / "screen.xwd");
+  ASSERT_GE(xwd.size(), 100u) << r.err << ReadFile(dir.Path() / "vlrun.err");
   // The capture's header is big-endian; the pixels follow its colour map, blue first.
   const uint32_t headerSize = Word(xwd, 0, true), width = Word(xwd, 16, true), height = Word(xwd, 20, true);
   const uint32_t bitsPerPixel = Word(xwd, 44, true), bytesPerLine = Word(xwd, 48, true);

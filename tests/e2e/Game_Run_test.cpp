@@ -16,13 +16,6 @@ namespace {
 
 using RLines = std::vector<std::string>;
 
-RLines Lines(const std::string& text) {
-  RLines lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
 class GameRun : public ::testing::Test {
 protected:
   // Packs the project (the text of its game.json) and plays it headless in the scratch folder, with
@@ -72,7 +65,7 @@ TEST_F(GameRun, StepOrder) {
   RLines expected = {"create", "game start", "room start", "draw"}; // the room is drawn as it starts
   for (int i = 0; i < 2; ++i) expected.insert(expected.end(), step.begin(), step.end());
   expected.insert(expected.end(), {"room end", "game end"});
-  EXPECT_EQ(Lines(r.out), expected);
+  EXPECT_EQ(SplitLines(r.out), expected);
 }
 
 TEST_F(GameRun, Alarms) {
@@ -90,7 +83,7 @@ TEST_F(GameRun, Alarms) {
   })j";
   const RProcessResult r = Play(project, "--steps 5");
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(Lines(r.out),
+  EXPECT_EQ(SplitLines(r.out),
             (RLines{"alarm 0 at 0", "-1 2", "alarm 2 at 1", "-1 2", "-1 2", "alarm 2 at 3", "-1 2", "-1 2"}));
 }
 
@@ -109,7 +102,7 @@ TEST_F(GameRun, RoomEndBeforeGameEndForEveryInstance) {
   for (const std::string options : {"", "--steps 0", "--steps 3"}) {
     const RProcessResult r = Play(project, options);
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(Lines(r.out), (RLines{"room end a", "room end b", "game end a", "game end b"})) << options;
+    EXPECT_EQ(SplitLines(r.out), (RLines{"room end a", "room end b", "game end a", "game end b"})) << options;
   }
 }
 
@@ -137,7 +130,7 @@ TEST_F(GameRun, PersistentInstanceTravelsAndReplacesItsTwin) {
   })j";
   const RProcessResult r = Play(project, "--steps 10");
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(Lines(r.out), (RLines{"traveller created", "trips 1", "local other", "trips 2"}));
+  EXPECT_EQ(SplitLines(r.out), (RLines{"traveller created", "trips 1", "local other", "trips 2"}));
 }
 
 TEST_F(GameRun, PersistentRoomKeepsItsInstancesAndSkipsCreation) {
@@ -162,8 +155,8 @@ TEST_F(GameRun, PersistentRoomKeepsItsInstancesAndSkipsCreation) {
   })j";
   const RProcessResult r = Play(project, "--steps 20");
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(Lines(r.out), (RLines{"home created", "home code", "visit 1", "away created", "visit 2",
-                                  "away created", "visit 3"}));
+  EXPECT_EQ(SplitLines(r.out), (RLines{"home created", "home code", "visit 1", "away created", "visit 2",
+                                       "away created", "visit 3"}));
 }
 
 TEST_F(GameRun, InstancesCreatedAndDestroyedFromCode) {
@@ -185,7 +178,7 @@ TEST_F(GameRun, InstancesCreatedAndDestroyedFromCode) {
   })j";
   const RProcessResult r = Play(project, "--steps 2");
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(Lines(r.out), (RLines{"made create", "made 100002", "made destroy"}));
+  EXPECT_EQ(SplitLines(r.out), (RLines{"made create", "made 100002", "made destroy"}));
   EXPECT_NE(ErrorLog().find("Creating instance for non-existing object: 99"), std::string::npos)
       << ErrorLog();
 }
@@ -216,7 +209,7 @@ TEST_F(GameRun, InteractionFunctionsFromCode) {
   std::replace(oneLine.begin(), oneLine.end(), '\n', ' ');
   const RProcessResult r = Play(oneLine, "--steps 1");
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(Lines(r.out),
+  EXPECT_EQ(SplitLines(r.out),
             (RLines{"10 2", "2 7", "-3", "0 -4", "2", "4 0", "1"})); // sleep moves the virtual clock
 }
 
@@ -247,11 +240,11 @@ TEST_F(GameRun, SavedGameLoadsInAnotherRunOfTheSameGameOnly) {
   ASSERT_EQ(Play(saving, "--steps 1").status, 0);
   const RProcessResult same = Play(game("77"), "--steps 1");
   ASSERT_EQ(same.status, 0) << same.err;
-  EXPECT_EQ(Lines(same.out), (RLines{"40 42"}));
+  EXPECT_EQ(SplitLines(same.out), (RLines{"40 42"}));
   EXPECT_EQ(ErrorLog(), "");
   const RProcessResult other = Play(game("78"), "--steps 1");
   ASSERT_EQ(other.status, 0) << other.err;
-  EXPECT_EQ(Lines(other.out), (RLines{"0 0"}));
+  EXPECT_EQ(SplitLines(other.out), (RLines{"0 0"}));
   EXPECT_NE(ErrorLog().find("This is a save file for a different game!"), std::string::npos) << ErrorLog();
 }
 
@@ -267,7 +260,7 @@ TEST_F(GameRun, RestartRunsTheGameAgain) {
   })j";
   const RProcessResult r = Play(project, "--steps 3");
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(Lines(r.out), (RLines{"game start", "game end", "game start", "game end"}));
+  EXPECT_EQ(SplitLines(r.out), (RLines{"game start", "game end", "game start", "game end"}));
 }
 
 TEST_F(GameRun, RoomNumberBeyondTheRoomsIsFatal) {
@@ -281,7 +274,7 @@ TEST_F(GameRun, RoomNumberBeyondTheRoomsIsFatal) {
   const RProcessResult r = Play(project, "--steps 5");
   EXPECT_EQ(r.status, 3) << r.err; // ended after a fatal error
   EXPECT_NE(r.err.find("Unexisting room number: 7"), std::string::npos) << r.err;
-  EXPECT_EQ(Lines(r.out), (RLines{"game end"}));
+  EXPECT_EQ(SplitLines(r.out), (RLines{"game end"}));
 }
 
 TEST_F(GameRun, SeedRepeatsRunsAndRestartsReseed) {
@@ -295,13 +288,13 @@ TEST_F(GameRun, SeedRepeatsRunsAndRestartsReseed) {
   const RProcessResult a = Play(project, "--seed 42 --steps 2"), b = Play(project, "--seed 42 --steps 2"),
                        c = Play(project, "--seed 43 --steps 1");
   ASSERT_EQ(a.status, 0) << a.err;
-  const RLines lines = Lines(a.out);
+  const RLines lines = SplitLines(a.out);
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0], lines[1]);
   EXPECT_EQ(lines[1], lines[2]);
   EXPECT_EQ(a.out, b.out);
   ASSERT_FALSE(c.out.empty());
-  EXPECT_NE(Lines(c.out)[0], lines[0]);
+  EXPECT_NE(SplitLines(c.out)[0], lines[0]);
 }
 
 TEST_F(GameRun, FramesPerSecondFollowTheRoomSpeedOnTheVirtualClock) {
@@ -314,7 +307,7 @@ TEST_F(GameRun, FramesPerSecondFollowTheRoomSpeedOnTheVirtualClock) {
   })j";
   const RProcessResult r = Play(project, "--steps 70");
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(Lines(r.out), (RLines{"0", "30", "30"}));
+  EXPECT_EQ(SplitLines(r.out), (RLines{"0", "30", "30"}));
 }
 
 // An action whose function is not found at load calls nothing: as a question it answers false.
@@ -336,7 +329,7 @@ TEST_F(GameRun, UnlocatedActionFunctionAnswersFalse) {
   const RProcessResult r = Play(project, "--steps 1");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.err.find("Failed to locate action function no_such_function"), std::string::npos) << r.err;
-  EXPECT_EQ(Lines(r.out), (RLines{"false", "went on"}));
+  EXPECT_EQ(SplitLines(r.out), (RLines{"false", "went on"}));
 }
 
 TEST_F(GameRun, ExampleGameWalksThroughItsRooms) {
@@ -348,9 +341,9 @@ TEST_F(GameRun, ExampleGameWalksThroughItsRooms) {
   const RProcessResult r = RunCommand("env TMPDIR=" + Quote(dir.Path().string()) + " " +
                                       Quote(BuiltProgram("vlrun")) + " --headless " + Quote(game));
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(Lines(r.out), (RLines{"Hello, world", "Room 1", "Leaving the hall after 3 steps", "Room 2",
-                                  "Leaving the garden after 3 steps", "Room 3",
-                                  "Leaving the tower after 3 steps", "Goodbye after 3 rooms"}));
+  EXPECT_EQ(SplitLines(r.out), (RLines{"Hello, world", "Room 1", "Leaving the hall after 3 steps", "Room 2",
+                                       "Leaving the garden after 3 steps", "Room 3",
+                                       "Leaving the tower after 3 steps", "Goodbye after 3 rooms"}));
 }
 
 TEST_F(GameRun, WorldExampleMovesAlongItsPathAndInherits) {
@@ -366,7 +359,7 @@ TEST_F(GameRun, WorldExampleMovesAlongItsPathAndInherits) {
   EXPECT_EQ(r.err, "");
   // The child object inherits the ball's alarm and game-end events. Drawing keeps the instances
   // sorted by depth, so the child (depth 0) comes before the ball (depth -1).
-  EXPECT_EQ(Lines(r.out), (RLines{"object 2 ticked 3 times", "object 0 ticked 3 times"}));
+  EXPECT_EQ(SplitLines(r.out), (RLines{"object 2 ticked 3 times", "object 0 ticked 3 times"}));
 }
 
 TEST_F(GameRun, GameWithEverySectionLoadsAndRuns) {
@@ -411,9 +404,9 @@ TEST_F(GameRun, GameWithEverySectionLoadsAndRuns) {
       RunCommand("cd " + Quote(dir.Path().string()) + " && env TMPDIR=" + Quote(dir.Path().string()) + " " +
                  Quote(BuiltProgram("vlrun")) + " --headless --steps 2 " + Quote(game));
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(Lines(r.out), (RLines{"init 3", "42", "0", "32", "0", "0", "end", "final"}));
+  EXPECT_EQ(SplitLines(r.out), (RLines{"init 3", "42", "0", "32", "0", "0", "end", "final"}));
   // The library function said once that it cannot be called.
-  const RLines said = Lines(r.err);
+  const RLines said = SplitLines(r.err);
   ASSERT_EQ(said.size(), 1u) << r.err;
   EXPECT_NE(said[0].find("native"), std::string::npos) << said[0];
   EXPECT_NE(said[0].find("tools.dll"), std::string::npos) << said[0];
@@ -442,7 +435,7 @@ TEST_F(GameRun, WindowFollowsTheRoomAndTheCommandLine) {
   for (const RCase& c : cases) {
     const RProcessResult r = Play(project, c.options);
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(Lines(r.out), RLines{c.line}) << c.options;
+    EXPECT_EQ(SplitLines(r.out), RLines{c.line}) << c.options;
   }
   EXPECT_EQ(Play(project, "--fullscreen --windowed").status, 2);
 }
@@ -460,14 +453,14 @@ TEST_F(GameRun, SecureModeAndParametersComeFromTheStartup) {
   })j";
   RProcessResult r = Play(project, "", "-- -level \"two words\"");
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(Lines(r.out), (RLines{"secure 0", "game.vlg", "-level", "two words", "runs x"}));
+  EXPECT_EQ(SplitLines(r.out), (RLines{"secure 0", "game.vlg", "-level", "two words", "runs x"}));
 
   // The preference in the user's store turns secure mode on for the next run.
   std::ofstream(dir / "config/vlrun/registry.txt", std::ios::app)
       << "key HKEY_CURRENT_USER\\Software\\Velmora\\Version%208.1\\Preferences\ndword Warning 1\n";
   r = Play(project, "");
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(Lines(r.out), (RLines{"secure 1", "game.vlg", "runs xx"}));
+  EXPECT_EQ(SplitLines(r.out), (RLines{"secure 1", "game.vlg", "runs xx"}));
 }
 
 } // namespace

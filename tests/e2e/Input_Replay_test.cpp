@@ -54,11 +54,6 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-std::string Read(const std::string& file) {
-  std::ifstream in(file);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 class InputReplay : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -86,7 +81,7 @@ TEST_F(InputReplay, TheReplaySteersTheGameAndARecordingWritesItAgain) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(Lines(r.out),
             (std::vector<std::string>{"jump at 12", "click 200 100", "fire 1", "name Bo", "close", "x 16"}));
-  EXPECT_EQ(Lines(Read(dir / "again.txt")), Lines(kReplay));
+  EXPECT_EQ(Lines(ReadFile(dir / "again.txt")), Lines(kReplay));
   // The recording plays the same game.
   const RProcessResult again = Play("--steps 10 --replay again.txt");
   ASSERT_EQ(again.status, 0) << again.err;

@@ -1,6 +1,9 @@
 #include "tests/support/Test_Support.h"
 
+#include <fstream>
+#include <iterator>
 #include <random>
+#include <sstream>
 
 namespace vl::test {
 
@@ -15,6 +18,18 @@ TScratchDir::TScratchDir() {
 TScratchDir::~TScratchDir() {
   std::error_code ec;
   std::filesystem::remove_all(m_path, ec);
+}
+
+std::string ReadFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
 }
 
 } // namespace vl::test

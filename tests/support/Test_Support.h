@@ -1,8 +1,10 @@
 #pragma once
-// Helpers shared by the tests: scratch folders that clean up after themselves.
+// Helpers shared by the tests: scratch folders that clean up after themselves, and reading what a
+// program wrote.
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace vl::test {
 
@@ -16,5 +18,10 @@ public:
 private:
   std::filesystem::path m_path;
 };
+
+// A file's whole contents ("" when it cannot be read).
+std::string ReadFile(const std::filesystem::path& file);
+// The lines of a text, without their line ends.
+std::vector<std::string> SplitLines(const std::string& text);
 
 } // namespace vl::test
