@@ -24,14 +24,10 @@ TEST(DrawGame, ShapesReachTheScreenAndTheGameReadsThemBack) {
     "rooms": [{"name": "r", "width": 160, "height": 120,
                "instances": [{"x": 0, "y": 0, "object": "obj_painter"}]}]
   })j";
-  const std::string game = dir / "game.vlg";
-  const RProcessResult packed =
-      RunCommand(Quote(BuiltProgram("vlpack")) + " " + Quote(folder.string()) + " -o " + Quote(game));
-  ASSERT_EQ(packed.status, 0) << packed.err;
   const RProcessResult r =
-      RunCommand("cd " + Quote(dir.Path().string()) + " && env TMPDIR=" + Quote(dir.Path().string()) +
-                 " LP_NATIVE_VECTOR_WIDTH=128 LIBGL_ALWAYS_SOFTWARE=1 " + Quote(BuiltProgram("vlrun")) +
-                 " --headless --steps 3 --screenshot 1:shot.png " + Quote(game));
+      PackAndPlayHeadless(folder.string(), dir.Path().string(), "--steps 3 --screenshot 1:shot.png");
+  ASSERT_EQ(r.status, 3)
+      << r.err; // packed and played; the missing path is a fatal error, as headless errors are
   // Red, the bar at 75 (the mid colour halfway to lime), black at the corner, nothing beyond the
   // right edge, and blue from its hue.
   EXPECT_EQ(r.out, "255 49216 0 0 16711680\n");

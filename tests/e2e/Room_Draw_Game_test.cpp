@@ -13,8 +13,6 @@
 namespace vl::test {
 namespace {
 
-const std::string kPinnedDriver = "LP_NATIVE_VECTOR_WIDTH=128 LIBGL_ALWAYS_SOFTWARE=1 ";
-
 void WritePng(const std::filesystem::path& file, const TBitmap32& bmp) {
   const std::vector<uint8_t> png = BitmapToPng(bmp);
   std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), long(png.size()));
@@ -33,13 +31,7 @@ protected:
     WritePng(folder / "tiles.png", tiles);
     WritePng(folder / "sky.png", TBitmap32(8, 8, 0xFF808080u));
     std::ofstream(folder / "game.json") << project;
-    const std::string game = dir / "game.vlg";
-    const RProcessResult packed =
-        RunCommand(Quote(BuiltProgram("vlpack")) + " " + Quote(folder.string()) + " -o " + Quote(game));
-    EXPECT_EQ(packed.status, 0) << packed.err;
-    return RunCommand("cd " + Quote(dir.Path().string()) + " && env TMPDIR=" + Quote(dir.Path().string()) +
-                      " " + kPinnedDriver + Quote(BuiltProgram("vlrun")) + " --headless " + options + " " +
-                      Quote(game));
+    return PackAndPlayHeadless(folder.string(), dir.Path().string(), options);
   }
   std::unique_ptr<TBitmap32> Screenshot(const std::string& name) { return LoadImageFile(dir / name); }
 

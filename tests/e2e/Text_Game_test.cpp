@@ -34,14 +34,8 @@ TEST(TextGame, DefaultAndAddedFontsDrawWhereTheyMeasure) {
     "rooms": [{"name": "r_text", "width": 160, "height": 120, "colour": 16777215, "show_colour": true,
                "instances": [{"x": 0, "y": 0, "object": "obj_text"}]}]
   })j";
-  const std::string game = dir / "game.vlg";
-  const RProcessResult packed =
-      RunCommand(Quote(BuiltProgram("vlpack")) + " " + Quote(folder.string()) + " -o " + Quote(game));
-  ASSERT_EQ(packed.status, 0) << packed.err;
   const RProcessResult r =
-      RunCommand("cd " + Quote(dir.Path().string()) + " && env TMPDIR=" + Quote(dir.Path().string()) +
-                 " LP_NATIVE_VECTOR_WIDTH=128 LIBGL_ALWAYS_SOFTWARE=1 " + Quote(BuiltProgram("vlrun")) +
-                 " --headless --steps 3 --screenshot 3:shot.png " + Quote(game));
+      PackAndPlayHeadless(folder.string(), dir.Path().string(), "--steps 3 --screenshot 3:shot.png");
   ASSERT_EQ(r.status, 0) << r.err;
   std::unique_ptr<TBitmap32> shot = LoadImageFile(dir / "shot.png");
   ASSERT_NE(shot, nullptr) << "the game ended early: the measures differ";
@@ -76,14 +70,8 @@ TEST(TextGame, PackedFontDrawsAsTheSameFontAddedAtRunTime) {
     "rooms": [{"name": "r_text", "width": 80, "height": 120, "colour": 16777215,
                "instances": [{"x": 0, "y": 0, "object": "obj_text"}]}]
   })j";
-  const std::string game = dir / "game.vlg";
-  const RProcessResult packed =
-      RunCommand(Quote(BuiltProgram("vlpack")) + " " + Quote(folder.string()) + " -o " + Quote(game));
-  ASSERT_EQ(packed.status, 0) << packed.err;
   const RProcessResult r =
-      RunCommand("cd " + Quote(dir.Path().string()) + " && env TMPDIR=" + Quote(dir.Path().string()) +
-                 " LP_NATIVE_VECTOR_WIDTH=128 LIBGL_ALWAYS_SOFTWARE=1 " + Quote(BuiltProgram("vlrun")) +
-                 " --headless --steps 3 --screenshot 3:shot.png " + Quote(game));
+      PackAndPlayHeadless(folder.string(), dir.Path().string(), "--steps 3 --screenshot 3:shot.png");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "1 0 fnt_big Arial 20 1 0 32 127 1\n");
   std::unique_ptr<TBitmap32> shot = LoadImageFile(dir / "shot.png");

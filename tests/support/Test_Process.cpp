@@ -45,4 +45,15 @@ std::string SourceFile(const std::string& relative) {
   return std::string(VL_SOURCE_DIR) + "/" + relative;
 }
 
+RProcessResult PackAndPlayHeadless(const std::string& project, const std::string& work,
+                                   const std::string& options) {
+  const std::string game = work + "/game.vlg";
+  const RProcessResult packed =
+      RunCommand(Quote(BuiltProgram("vlpack")) + " " + Quote(project) + " -o " + Quote(game));
+  if (packed.status != 0) return packed;
+  return RunCommand("cd " + Quote(work) + " && env TMPDIR=" + Quote(work) +
+                    " LP_NATIVE_VECTOR_WIDTH=128 LIBGL_ALWAYS_SOFTWARE=1 " + Quote(BuiltProgram("vlrun")) +
+                    " --headless " + options + " " + Quote(game));
+}
+
 } // namespace vl::test
