@@ -3,6 +3,7 @@
 #include "script/Code_Error.h"
 #include "script/Code_Function.h"
 #include "script/Code_Host.h"
+#include "script/Code_Machine.h"
 #include "script/Code_Main.h"
 #include "script/Code_Operator.h"
 #include "script/Variable_BuiltIn.h"
@@ -207,6 +208,8 @@ public:
 
   bool Eval(const RToken& n, RValue& out);
   int Exec(const RToken& n);
+  // Runs a program's instruction form.
+  [[gnu::hot]] int Machine(const RMachine& machine);
   // The root block of a program.
   int ExecRoot(const RToken& root) { return ExecBlock(root); }
 
@@ -399,6 +402,12 @@ private:
   double RealIn(const RValue* v) { return v && v->IsReal() ? v->Real() : Off(); }
   // An array element of a constant scope read as a real.
   [[gnu::noinline]] double RealElement(const RToken& n);
+  // The variable of an element reference with a constant scope that names stored variables.
+  [[gnu::always_inline]] RVariable* ElementVariable(const RToken& n) {
+    if (n.ind2 == SCOPE_LOCAL) return Local(n.slot);
+    CVariableList* list = StoredList(n.ind2, n.ind);
+    return list ? list->Find(n.ind, n.slot) : nullptr;
+  }
   // A whole index within a row; anything else leaves the path.
   [[gnu::always_inline]] int32_t RealIndex(const RToken& n) {
     const double d = Operand(n);
@@ -1111,13 +1120,386 @@ int CRun::Exec(const RToken& n) {
   }
 }
 
+namespace {
+// A whole index within a row; anything else takes the tree walker's path.
+[[gnu::always_inline]] inline bool WholeIndex(double d, int32_t& i) {
+  if (!(d >= 0 && d < kArrayRow)) return false;
+  i = static_cast<int32_t>(d);
+  return static_cast<double>(i) == d;
+}
+// The combined index of an element instruction from its index temporaries.
+[[gnu::always_inline]] inline bool ElementIndex(const RInstruction& in, const double* t, int32_t& k) {
+  int32_t i = 0, j = 0;
+  if (in.m_b != kNoTemp && !WholeIndex(t[in.m_b], i)) return false;
+  if (in.m_c == kNoTemp) {
+    k = i;
+    return true;
+  }
+  if (!WholeIndex(t[in.m_c], j)) return false;
+  k = i * kArrayRow + j;
+  return true;
+}
+// VariableCell for a combined index given as its row and column.
+[[gnu::always_inline]] inline const RValue* ElementCell(const RVariable& var, int32_t row, int32_t col) {
+  if ((row | col) == 0) return &var.simplevalue;
+  if (size_t(row) >= var.value.size()) return nullptr;
+  const std::vector<RValue>& cells = var.value[size_t(row)];
+  return size_t(col) < cells.size() ? &cells[size_t(col)] : nullptr;
+}
+// Whether a comparison jumps: the double difference decides as the extended one does beyond the
+// tolerance; near-equal and unordered operands take the operator's own rule.
+[[gnu::always_inline]] inline int CompareJumps(const RInstruction& in, double l, double r) {
+  const double d = l - r;
+  if (d > 1e-12) return (in.m_a >> 2) & 1;
+  if (d < -1e-12) return in.m_a & 1;
+  double result;
+  if (!RealOperation(in.m_slot, l, r, result)) return -1;
+  return IsTrue(result) == bool(in.m_a & 8);
+}
+} // namespace
+
+__attribute__((optimize("no-crossjumping", "no-gcse"))) int CRun::Machine(const RMachine& machine) {
+  // clang-format off
+  static const void* const kLabels[] = {
+      &&i_const, &&i_local, &&i_argument, &&i_self, &&i_cell, &&i_element, &&i_element_l, &&i_add,
+      &&i_subtract, &&i_multiply, &&i_divide, &&i_div, &&i_mod, &&i_operator, &&i_add_k, &&i_subtract_k,
+      &&i_multiply_k, &&i_divide_k, &&i_div_k, &&i_mod_k, &&i_operator_k, &&i_add_lk, &&i_subtract_lk,
+      &&i_multiply_lk, &&i_div_lk, &&i_mod_lk, &&i_div_ki, &&i_mod_ki, &&i_div_lki, &&i_mod_lki, &&i_unary, &&i_jump, &&i_jump_false, &&i_jump_compare,
+      &&i_jump_compare_k, &&i_jump_compare_lk, &&i_store_local, &&i_local_add_k, &&i_local_add,
+      &&i_local_subtract, &&i_store_cell, &&i_store_element, &&i_return, &&i_repeat_start, &&i_repeat_next,
+      &&i_switch, &&i_statement, &&i_condition, &&i_end};
+  // clang-format on
+  static_assert(sizeof(kLabels) / sizeof(kLabels[0]) == MI_END + 1);
+  double t[kMachineTemps];
+  // The run's result as the last assignment left it: kept here while stores follow each other, and
+  // made a value before the tree walker or the caller can see it.
+  double last = 0;
+  bool assigned = false;
+  const RInstruction* const code = machine.m_code.data();
+  const RInstruction* p = code;
+#define VL_NEXT goto* kLabels[(++p)->m_op]
+#define VL_GO(to)                                                                                            \
+  do {                                                                                                       \
+    p = code + (to);                                                                                         \
+    goto* kLabels[p->m_op];                                                                                  \
+  } while (0)
+#define VL_OFF VL_GO(p->m_off)
+#define VL_RESULT                                                                                            \
+  if (assigned) {                                                                                            \
+    r_result.SetReal(last);                                                                                  \
+    assigned = false;                                                                                        \
+  }
+  goto* kLabels[p->m_op];
+
+i_const:
+  t[p->m_a] = p->m_k;
+  VL_NEXT;
+i_local : {
+  const RVariable& var = r_localvars[p->m_slot];
+  if (!var.ind || !var.simplevalue.IsReal()) VL_OFF;
+  t[p->m_a] = var.simplevalue.Real();
+  VL_NEXT;
+}
+i_argument : {
+  const RValue& v = Arguments[p->m_slot];
+  if (!v.IsReal()) VL_OFF;
+  t[p->m_a] = v.Real();
+  VL_NEXT;
+}
+i_self : {
+  const RValue* v = SelfCell(*p->m_node);
+  if (!v || !v->IsReal()) VL_OFF;
+  t[p->m_a] = v->Real();
+  VL_NEXT;
+}
+i_cell : {
+  const RValue* v = SimpleCell(*p->m_node);
+  if (!v || !v->IsReal()) VL_OFF;
+  t[p->m_a] = v->Real();
+  VL_NEXT;
+}
+i_element : {
+  int32_t k;
+  if (!ElementIndex(*p, t, k)) VL_OFF;
+  const RVariable* var = ElementVariable(*p->m_node);
+  const RValue* v = var ? VariableCell(*var, k) : nullptr;
+  if (!v || !v->IsReal()) VL_OFF;
+  t[p->m_a] = v->Real();
+  VL_NEXT;
+}
+i_element_l : {
+  // Row and column, as the combined index would select them.
+  int32_t row = 0, col = 0;
+  auto index = [this](uint8_t slot, int32_t& to) {
+    const RVariable& var = r_localvars[slot];
+    return var.ind && var.simplevalue.IsReal() && WholeIndex(var.simplevalue.Real(), to);
+  };
+  if (p->m_c == kNoTemp) {
+    if (p->m_b != kNoTemp && !index(p->m_b, col)) VL_OFF;
+  } else if (!index(p->m_b, row) || !index(p->m_c, col)) {
+    VL_OFF;
+  }
+  const RVariable* var = ElementVariable(*p->m_node);
+  const RValue* v = var ? ElementCell(*var, row, col) : nullptr;
+  if (!v || !v->IsReal()) VL_OFF;
+  t[p->m_a] = v->Real();
+  VL_NEXT;
+}
+i_add:
+  t[p->m_a] = t[p->m_b] + t[p->m_c];
+  VL_NEXT;
+i_subtract:
+  t[p->m_a] = t[p->m_b] - t[p->m_c];
+  VL_NEXT;
+i_multiply:
+  t[p->m_a] = Multiply(t[p->m_b], t[p->m_c]);
+  VL_NEXT;
+i_divide:
+  if (t[p->m_c] == 0) VL_OFF;
+  t[p->m_a] = Divide(t[p->m_b], t[p->m_c]);
+  VL_NEXT;
+i_div:
+  if (t[p->m_c] == 0) VL_OFF;
+  t[p->m_a] = IntegerDivide(t[p->m_b], t[p->m_c]);
+  VL_NEXT;
+i_mod:
+  if (t[p->m_c] == 0) VL_OFF;
+  t[p->m_a] = Modulo(t[p->m_b], t[p->m_c]);
+  VL_NEXT;
+i_operator : {
+  double result;
+  if (!RealOperation(p->m_slot, t[p->m_b], t[p->m_c], result)) VL_OFF;
+  t[p->m_a] = result;
+  VL_NEXT;
+}
+i_add_k:
+  t[p->m_a] = t[p->m_b] + p->m_k;
+  VL_NEXT;
+i_subtract_k:
+  t[p->m_a] = t[p->m_b] - p->m_k;
+  VL_NEXT;
+i_multiply_k:
+  t[p->m_a] = Multiply(t[p->m_b], p->m_k);
+  VL_NEXT;
+i_divide_k:
+  if (p->m_k == 0) VL_OFF;
+  t[p->m_a] = Divide(t[p->m_b], p->m_k);
+  VL_NEXT;
+i_div_k:
+  if (p->m_k == 0) VL_OFF;
+  t[p->m_a] = IntegerDivide(t[p->m_b], p->m_k);
+  VL_NEXT;
+i_mod_k:
+  if (p->m_k == 0) VL_OFF;
+  t[p->m_a] = Modulo(t[p->m_b], p->m_k);
+  VL_NEXT;
+i_operator_k : {
+  double result;
+  if (!RealOperation(p->m_slot, t[p->m_b], p->m_k, result)) VL_OFF;
+  t[p->m_a] = result;
+  VL_NEXT;
+}
+#define VL_LOCAL(v)                                                                                          \
+  const RVariable& var = r_localvars[p->m_slot];                                                             \
+  if (!var.ind || !var.simplevalue.IsReal()) VL_OFF;                                                         \
+  const double v = var.simplevalue.Real()
+i_add_lk : {
+  VL_LOCAL(v);
+  t[p->m_a] = v + p->m_k;
+  VL_NEXT;
+}
+i_subtract_lk : {
+  VL_LOCAL(v);
+  t[p->m_a] = v - p->m_k;
+  VL_NEXT;
+}
+i_multiply_lk : {
+  VL_LOCAL(v);
+  t[p->m_a] = Multiply(v, p->m_k);
+  VL_NEXT;
+}
+i_div_lk : {
+  VL_LOCAL(v);
+  if (p->m_k == 0) VL_OFF;
+  t[p->m_a] = IntegerDivide(v, p->m_k);
+  VL_NEXT;
+}
+i_mod_lk : {
+  VL_LOCAL(v);
+  if (p->m_k == 0) VL_OFF;
+  t[p->m_a] = Modulo(v, p->m_k);
+  VL_NEXT;
+}
+i_div_ki : {
+  const double l = t[p->m_b];
+  double q;
+  t[p->m_a] = DivideWhole(l, p->m_magic, p->m_c, q) ? q : IntegerDivide(l, p->m_target);
+  VL_NEXT;
+}
+i_mod_ki : {
+  const double l = t[p->m_b], k = p->m_target;
+  double q;
+  t[p->m_a] = DivideWhole(l, p->m_magic, p->m_c, q) ? l - q * k : Modulo(l, k);
+  VL_NEXT;
+}
+i_div_lki : {
+  VL_LOCAL(l);
+  double q;
+  t[p->m_a] = DivideWhole(l, p->m_magic, p->m_c, q) ? q : IntegerDivide(l, p->m_target);
+  VL_NEXT;
+}
+i_mod_lki : {
+  VL_LOCAL(l);
+  const double k = p->m_target;
+  double q;
+  t[p->m_a] = DivideWhole(l, p->m_magic, p->m_c, q) ? l - q * k : Modulo(l, k);
+  VL_NEXT;
+}
+#undef VL_LOCAL
+i_unary : {
+  const double v = t[p->m_b];
+  switch (p->m_slot) {
+  case OP_NOT: t[p->m_a] = IsTrue(v) ? 0 : 1; break;
+  case OP_PLUS: t[p->m_a] = v; break;
+  case OP_MINUS: t[p->m_a] = -v; break;
+  case OP_BIT_NOT: t[p->m_a] = static_cast<double>(~RoundToInt64(v)); break;
+  default: VL_OFF;
+  }
+  VL_NEXT;
+}
+i_jump:
+  VL_GO(p->m_target);
+i_jump_false:
+  if (IsTrue(t[p->m_b]) == bool(p->m_a)) VL_GO(p->m_target);
+  VL_NEXT;
+i_jump_compare : {
+  const int jumps = CompareJumps(*p, t[p->m_b], t[p->m_c]);
+  if (jumps < 0) VL_OFF;
+  if (jumps) VL_GO(p->m_target);
+  VL_NEXT;
+}
+i_jump_compare_k : {
+  const int jumps = CompareJumps(*p, t[p->m_b], p->m_k);
+  if (jumps < 0) VL_OFF;
+  if (jumps) VL_GO(p->m_target);
+  VL_NEXT;
+}
+i_jump_compare_lk : {
+  const RVariable& var = r_localvars[p->m_b];
+  if (!var.ind || !var.simplevalue.IsReal()) VL_OFF;
+  const int jumps = CompareJumps(*p, var.simplevalue.Real(), p->m_k);
+  if (jumps < 0) VL_OFF;
+  if (jumps) VL_GO(p->m_target);
+  VL_NEXT;
+}
+i_local_add_k : {
+  RVariable& var = r_localvars[p->m_slot];
+  if (!var.ind || !var.simplevalue.IsReal()) VL_OFF;
+  const double v = var.simplevalue.Real() + p->m_k;
+  var.simplevalue.SetReal(v);
+  last = v;
+  assigned = true;
+  VL_NEXT;
+}
+i_local_add : {
+  RVariable& var = r_localvars[p->m_slot];
+  if (!var.ind || !var.simplevalue.IsReal()) VL_OFF;
+  const double v = var.simplevalue.Real() + t[p->m_a];
+  var.simplevalue.SetReal(v);
+  last = v;
+  assigned = true;
+  VL_NEXT;
+}
+i_local_subtract : {
+  RVariable& var = r_localvars[p->m_slot];
+  if (!var.ind || !var.simplevalue.IsReal()) VL_OFF;
+  const double v = var.simplevalue.Real() - t[p->m_a];
+  var.simplevalue.SetReal(v);
+  last = v;
+  assigned = true;
+  VL_NEXT;
+}
+i_store_local : {
+  RVariable& var = r_localvars[p->m_slot];
+  var.ind = p->m_node->ind;
+  var.simplevalue.SetReal(t[p->m_a]);
+  last = t[p->m_a];
+  assigned = true;
+  VL_NEXT;
+}
+i_store_cell : {
+  RValue* cell = SimpleCell(*p->m_node);
+  if (!cell) VL_OFF;
+  cell->SetReal(t[p->m_a]);
+  last = t[p->m_a];
+  assigned = true;
+  VL_NEXT;
+}
+i_store_element : {
+  int32_t k;
+  if (!ElementIndex(*p, t, k)) VL_OFF;
+  const RToken& n = *p->m_node;
+  RVariable* var = n.ind2 == SCOPE_LOCAL ? &r_localvars[n.slot] : ElementVariable(n);
+  if (!var) VL_OFF;
+  var->ind = n.ind;
+  VariableCellForWrite(*var, k).SetReal(t[p->m_a]);
+  last = t[p->m_a];
+  assigned = true;
+  VL_NEXT;
+}
+i_return:
+  r_result.SetReal(t[p->m_a]);
+  return EXEC_EXIT;
+i_repeat_start : {
+  VL_RESULT;
+  const RToken& count = *p->m_node;
+  RValue v;
+  if (!Eval(count, v)) return EXEC_ERROR;
+  if (!v.IsReal()) return FailCode(count.position, "Repeat count must be a number");
+  t[p->m_a] = 0;
+  t[p->m_b] = static_cast<double>(RoundToInt64(v.Real()));
+  VL_NEXT;
+}
+i_repeat_next:
+  if (!(t[p->m_a] < t[p->m_b])) VL_GO(p->m_target);
+  t[p->m_a] += 1;
+  VL_NEXT;
+i_switch : {
+  const double v = t[p->m_a];
+  for (const RCaseEntry& entry : machine.m_cases[size_t(p->m_slot)])
+    if (entry.ce_default || (entry.ce_real && entry.ce_label == v)) VL_GO(entry.ce_target);
+  VL_GO(p->m_target);
+}
+i_statement : {
+  VL_RESULT;
+  const int result = Exec(*p->m_node);
+  if (result == EXEC_NORMAL) VL_NEXT;
+  if (result == EXEC_BREAK && p->m_target >= 0) VL_GO(p->m_target);
+  if (result == EXEC_CONTINUE && p->m_off >= 0) VL_GO(p->m_off);
+  return result;
+}
+i_condition : {
+  VL_RESULT;
+  const int taken = Truth(*p->m_node, p->m_a ? "Boolean expression expected" : "Expression expected");
+  if (taken < 0) return EXEC_ERROR;
+  VL_GO(taken ? p->m_off : p->m_target);
+}
+i_end:
+  VL_RESULT;
+  return p->m_slot;
+#undef VL_NEXT
+#undef VL_GO
+#undef VL_OFF
+#undef VL_RESULT
+}
+
 [[gnu::always_inline]] inline bool RunBlock(CInstance* self, CInstance* other, CVariableList* selfvars,
                                             const CCode& code, RValue& result) {
   ErrorPending = false;
   ErrorText.clear();
   ++RunDepth;
   CRun run(self, other, selfvars, code, result);
-  const bool ok = run.ExecRoot(code.Root()) != EXEC_ERROR;
+  const bool ok = (code.i_machine ? run.Machine(*code.i_machine) : run.ExecRoot(code.Root())) != EXEC_ERROR;
   --RunDepth;
   return ok;
 }
