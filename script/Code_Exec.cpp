@@ -210,6 +210,14 @@ public:
   int Exec(const RToken& n);
   // Runs a program's instruction form.
   [[gnu::hot]] int Machine(const RMachine& machine);
+  // The number of times a repeat runs; false (reported) when its count is no number.
+  [[gnu::noinline]] bool RepeatCount(const RToken& count, double& times) {
+    RValue v;
+    if (!Eval(count, v)) return false;
+    if (!v.IsReal()) return Fail(count.position, "Repeat count must be a number");
+    times = static_cast<double>(RoundToInt64(v.Real()));
+    return true;
+  }
   // The root block of a program.
   int ExecRoot(const RToken& root) { return ExecBlock(root); }
 
@@ -295,7 +303,8 @@ private:
     return var ? &var->simplevalue : nullptr;
   }
   // The stored cell of an unqualified user variable.
-  [[gnu::noinline]] RValue* SelfCell(const RToken& n) {
+  [[gnu::noinline]] RValue* SelfCell(const RToken& n) { return SelfCellHere(n); }
+  [[gnu::always_inline]] RValue* SelfCellHere(const RToken& n) {
     RVariable* var = (IsGlobalDeclared(n.ind) ? GlobalVariables : *r_selfvars).Find(n.ind, n.slot);
     return var ? &var->simplevalue : nullptr;
   }
@@ -1152,22 +1161,27 @@ namespace {
   const double d = l - r;
   if (d > 1e-12) return (in.m_a >> 2) & 1;
   if (d < -1e-12) return in.m_a & 1;
+  if (d == 0) return (in.m_a >> 1) & 1;
   double result;
   if (!RealOperation(in.m_slot, l, r, result)) return -1;
   return IsTrue(result) == bool(in.m_a & 8);
 }
 } // namespace
 
-__attribute__((optimize("no-crossjumping", "no-gcse"))) int CRun::Machine(const RMachine& machine) {
+// Each instruction keeps its own dispatch jump, which GCC would otherwise merge into one.
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("no-crossjumping", "no-gcse")))
+#endif
+int CRun::Machine(const RMachine& machine) {
   // clang-format off
   static const void* const kLabels[] = {
       &&i_const, &&i_local, &&i_argument, &&i_self, &&i_cell, &&i_element, &&i_element_l, &&i_add,
       &&i_subtract, &&i_multiply, &&i_divide, &&i_div, &&i_mod, &&i_operator, &&i_add_k, &&i_subtract_k,
       &&i_multiply_k, &&i_divide_k, &&i_div_k, &&i_mod_k, &&i_operator_k, &&i_add_lk, &&i_subtract_lk,
-      &&i_multiply_lk, &&i_div_lk, &&i_mod_lk, &&i_div_ki, &&i_mod_ki, &&i_div_lki, &&i_mod_lki, &&i_unary, &&i_jump, &&i_jump_false, &&i_jump_compare,
-      &&i_jump_compare_k, &&i_jump_compare_lk, &&i_store_local, &&i_local_add_k, &&i_local_add,
-      &&i_local_subtract, &&i_store_cell, &&i_store_element, &&i_return, &&i_repeat_start, &&i_repeat_next,
-      &&i_switch, &&i_statement, &&i_condition, &&i_end};
+      &&i_multiply_lk, &&i_div_lk, &&i_mod_lk, &&i_div_ki, &&i_mod_ki, &&i_div_lki, &&i_mod_lki, &&i_unary,
+      &&i_jump, &&i_jump_false, &&i_jump_compare, &&i_jump_compare_k, &&i_jump_compare_lk, &&i_store_local,
+      &&i_local_add_k, &&i_local_add, &&i_local_subtract, &&i_store_cell, &&i_combine_cell, &&i_store_element,
+      &&i_return, &&i_repeat_start, &&i_repeat_next, &&i_switch, &&i_statement, &&i_condition, &&i_end};
   // clang-format on
   static_assert(sizeof(kLabels) / sizeof(kLabels[0]) == MI_END + 1);
   double t[kMachineTemps];
@@ -1207,7 +1221,7 @@ i_argument : {
   VL_NEXT;
 }
 i_self : {
-  const RValue* v = SelfCell(*p->m_node);
+  const RValue* v = SelfCellHere(*p->m_node);
   if (!v || !v->IsReal()) VL_OFF;
   t[p->m_a] = v->Real();
   VL_NEXT;
@@ -1428,10 +1442,19 @@ i_store_local : {
   VL_NEXT;
 }
 i_store_cell : {
-  RValue* cell = SimpleCell(*p->m_node);
+  RValue* cell = p->m_node->run == RUN_SELF ? SelfCellHere(*p->m_node) : SimpleCell(*p->m_node);
   if (!cell) VL_OFF;
   cell->SetReal(t[p->m_a]);
   last = t[p->m_a];
+  assigned = true;
+  VL_NEXT;
+}
+i_combine_cell : {
+  RValue* cell = p->m_node->run == RUN_SELF ? SelfCellHere(*p->m_node) : SimpleCell(*p->m_node);
+  double v;
+  if (!cell || !cell->IsReal() || !RealOperation(p->m_slot, cell->Real(), t[p->m_a], v)) VL_OFF;
+  cell->SetReal(v);
+  last = v;
   assigned = true;
   VL_NEXT;
 }
@@ -1452,12 +1475,8 @@ i_return:
   return EXEC_EXIT;
 i_repeat_start : {
   VL_RESULT;
-  const RToken& count = *p->m_node;
-  RValue v;
-  if (!Eval(count, v)) return EXEC_ERROR;
-  if (!v.IsReal()) return FailCode(count.position, "Repeat count must be a number");
+  if (!RepeatCount(*p->m_node, t[p->m_b])) return EXEC_ERROR;
   t[p->m_a] = 0;
-  t[p->m_b] = static_cast<double>(RoundToInt64(v.Real()));
   VL_NEXT;
 }
 i_repeat_next:

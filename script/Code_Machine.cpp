@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <utility>
 
 namespace vl {
 
@@ -181,11 +182,21 @@ private:
     default: break;
     }
     if (n.run < RUN_BINARY || n.run > RUN_OR) return -1;
-    const int32_t left = Need(n.children[0]);
+    const auto [first, second] = Operands(n);
+    const int32_t left = Need(*first);
     if (left < 0) return -1;
-    if (IsRealConstant(n.children[1])) return left;
-    const int32_t right = Need(n.children[1]);
+    if (IsRealConstant(*second)) return left;
+    const int32_t right = Need(*second);
     return right < 0 ? -1 : std::max(left, 1 + right);
+  }
+  // The operands of a binary node in the order they are computed: + and * take a constant left
+  // operand as the right one, which gives the same bits and reads nothing else.
+  static std::pair<const RToken*, const RToken*> Operands(const RToken& n) {
+    const RToken* left = &n.children[0];
+    const RToken* right = &n.children[1];
+    if ((n.ind == OP_PLUS || n.ind == OP_TIMES) && IsRealConstant(*left) && !IsRealConstant(*right))
+      std::swap(left, right);
+    return {left, right};
   }
   bool Fits(const RToken& n, int32_t dest) {
     const int32_t need = Need(n);
@@ -250,8 +261,9 @@ private:
     }
     default: break;
     }
-    const RToken& left = n.children[0];
-    const RToken& right = n.children[1];
+    const auto [first, second] = Operands(n);
+    const RToken& left = *first;
+    const RToken& right = *second;
     if ((n.ind == OP_DIV || n.ind == OP_MOD) && WholeDivisor(right)) {
       const bool local = left.run == RUN_LOCAL;
       if (!local) Real(left, d);
@@ -468,6 +480,16 @@ private:
       RInstruction& in = Emit(n.ind == SYM_ADD_ASSIGN ? MI_LOCAL_ADD : MI_LOCAL_SUBTRACT);
       in.m_a = uint8_t(d);
       in.m_slot = target.slot;
+      EndNative();
+      return true;
+    }
+    if (compound && store == MI_STORE_CELL && Fits(expr, d)) {
+      BeginNative(n);
+      Real(expr, d);
+      RInstruction& in = Emit(MI_COMBINE_CELL);
+      in.m_a = uint8_t(d);
+      in.m_node = &target;
+      in.m_slot = CompoundOf(n.ind);
       EndNative();
       return true;
     }

@@ -65,6 +65,7 @@ enum : uint8_t {
   MI_LOCAL_ADD,   // the written real local in slot += temporary a
   MI_LOCAL_SUBTRACT,
   MI_STORE_CELL,    // node: an existing stored simple variable
+  MI_COMBINE_CELL,  // node: the same holding a real, combined with temporary a by the operator in slot
   MI_STORE_ELEMENT, // node: an array element of a stored variable, indices in b and c
   MI_RETURN,        // temporary a is the result, and the run ends
   // Loops and switches.
