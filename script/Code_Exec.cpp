@@ -1130,6 +1130,33 @@ int CRun::Exec(const RToken& n) {
 }
 
 namespace {
+// The value temporaries of runs whose instructions need them, claimed as a stack since runs nest;
+// a frame is cleared as it is given back, so that its strings go.
+std::vector<std::unique_ptr<RValue[]>> ValueFrames;
+size_t ValueFramesInUse = 0;
+
+class CValueFrame {
+public:
+  explicit CValueFrame(int32_t count) : f_count(count) {
+    if (!count) return;
+    if (ValueFramesInUse == ValueFrames.size())
+      ValueFrames.push_back(std::make_unique<RValue[]>(kMachineValues));
+    f_values = ValueFrames[ValueFramesInUse++].get();
+  }
+  ~CValueFrame() {
+    if (!f_count) return;
+    for (int32_t i = 0; i < f_count; ++i) f_values[i].SetReal(0);
+    --ValueFramesInUse;
+  }
+  CValueFrame(const CValueFrame&) = delete;
+  CValueFrame& operator=(const CValueFrame&) = delete;
+  RValue* Values() const { return f_values; }
+
+private:
+  RValue* f_values = nullptr;
+  int32_t f_count;
+};
+
 // A whole index within a row; anything else takes the tree walker's path.
 [[gnu::always_inline]] inline bool WholeIndex(double d, int32_t& i) {
   if (!(d >= 0 && d < kArrayRow)) return false;
@@ -1181,7 +1208,8 @@ int CRun::Machine(const RMachine& machine) {
       &&i_multiply_lk, &&i_div_lk, &&i_mod_lk, &&i_div_ki, &&i_mod_ki, &&i_div_lki, &&i_mod_lki, &&i_unary,
       &&i_jump, &&i_jump_false, &&i_jump_compare, &&i_jump_compare_k, &&i_jump_compare_lk, &&i_store_local,
       &&i_local_add_k, &&i_local_add, &&i_local_subtract, &&i_store_cell, &&i_combine_cell, &&i_store_element,
-      &&i_return, &&i_repeat_start, &&i_repeat_next, &&i_switch, &&i_statement, &&i_condition, &&i_end};
+      &&i_return, &&i_value, &&i_call, &&i_value_binary, &&i_value_return, &&i_value_local, &&i_repeat_start,
+      &&i_repeat_next, &&i_switch, &&i_statement, &&i_condition, &&i_end};
   // clang-format on
   static_assert(sizeof(kLabels) / sizeof(kLabels[0]) == MI_END + 1);
   double t[kMachineTemps];
@@ -1189,6 +1217,8 @@ int CRun::Machine(const RMachine& machine) {
   // made a value before the tree walker or the caller can see it.
   double last = 0;
   bool assigned = false;
+  const CValueFrame frame(machine.m_values);
+  RValue* const values = frame.Values();
   const RInstruction* const code = machine.m_code.data();
   const RInstruction* p = code;
 #define VL_NEXT goto* kLabels[(++p)->m_op]
@@ -1473,6 +1503,37 @@ i_store_element : {
 i_return:
   r_result.SetReal(t[p->m_a]);
   return EXEC_EXIT;
+i_value:
+  if (!EvalAny(*p->m_node, values[p->m_a])) return EXEC_ERROR;
+  VL_NEXT;
+i_call:
+  if (!(p->m_node->run == RUN_CALL_SCRIPT ? CallScriptNode(*p->m_node, values[p->m_a])
+                                          : Call(*p->m_node, values[p->m_a])))
+    return EXEC_ERROR;
+  VL_NEXT;
+i_value_binary : {
+  const RToken& n = *p->m_node;
+  RValue& l = values[p->m_a];
+  const RValue& r = values[p->m_b];
+  double result;
+  if (l.IsReal() && r.IsReal() && RealOperation(n.ind, l.Real(), r.Real(), result))
+    l.SetReal(result);
+  else if (!BinaryOperation(r_code, n.children[1].position, n.ind, r, l))
+    return EXEC_ERROR;
+  VL_NEXT;
+}
+i_value_return:
+  assigned = false;
+  r_result = std::move(values[p->m_a]);
+  return EXEC_EXIT;
+i_value_local : {
+  RVariable& var = r_localvars[p->m_slot];
+  var.ind = p->m_node->ind;
+  var.simplevalue = values[p->m_a];
+  assigned = false;
+  r_result = std::move(values[p->m_a]);
+  VL_NEXT;
+}
 i_repeat_start : {
   VL_RESULT;
   if (!RepeatCount(*p->m_node, t[p->m_b])) return EXEC_ERROR;

@@ -205,6 +205,44 @@ private:
     return true;
   }
 
+  static bool IsCall(const RToken& n) { return n.run >= RUN_CALL_BUILTIN && n.run <= RUN_CALL_EXTENSION; }
+  static bool HasCall(const RToken& n) {
+    if (IsCall(n)) return true;
+    for (int32_t i = 0; i < n.itemnumb; ++i)
+      if (HasCall(n.children[i])) return true;
+    return false;
+  }
+  // Value temporaries an expression with calls takes: its calls and the operators joining them
+  // run here, anything else as one evaluation of the tree walker. -1 when it has no call.
+  int32_t ValueNeed(const RToken& n) const {
+    if (IsCall(n)) return 1;
+    if (n.run >= RUN_BINARY && n.run <= RUN_OR && HasCall(n)) {
+      const int32_t left = ValueNeed(n.children[0]), right = ValueNeed(n.children[1]);
+      return std::max(left < 0 ? 1 : left, 1 + (right < 0 ? 1 : right));
+    }
+    return HasCall(n) ? 1 : -1;
+  }
+  bool ValuesFit(const RToken& n) {
+    const int32_t need = ValueNeed(n);
+    if (need < 0 || need > kMachineValues) return false;
+    c_machine->m_values = std::max(c_machine->m_values, need);
+    return true;
+  }
+  void Values(const RToken& n, int32_t v) {
+    if (n.run >= RUN_BINARY && n.run <= RUN_OR && HasCall(n)) {
+      Values(n.children[0], v);
+      Values(n.children[1], v + 1);
+      RInstruction& in = Emit(MI_VALUE_BINARY);
+      in.m_node = &n;
+      in.m_a = uint8_t(v);
+      in.m_b = uint8_t(v + 1);
+      return;
+    }
+    RInstruction& in = Emit(IsCall(n) ? MI_CALL : MI_VALUE);
+    in.m_node = &n;
+    in.m_a = uint8_t(v);
+  }
+
   // Emits n, which Fits, into temporary d.
   void Real(const RToken& n, int32_t d) {
     const auto a = uint8_t(d);
@@ -438,6 +476,11 @@ private:
         EndNative();
         return;
       }
+      if (ValuesFit(n.children[0])) {
+        Values(n.children[0], 0);
+        Emit(MI_VALUE_RETURN).m_a = 0;
+        return;
+      }
       break;
     default: break;
     }
@@ -447,6 +490,13 @@ private:
   bool Assignment(const RToken& n) {
     const RToken& target = n.children[0];
     const RToken& expr = n.children[1];
+    if (n.run == RUN_ASSIGN_LOCAL && !expr.pure && ValuesFit(expr)) {
+      Values(expr, 0);
+      RInstruction& in = Emit(MI_VALUE_LOCAL);
+      in.m_node = &target;
+      in.m_slot = target.slot;
+      return true;
+    }
     const bool compound = n.ind != SYM_ASSIGN;
     const int32_t d = c_base;
     uint8_t store;

@@ -68,6 +68,12 @@ enum : uint8_t {
   MI_COMBINE_CELL,  // node: the same holding a real, combined with temporary a by the operator in slot
   MI_STORE_ELEMENT, // node: an array element of a stored variable, indices in b and c
   MI_RETURN,        // temporary a is the result, and the run ends
+  // Expressions with calls, on value temporaries (strings too), with the tree walker's rules:
+  MI_VALUE,        // value a = node evaluated by the tree walker
+  MI_CALL,         // value a = the call of node
+  MI_VALUE_BINARY, // value a = value a op value b, node being the operator's
+  MI_VALUE_RETURN, // value a is the result, and the run ends
+  MI_VALUE_LOCAL,  // the local of node (slot) = value a, which becomes the result
   // Loops and switches.
   MI_REPEAT_START, // node: the count, evaluated in general; counter in a, times in b
   MI_REPEAT_NEXT,  // counter a below times b: count it and go on, else jump to target
@@ -122,11 +128,13 @@ struct RCaseEntry {
 struct RMachine {
   std::vector<RInstruction> m_code;
   std::vector<std::vector<RCaseEntry>> m_cases;
-  int32_t m_temps = 0; // temporaries the code uses
+  int32_t m_temps = 0;  // temporaries the code uses
+  int32_t m_values = 0; // value temporaries
 };
 
 // Temporaries a run keeps on the machine stack; a statement that would need more stays in the tree.
 constexpr int32_t kMachineTemps = 48;
+constexpr int32_t kMachineValues = 16;
 
 // The machine form of a compiled program whose root is a block; null when nothing would run there.
 std::shared_ptr<const RMachine> CompileMachine(const CCode& code);
