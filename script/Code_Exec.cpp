@@ -1219,6 +1219,14 @@ int CRun::Machine(const RMachine& machine) {
   bool assigned = false;
   const CValueFrame frame(machine.m_values);
   RValue* const values = frame.Values();
+  // Variables that element instructions found. Only the tree walker adds variables to lists or
+  // declares globals, so what was found holds until it runs, which starts a new epoch.
+  struct RFound {
+    RVariable* f_var;
+    uint32_t f_epoch;
+  } found[kMachineCaches];
+  uint32_t epoch = 1;
+  for (int32_t i = 0; i < machine.m_caches; ++i) found[i].f_epoch = 0;
   const RInstruction* const code = machine.m_code.data();
   const RInstruction* p = code;
 #define VL_NEXT goto* kLabels[(++p)->m_op]
@@ -1228,6 +1236,14 @@ int CRun::Machine(const RMachine& machine) {
     goto* kLabels[p->m_op];                                                                                  \
   } while (0)
 #define VL_OFF VL_GO(p->m_off)
+#define VL_ELEMENT_VARIABLE(var)                                                                             \
+  RVariable* var;                                                                                            \
+  if (p->m_target >= 0 && found[p->m_target].f_epoch == epoch) {                                             \
+    var = found[p->m_target].f_var;                                                                          \
+  } else {                                                                                                   \
+    var = ElementVariable(*p->m_node);                                                                       \
+    if (var && p->m_target >= 0) found[p->m_target] = {var, epoch};                                          \
+  }
 #define VL_RESULT                                                                                            \
   if (assigned) {                                                                                            \
     r_result.SetReal(last);                                                                                  \
@@ -1265,7 +1281,7 @@ i_cell : {
 i_element : {
   int32_t k;
   if (!ElementIndex(*p, t, k)) VL_OFF;
-  const RVariable* var = ElementVariable(*p->m_node);
+  VL_ELEMENT_VARIABLE(var);
   const RValue* v = var ? VariableCell(*var, k) : nullptr;
   if (!v || !v->IsReal()) VL_OFF;
   t[p->m_a] = v->Real();
@@ -1283,7 +1299,7 @@ i_element_l : {
   } else if (!index(p->m_b, row) || !index(p->m_c, col)) {
     VL_OFF;
   }
-  const RVariable* var = ElementVariable(*p->m_node);
+  VL_ELEMENT_VARIABLE(var);
   const RValue* v = var ? ElementCell(*var, row, col) : nullptr;
   if (!v || !v->IsReal()) VL_OFF;
   t[p->m_a] = v->Real();
@@ -1492,7 +1508,8 @@ i_store_element : {
   int32_t k;
   if (!ElementIndex(*p, t, k)) VL_OFF;
   const RToken& n = *p->m_node;
-  RVariable* var = n.ind2 == SCOPE_LOCAL ? &r_localvars[n.slot] : ElementVariable(n);
+  if (n.ind2 == SCOPE_LOCAL) r_localvars[n.slot].ind = n.ind;
+  VL_ELEMENT_VARIABLE(var);
   if (!var) VL_OFF;
   var->ind = n.ind;
   VariableCellForWrite(*var, k).SetReal(t[p->m_a]);
@@ -1504,9 +1521,11 @@ i_return:
   r_result.SetReal(t[p->m_a]);
   return EXEC_EXIT;
 i_value:
+  ++epoch;
   if (!EvalAny(*p->m_node, values[p->m_a])) return EXEC_ERROR;
   VL_NEXT;
 i_call:
+  ++epoch;
   if (!(p->m_node->run == RUN_CALL_SCRIPT ? CallScriptNode(*p->m_node, values[p->m_a])
                                           : Call(*p->m_node, values[p->m_a])))
     return EXEC_ERROR;
@@ -1535,6 +1554,7 @@ i_value_local : {
   VL_NEXT;
 }
 i_repeat_start : {
+  ++epoch;
   VL_RESULT;
   if (!RepeatCount(*p->m_node, t[p->m_b])) return EXEC_ERROR;
   t[p->m_a] = 0;
@@ -1551,6 +1571,7 @@ i_switch : {
   VL_GO(p->m_target);
 }
 i_statement : {
+  ++epoch;
   VL_RESULT;
   const int result = Exec(*p->m_node);
   if (result == EXEC_NORMAL) VL_NEXT;
@@ -1559,6 +1580,7 @@ i_statement : {
   return result;
 }
 i_condition : {
+  ++epoch;
   VL_RESULT;
   const int taken = Truth(*p->m_node, p->m_a ? "Boolean expression expected" : "Expression expected");
   if (taken < 0) return EXEC_ERROR;
@@ -1571,6 +1593,7 @@ i_end:
 #undef VL_GO
 #undef VL_OFF
 #undef VL_RESULT
+#undef VL_ELEMENT_VARIABLE
 }
 
 [[gnu::always_inline]] inline bool RunBlock(CInstance* self, CInstance* other, CVariableList* selfvars,

@@ -276,6 +276,7 @@ private:
     case RUN_VARIABLE: {
       if (LocalIndices(n)) {
         RInstruction& in = Emit(MI_ELEMENT_L);
+        in.m_target = Cache();
         in.m_a = a;
         in.m_b = n.itemnumb > 1 ? uint8_t(n.children[1].slot) : kNoTemp;
         in.m_c = n.itemnumb > 2 ? uint8_t(n.children[2].slot) : kNoTemp;
@@ -284,6 +285,7 @@ private:
       }
       Indices(n, d);
       RInstruction& in = Emit(MI_ELEMENT);
+      in.m_target = Cache();
       in.m_a = a;
       in.m_b = n.itemnumb > 1 ? a : kNoTemp;
       in.m_c = n.itemnumb > 2 ? uint8_t(d + 1) : kNoTemp;
@@ -340,6 +342,11 @@ private:
     }
     Real(right, d + 1);
     Binary(n.ind, d, d + 1);
+  }
+  // A place for a run to keep the variable an element instruction found, or -1.
+  int32_t Cache() {
+    if (c_machine->m_caches == kMachineCaches) return -1;
+    return c_machine->m_caches++;
   }
   // Indices that are all locals in the first slots, read in place.
   static bool LocalIndices(const RToken& n) {
@@ -553,6 +560,7 @@ private:
     BeginNative(n);
     if (store == MI_STORE_ELEMENT) Indices(target, d);
     auto element = [&](RInstruction& in) {
+      in.m_target = Cache();
       in.m_b = indices > 0 ? uint8_t(d) : kNoTemp;
       in.m_c = indices > 1 ? uint8_t(d + 1) : kNoTemp;
       in.m_node = &target;

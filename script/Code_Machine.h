@@ -130,11 +130,13 @@ struct RMachine {
   std::vector<std::vector<RCaseEntry>> m_cases;
   int32_t m_temps = 0;  // temporaries the code uses
   int32_t m_values = 0; // value temporaries
+  int32_t m_caches = 0; // array variables whose look-up a run keeps (in target of their instructions)
 };
 
 // Temporaries a run keeps on the machine stack; a statement that would need more stays in the tree.
 constexpr int32_t kMachineTemps = 48;
 constexpr int32_t kMachineValues = 16;
+constexpr int32_t kMachineCaches = 16;
 
 // The machine form of a compiled program whose root is a block; null when nothing would run there.
 std::shared_ptr<const RMachine> CompileMachine(const CCode& code);
