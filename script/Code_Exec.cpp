@@ -442,6 +442,10 @@ private:
   bool Write(const RRef& ref, const RToken& node, const RValue& value);
   [[gnu::noinline]] bool Call(const RToken& n, RValue& out);
   [[gnu::noinline]] bool CallScriptNode(const RToken& n, RValue& out);
+  // The call of n with the reals in args as its arguments.
+  [[gnu::noinline]] bool CallScriptReals(const RToken& n, const double* args, RValue& out);
+  // The rest of a script call once its arguments are in the frame.
+  [[gnu::always_inline]] inline bool RunScript(const RToken& n, CArgumentFrame& frame, RValue& out);
   [[gnu::noinline]] bool EvalConstant(const RToken& n, RValue& out);
   [[gnu::noinline]] bool EvalSimple(const RToken& n, RValue& out);
   [[gnu::noinline]] bool EvalOwned(const RToken& n, RValue& out);
@@ -664,9 +668,19 @@ bool CRun::Call(const RToken& n, RValue& out) {
 // without going through the host again.
 bool CRun::CallScriptNode(const RToken& n, RValue& out) {
   CArgumentFrame frame;
-  const int32_t argc = n.itemnumb;
-  for (int32_t i = 0; i < argc; ++i)
+  for (int32_t i = 0; i < n.itemnumb; ++i)
     if (!EvalAny(Child(n, i), frame.Slot(i))) return false;
+  return RunScript(n, frame, out);
+}
+
+bool CRun::CallScriptReals(const RToken& n, const double* args, RValue& out) {
+  CArgumentFrame frame;
+  for (int32_t i = 0; i < n.itemnumb; ++i) frame.Slot(i).SetReal(args[i]);
+  return RunScript(n, frame, out);
+}
+
+bool CRun::RunScript(const RToken& n, CArgumentFrame& frame, RValue& out) {
+  const int32_t argc = n.itemnumb;
   const int32_t script = n.ind - kFirstScriptFunction;
   const CCode* code = Host->ScriptCode(script);
   if (!code) return false;
@@ -1208,8 +1222,8 @@ int CRun::Machine(const RMachine& machine) {
       &&i_multiply_lk, &&i_div_lk, &&i_mod_lk, &&i_div_ki, &&i_mod_ki, &&i_div_lki, &&i_mod_lki, &&i_unary,
       &&i_jump, &&i_jump_false, &&i_jump_compare, &&i_jump_compare_k, &&i_jump_compare_lk, &&i_store_local,
       &&i_local_add_k, &&i_local_add, &&i_local_subtract, &&i_store_cell, &&i_combine_cell, &&i_store_element,
-      &&i_return, &&i_value, &&i_call, &&i_value_binary, &&i_value_return, &&i_value_local, &&i_repeat_start,
-      &&i_repeat_next, &&i_switch, &&i_statement, &&i_condition, &&i_end};
+      &&i_return, &&i_value, &&i_call, &&i_call_reals, &&i_value_binary, &&i_value_return, &&i_value_local,
+      &&i_repeat_start, &&i_repeat_next, &&i_switch, &&i_statement, &&i_condition, &&i_end};
   // clang-format on
   static_assert(sizeof(kLabels) / sizeof(kLabels[0]) == MI_END + 1);
   double t[kMachineTemps];
@@ -1529,6 +1543,10 @@ i_call:
   if (!(p->m_node->run == RUN_CALL_SCRIPT ? CallScriptNode(*p->m_node, values[p->m_a])
                                           : Call(*p->m_node, values[p->m_a])))
     return EXEC_ERROR;
+  VL_NEXT;
+i_call_reals:
+  ++epoch;
+  if (!CallScriptReals(*p->m_node, t + p->m_b, values[p->m_a])) return EXEC_ERROR;
   VL_NEXT;
 i_value_binary : {
   const RToken& n = *p->m_node;

@@ -238,9 +238,34 @@ private:
       in.m_b = uint8_t(v + 1);
       return;
     }
+    if (n.run == RUN_CALL_SCRIPT && RealArguments(n)) {
+      // The arguments are computed here; one that leaves the real path makes the tree walker
+      // evaluate them all and call, which reads but changes nothing twice.
+      const int32_t entry = int32_t(c_cold.size());
+      RInstruction& slow = c_cold.emplace_back();
+      slow.m_op = MI_CALL;
+      slow.m_node = &n;
+      slow.m_a = uint8_t(v);
+      c_cold.emplace_back().m_op = MI_JUMP;
+      c_off = -(entry + 2);
+      for (int32_t i = 0; i < n.itemnumb; ++i) Real(n.children[i], c_base + i);
+      RInstruction& in = Emit(MI_CALL_REALS);
+      in.m_node = &n;
+      in.m_a = uint8_t(v);
+      in.m_b = uint8_t(c_base);
+      c_off = -1;
+      c_cold[size_t(entry) + 1].m_target = Here();
+      return;
+    }
     RInstruction& in = Emit(IsCall(n) ? MI_CALL : MI_VALUE);
     in.m_node = &n;
     in.m_a = uint8_t(v);
+  }
+  // Arguments that are all computed as reals here, each in its temporary from the base on.
+  bool RealArguments(const RToken& n) {
+    for (int32_t i = 0; i < n.itemnumb; ++i)
+      if (!Fits(n.children[i], c_base + i)) return false;
+    return true;
   }
 
   // Emits n, which Fits, into temporary d.

@@ -71,6 +71,7 @@ enum : uint8_t {
   // Expressions with calls, on value temporaries (strings too), with the tree walker's rules:
   MI_VALUE,        // value a = node evaluated by the tree walker
   MI_CALL,         // value a = the call of node
+  MI_CALL_REALS,   // value a = the script call of node with the arguments in temporaries from b on
   MI_VALUE_BINARY, // value a = value a op value b, node being the operator's
   MI_VALUE_RETURN, // value a is the result, and the run ends
   MI_VALUE_LOCAL,  // the local of node (slot) = value a, which becomes the result
