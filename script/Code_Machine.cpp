@@ -61,7 +61,15 @@ bool StoredElement(const RToken& n) {
 
 class CMachineCompiler {
 public:
-  explicit CMachineCompiler(const CCode& code) : c_code(code) {}
+  explicit CMachineCompiler(const CCode& code) : c_code(code), c_calls(code.i_token.size()) {
+    // Children follow their parents in the array.
+    for (size_t i = c_calls.size(); i-- > 0;) {
+      const RToken& n = code.i_token[i];
+      bool calls = IsCall(n);
+      for (int32_t c = 0; c < n.itemnumb && !calls; ++c) calls = c_calls[size_t(n.items + c)];
+      c_calls[i] = calls;
+    }
+  }
 
   std::shared_ptr<const RMachine> Compile() {
     auto machine = std::make_shared<RMachine>();
@@ -206,12 +214,7 @@ private:
   }
 
   static bool IsCall(const RToken& n) { return n.run >= RUN_CALL_BUILTIN && n.run <= RUN_CALL_EXTENSION; }
-  static bool HasCall(const RToken& n) {
-    if (IsCall(n)) return true;
-    for (int32_t i = 0; i < n.itemnumb; ++i)
-      if (HasCall(n.children[i])) return true;
-    return false;
-  }
+  bool HasCall(const RToken& n) const { return c_calls[size_t(&n - c_code.i_token.data())]; }
   // Value temporaries an expression with calls takes: its calls and the operators joining them
   // run here, anything else as one evaluation of the tree walker. -1 when it has no call.
   int32_t ValueNeed(const RToken& n) const {
@@ -752,6 +755,7 @@ private:
   }
 
   const CCode& c_code;
+  std::vector<bool> c_calls; // by node: it or a node below it is a call
   RMachine* c_machine = nullptr;
   std::vector<RInstruction> c_hot, c_cold;
   std::vector<RContext> c_contexts;
