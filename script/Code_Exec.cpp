@@ -1220,10 +1220,10 @@ int CRun::Machine(const RMachine& machine) {
       &&i_subtract, &&i_multiply, &&i_divide, &&i_div, &&i_mod, &&i_operator, &&i_add_k, &&i_subtract_k,
       &&i_multiply_k, &&i_divide_k, &&i_div_k, &&i_mod_k, &&i_operator_k, &&i_add_lk, &&i_subtract_lk,
       &&i_multiply_lk, &&i_div_lk, &&i_mod_lk, &&i_div_ki, &&i_mod_ki, &&i_div_lki, &&i_mod_lki, &&i_unary,
-      &&i_jump, &&i_jump_false, &&i_jump_compare, &&i_jump_compare_k, &&i_jump_compare_lk, &&i_store_local,
-      &&i_local_add_k, &&i_local_add, &&i_local_subtract, &&i_store_cell, &&i_combine_cell, &&i_store_element,
-      &&i_return, &&i_value, &&i_call, &&i_call_reals, &&i_value_binary, &&i_value_return, &&i_value_local,
-      &&i_repeat_start, &&i_repeat_next, &&i_switch, &&i_statement, &&i_condition, &&i_end};
+      &&i_jump, &&i_jump_false, &&i_jump_compare, &&i_jump_compare_k, &&i_jump_compare_lk, &&i_for_next,
+      &&i_store_local, &&i_local_add_k, &&i_local_add, &&i_local_subtract, &&i_store_cell, &&i_combine_cell,
+      &&i_store_element, &&i_return, &&i_value, &&i_call, &&i_call_reals, &&i_value_binary, &&i_value_return,
+      &&i_value_local, &&i_repeat_start, &&i_repeat_next, &&i_switch, &&i_statement, &&i_condition, &&i_end};
   // clang-format on
   static_assert(sizeof(kLabels) / sizeof(kLabels[0]) == MI_END + 1);
   double t[kMachineTemps];
@@ -1465,6 +1465,19 @@ i_jump_compare_lk : {
   if (jumps < 0) VL_OFF;
   if (jumps) VL_GO(p->m_target);
   VL_NEXT;
+}
+i_for_next : {
+  RVariable& var = r_localvars[p->m_b];
+  if (!var.ind || !var.simplevalue.IsReal()) VL_OFF;
+  const double v = var.simplevalue.Real() + (p->m_c ? -1.0 : 1.0);
+  var.simplevalue.SetReal(v);
+  last = v;
+  assigned = true;
+  const int jumps = CompareJumps(*p, v, p->m_k);
+  if (jumps > 0) VL_GO(p->m_target);
+  if (jumps < 0) VL_NEXT;
+  p += 2;
+  goto* kLabels[p->m_op];
 }
 i_local_add_k : {
   RVariable& var = r_localvars[p->m_slot];

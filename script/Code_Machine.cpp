@@ -685,11 +685,42 @@ private:
     Bind(body);
     Loop(n.children[3], end, next, c_base);
     Bind(next);
-    Statement(step);
+    if (const int32_t unit = CountedStep(step, n.children[1])) {
+      // The step and the test in one: on to the body, or past the test that follows, which
+      // decides alone when the comparison needs the operator's own rule.
+      const RToken& cond = n.children[1];
+      BeginNative(step);
+      RInstruction& in = Emit(MI_FOR_NEXT);
+      in.m_b = uint8_t(step.children[0].slot);
+      in.m_c = unit > 0 ? 0 : 1;
+      in.m_k = cond.children[1].value.Real();
+      in.m_slot = cond.ind;
+      in.m_a = uint8_t(CompareMask(cond.ind) | 8);
+      Use(&body, false, Last(), false);
+      EndNative();
+    } else {
+      Statement(step);
+    }
     Bind(test);
     Condition(n.children[1], true, body, 0);
     Bind(end);
     return true;
+  }
+
+  // 1 or -1 for a step that adds that to a local which the condition compares with a constant, so
+  // that the test is one instruction; else 0.
+  static int32_t CountedStep(const RToken& step, const RToken& cond) {
+    if ((step.run != RUN_ADD_LOCAL && step.run != RUN_SUBTRACT_LOCAL) || !IsRealConstant(step.children[1]))
+      return 0;
+    const RToken& local = step.children[0];
+    if (local.slot >= kNoTemp || cond.kind != NODE_BINARY || !CompareMask(cond.ind) || cond.run < RUN_LESS ||
+        cond.run > RUN_GREATER)
+      return 0;
+    const RToken& left = cond.children[0];
+    if (left.run != RUN_LOCAL || left.slot != local.slot || !IsRealConstant(cond.children[1])) return 0;
+    double unit = step.children[1].value.Real();
+    if (step.run == RUN_SUBTRACT_LOCAL) unit = -unit;
+    return unit == 1 ? 1 : unit == -1 ? -1 : 0;
   }
 
   void Repeat(const RToken& n) {

@@ -59,6 +59,9 @@ enum : uint8_t {
   MI_JUMP_COMPARE,
   MI_JUMP_COMPARE_K,
   MI_JUMP_COMPARE_LK, // the local in slot b compared with k
+  // The local in slot b counted by 1 (c = 0) or -1 (c = 1), then compared with k as the jump above;
+  // when false, past the next instruction.
+  MI_FOR_NEXT,
   // Stores temporary a; the value also becomes the run's result.
   MI_STORE_LOCAL, // into the local of node (slot)
   MI_LOCAL_ADD_K, // the written real local in slot += k
