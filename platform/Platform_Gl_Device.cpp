@@ -27,6 +27,8 @@ layout(location = 2) in vec4 a_colour;
 layout(location = 3) in vec2 a_uv;
 uniform mat4 u_world, u_view, u_projection;
 uniform vec2 u_pixel;
+uniform float u_nudge;
+uniform sampler2D u_texture;
 out vec4 v_colour;
 flat out vec4 v_flatcolour;
 out vec2 v_uv;
@@ -39,7 +41,14 @@ void main() {
   gl_PointSize = 1.0;
   v_colour = a_colour;
   v_flatcolour = a_colour;
+#if TEXMODE
+  // Nearest filtering looks a hair right of and below the point (u_nudge texels), so that a pixel
+  // centre exactly on a texel edge takes the same texel in both of llvmpipe's rasterizers: the
+  // linear one (8-bit 2D) loses a trace of precision there that the general one keeps.
+  v_uv = a_uv + u_nudge / vec2(textureSize(u_texture, 0));
+#else
   v_uv = a_uv;
+#endif
 }
 )";
 
@@ -79,6 +88,13 @@ int32_t ProgramIndex(int32_t texmode, bool alphatest, bool gouraud) {
 
 constexpr std::array<float, 16> kIdentity{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 constexpr GLsizeiptr kStreamBytes = 4 << 20;
+// The texels that nearest filtering looks past the point (see the vertex shader).
+constexpr float kNudge = 1.0f / 4096.0f;
+// The most vertices one batched draw holds, a multiple of 6. llvmpipe fills pairs of triangles
+// that form axis-aligned rectangles (every quad) as rectangles, but only in draws of at most 4096
+// vertices: a larger one has every triangle set up and rasterized as a triangle, more than twice
+// the work.
+constexpr size_t kBatchVertices = 4092;
 
 GLenum BlendFactor(int32_t factor, bool destination) {
   switch (factor) {
@@ -109,6 +125,17 @@ GLenum PrimitiveMode(TPrimitive primitive) {
   return GL_TRIANGLES;
 }
 
+// How many vertices count vertices of the primitive become as a list.
+size_t ListCount(TPrimitive primitive, int32_t count) {
+  switch (primitive) {
+  case TPrimitive::PointList: return size_t(count);
+  case TPrimitive::LineList: return size_t(count / 2 * 2);
+  case TPrimitive::LineStrip: return size_t(std::max(count - 1, 0) * 2);
+  case TPrimitive::TriangleList: return size_t(count / 3 * 3);
+  default: return size_t(std::max(count - 2, 0) * 3);
+  }
+}
+
 // The list that a batch of this kind of primitive is drawn as.
 GLenum ListMode(TPrimitive primitive) {
   switch (primitive) {
@@ -134,16 +161,46 @@ GLuint CompileShader(GLenum kind, const std::string& defines, const char* body) 
   return shader;
 }
 
+// Colour buffers are unsized RGBA given as BGRA, which Mesa stores as B8G8R8A8 (a sized RGBA8
+// becomes R8G8B8A8). llvmpipe draws untested-depth 2D through its much faster linear rasterizer
+// only into B8G8R8A8 without a depth buffer bound, sampling B8G8R8A8 textures.
+GLuint ColourTexture(int32_t width, int32_t height, const void* pixels) {
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
+  return texture;
+}
+
+// A framebuffer of a colour texture, or a colour renderbuffer when the texture is 0, with the depth
+// renderbuffer when there is one; complete turns false when it is not.
+GLuint Framebuffer(GLuint texture, GLuint renderbuffer, GLuint depth, GLenum depthAttachment,
+                   bool& complete) {
+  GLuint framebuffer = 0;
+  glGenFramebuffers(1, &framebuffer);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  if (texture)
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+  else
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer);
+  if (depth) glFramebufferRenderbuffer(GL_FRAMEBUFFER, depthAttachment, GL_RENDERBUFFER, depth);
+  complete = complete && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  return framebuffer;
+}
+
 struct RGlProgram {
   GLuint gp_program = 0;
   std::array<GLint, 3> gp_transforms{};
-  GLint gp_pixel = -1;
+  GLint gp_pixel = -1, gp_nudge = -1;
   uint64_t gp_uniforms = ~uint64_t(0); // the uniform change it last received
 };
 
 struct RGlTexture {
   GLuint gt_texture = 0;
-  GLuint gt_framebuffer = 0; // render targets only
+  // Render targets only: the framebuffer with the depth buffer, and one without it for the draws
+  // that do not test depth (see ColourTexture).
+  GLuint gt_framebuffer = 0, gt_flat = 0;
   GLuint gt_depth = 0;
   int32_t gt_width = 0, gt_height = 0;
 };
@@ -244,9 +301,11 @@ public:
       glDepthMask(GL_TRUE);
       glClearDepth(1.0);
       mask |= GL_DEPTH_BUFFER_BIT;
+      if (!m_depthbound) glBindFramebuffer(GL_FRAMEBUFFER, DrawFramebuffer(true));
     }
     glClear(mask);
     glDisable(GL_SCISSOR_TEST);
+    if (depth && !m_depthbound) BindTarget();
     m_dirtystates = true; // the depth mask
   }
 
@@ -269,6 +328,7 @@ public:
   void SetStates(const RDeviceStates& states) override {
     if (states == m_states) return;
     Flush();
+    if (states.ds_linear != m_states.ds_linear) ++m_uniforms; // the nudge
     m_states = states;
     m_dirtystates = true;
   }
@@ -288,7 +348,7 @@ public:
       return;
     }
     const GLenum mode = ListMode(primitive);
-    if (mode != m_batchmode) {
+    if (mode != m_batchmode || m_batch.size() + ListCount(primitive, count) > kBatchVertices) {
       Flush();
       m_batchmode = mode;
     }
@@ -313,22 +373,17 @@ public:
     RGlTexture texture;
     texture.gt_width = width;
     texture.gt_height = height;
-    glGenTextures(1, &texture.gt_texture);
-    glBindTexture(GL_TEXTURE_2D, texture.gt_texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     const std::vector<uint32_t> zero(size_t(width) * size_t(height), 0);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, zero.data());
+    texture.gt_texture = ColourTexture(width, height, zero.data());
     m_dirtytexture = true; // stage 0 now holds this texture
     if (renderTarget) {
       glGenRenderbuffers(1, &texture.gt_depth);
       glBindRenderbuffer(GL_RENDERBUFFER, texture.gt_depth);
       glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
-      glGenFramebuffers(1, &texture.gt_framebuffer);
-      glBindFramebuffer(GL_FRAMEBUFFER, texture.gt_framebuffer);
-      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture.gt_texture, 0);
-      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                                texture.gt_depth);
-      const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+      bool complete = true;
+      texture.gt_framebuffer =
+          Framebuffer(texture.gt_texture, 0, texture.gt_depth, GL_DEPTH_STENCIL_ATTACHMENT, complete);
+      texture.gt_flat = Framebuffer(texture.gt_texture, 0, 0, 0, complete);
       BindTarget();
       if (!complete) {
         DeleteTexture(texture);
@@ -460,6 +515,7 @@ private:
       for (size_t i = 0; i < 3; ++i)
         program.gp_transforms[i] = glGetUniformLocation(program.gp_program, names[i]);
       program.gp_pixel = glGetUniformLocation(program.gp_program, "u_pixel");
+      program.gp_nudge = glGetUniformLocation(program.gp_program, "u_nudge");
     }
     if (m_program != &program) glUseProgram(program.gp_program);
     m_program = &program;
@@ -472,16 +528,20 @@ private:
 
   void DeleteTexture(RGlTexture& texture) {
     if (texture.gt_framebuffer) glDeleteFramebuffers(1, &texture.gt_framebuffer);
+    if (texture.gt_flat) glDeleteFramebuffers(1, &texture.gt_flat);
     if (texture.gt_depth) glDeleteRenderbuffers(1, &texture.gt_depth);
     glDeleteTextures(1, &texture.gt_texture);
   }
 
   void DeleteBackBuffer() {
-    glDeleteFramebuffers(1, &m_backbuffer);
-    glDeleteFramebuffers(1, &m_resolve);
-    const GLuint buffers[] = {m_backcolour, m_backdepth, m_resolvecolour};
-    glDeleteRenderbuffers(3, buffers);
-    m_backbuffer = m_resolve = m_backcolour = m_backdepth = m_resolvecolour = 0;
+    const GLuint framebuffers[] = {m_backbuffer, m_backflat, m_resolve};
+    glDeleteFramebuffers(3, framebuffers);
+    const GLuint renderbuffers[] = {m_backcolour, m_backdepth};
+    glDeleteRenderbuffers(2, renderbuffers);
+    const GLuint textures[] = {m_backtexture, m_resolvetexture};
+    glDeleteTextures(2, textures);
+    m_backbuffer = m_backflat = m_resolve = m_backcolour = m_backdepth = 0;
+    m_backtexture = m_resolvetexture = 0;
   }
 
   GLuint Storage(int32_t samples, GLenum format) {
@@ -497,21 +557,21 @@ private:
     const int32_t samples = MultisampleSupported(m_samples) ? m_samples : 0;
     const GLenum depthFormat = m_depthbits >= 24 ? GL_DEPTH24_STENCIL8 : GL_DEPTH_COMPONENT16;
     const GLenum depthAttachment = m_depthbits >= 24 ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT;
-    m_backcolour = Storage(samples, GL_RGBA8);
+    // Multisampled colour is a renderbuffer; a single-sample one is a texture, as linear drawing wants.
+    if (samples)
+      m_backcolour = Storage(samples, GL_RGBA8);
+    else
+      m_backtexture = ColourTexture(m_width, m_height, nullptr);
     m_backdepth = Storage(samples, depthFormat);
-    glGenFramebuffers(1, &m_backbuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, m_backbuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_backcolour);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, depthAttachment, GL_RENDERBUFFER, m_backdepth);
-    bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    bool complete = true;
+    m_backbuffer = Framebuffer(m_backtexture, m_backcolour, m_backdepth, depthAttachment, complete);
+    m_backflat = Framebuffer(m_backtexture, m_backcolour, 0, 0, complete);
     if (samples) {
       // Presenting and reading back go through a single-sample copy.
-      m_resolvecolour = Storage(0, GL_RGBA8);
-      glGenFramebuffers(1, &m_resolve);
-      glBindFramebuffer(GL_FRAMEBUFFER, m_resolve);
-      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_resolvecolour);
-      complete = complete && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+      m_resolvetexture = ColourTexture(m_width, m_height, nullptr);
+      m_resolve = Framebuffer(m_resolvetexture, 0, 0, 0, complete);
     }
+    m_dirtytexture = true; // stage 0 may have lost its texture to the new ones
     m_target = 0;
     m_dirtystates = true;
     BindTarget();
@@ -523,16 +583,21 @@ private:
 
   // The framebuffer that holds the finished back buffer: the multisample one resolved.
   GLuint Resolved() {
-    if (!m_resolve) return m_backbuffer;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_backbuffer);
+    if (!m_resolve) return m_backflat;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_backflat);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_resolve);
     glBlitFramebuffer(0, 0, m_width, m_height, 0, 0, m_width, m_height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     return m_resolve;
   }
 
-  void BindTarget() {
-    glBindFramebuffer(GL_FRAMEBUFFER, m_target ? m_textures[m_target].gt_framebuffer : m_backbuffer);
+  // The target's framebuffer with its depth buffer, or the one without it.
+  GLuint DrawFramebuffer(bool depth) {
+    if (!m_target) return depth ? m_backbuffer : m_backflat;
+    const RGlTexture& texture = m_textures[m_target];
+    return depth ? texture.gt_framebuffer : texture.gt_flat;
   }
+
+  void BindTarget() { glBindFramebuffer(GL_FRAMEBUFFER, DrawFramebuffer(m_depthbound)); }
 
   // Sets only what changed since the last draw: the software rasterizer validates every change.
   void Apply() {
@@ -551,6 +616,7 @@ private:
         glUniformMatrix4fv(m_program->gp_transforms[i], 1, GL_FALSE, m_transforms[i].data());
       glUniform2f(m_program->gp_pixel, 1.0f / float(std::max(m_viewport.w, 1)),
                   1.0f / float(std::max(m_viewport.h, 1)));
+      glUniform1f(m_program->gp_nudge, m_states.ds_linear ? 0.0f : kNudge);
     }
   }
 
@@ -564,6 +630,10 @@ private:
       glBlendFunc(src, dest);
     else
       glBlendFuncSeparate(src, dest, GL_ZERO, GL_ONE);
+    if (m_states.ds_depthtest != m_depthbound) {
+      m_depthbound = m_states.ds_depthtest;
+      BindTarget();
+    }
     if (m_states.ds_depthtest) {
       glEnable(GL_DEPTH_TEST);
       glDepthFunc(GL_LEQUAL);
@@ -633,7 +703,8 @@ private:
   GLsizeiptr m_streambytes = 0, m_streamat = 0;
 
   int32_t m_width = 0, m_height = 0, m_samples = 0;
-  GLuint m_backbuffer = 0, m_backcolour = 0, m_backdepth = 0, m_resolve = 0, m_resolvecolour = 0;
+  GLuint m_backbuffer = 0, m_backflat = 0, m_backcolour = 0, m_backtexture = 0, m_backdepth = 0;
+  GLuint m_resolve = 0, m_resolvetexture = 0;
 
   std::unordered_map<TTextureHandle, RGlTexture> m_textures;
   TTextureHandle m_lasthandle = 0;
@@ -642,7 +713,8 @@ private:
   RDeviceStates m_states;
   std::array<std::array<float, 16>, 3> m_transforms;
   bool m_dirtytexture = true, m_dirtystates = true;
-  uint64_t m_uniforms = 0; // counts changes of the transforms and the viewport
+  bool m_depthbound = false; // whether the bound framebuffer has the depth buffer
+  uint64_t m_uniforms = 0;   // counts changes of the transforms, the viewport and the filter
 
   bool m_batching = true;
   std::vector<RVertex> m_batch;

@@ -1,9 +1,12 @@
 // The render device on OpenGL through EGL (llvmpipe): what lands on which pixel, blending, the
 // opaque back buffer, batching, and the exact golden image of textured quads.
+#include "graphics/Function_Device.h"
 #include "graphics/Graphics_Device.h"
 #include "platform/Platform_Gl.h"
 #include "tests/graphics/device/Golden_Image.h"
+#include "tests/library/Function_Test_Support.h"
 #include "tests/support/Test_Platform.h"
+#include "world/Variable_World.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -14,6 +17,8 @@ namespace {
 class GlDevice : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {
+    static const bool registered = (Register_Function_Device(), true);
+    (void)registered;
     // The same code generation on every CPU, so that images compare exactly.
     setenv("LP_NATIVE_VECTOR_WIDTH", "128", 1);
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
@@ -121,6 +126,41 @@ TEST_F(GlDevice, QuadsOfOneTextureAreOneDrawCall) {
   for (int32_t i = 0; i < 10; ++i) Quad(i % 2 ? a : b, float(i), 50);
   ASSERT_NE(GR_Read_Whole(), nullptr);
   EXPECT_EQ(device->Stats().st_drawcalls - before, 12);
+}
+
+// Four samples smooth a slanted edge where the context can multisample and fall back to none where
+// it cannot; the blend mode set before the reset holds after it.
+TEST_F(GlDevice, AResetWithFourSamplesSmoothsEdgesAndKeepsTheStates) {
+  GR_Set_RenderArea(32, 32);
+  GR_Set_BlendMode(1); // add
+  // Grey pixels along the slanted edge of a white triangle on black; the add mode shows in the
+  // corner, where two grey squares add up.
+  auto draw = [this](int32_t& partial) {
+    device->Clear(0xFF000000u, false);
+    Rectangle(0, 0, 4, 4, 0xFF404040u);
+    Rectangle(0, 0, 4, 4, 0xFF404040u);
+    const RVertex triangle[3] = {{3.5f, 3.5f, 0, 0, 0, 0, 0xFFFFFFFFu},
+                                 {27.5f, 3.5f, 0, 0, 0, 0, 0xFFFFFFFFu},
+                                 {3.5f, 27.5f, 0, 0, 0, 0, 0xFFFFFFFFu}};
+    device->Draw(TPrimitive::TriangleList, triangle, 3);
+    std::unique_ptr<TBitmap32> shot = GR_Read_Whole();
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(shot->GetPixel(1, 1), 0xFF808080u);
+    partial = 0;
+    for (int32_t y = 4; y < 32; ++y)
+      for (int32_t x = 4; x < 32; ++x) partial += (shot->GetPixel(x, y) & 0xFF) % 0xFF != 0;
+  };
+  const bool multisampled = (GameVariables().gv_displayaa & 4) != 0;
+  CallFunction("display_reset", {4});
+  ASSERT_TRUE(GR_D3D_Reset());
+  EXPECT_EQ(GraphicsDevice().gd_aa, multisampled ? 4 : 0);
+  int32_t partial = 0;
+  draw(partial);
+  if (multisampled) EXPECT_GT(partial, 10);
+  CallFunction("display_reset", {0});
+  ASSERT_TRUE(GR_D3D_Reset());
+  draw(partial);
+  EXPECT_EQ(partial, 0);
 }
 
 // Integer and half positions, nearest filtering, a texture with see-through pixels whose size is
