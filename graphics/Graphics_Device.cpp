@@ -164,6 +164,7 @@ bool GR_D3D_Init(TGameWindow* window, int32_t width, int32_t height, bool synchr
   GameVariables().gv_displayaa = supported;
   Trace("D3D Create Device :: Clear");
   gd.gd_device->Clear(0, false);
+  gd.gd_device->SetShownArea(gd.gd_width, gd.gd_height);
   gd.gd_device->SetViewport({0, 0, gd.gd_width, gd.gd_height});
   GR_Set_Camera(0, 0, gd.gd_width, gd.gd_height, 0);
   Trace("D3D Create Device :: Texture Init");
@@ -233,6 +234,7 @@ void GR_Set_RenderArea(int32_t width, int32_t height) {
   gd.gd_width = width;
   gd.gd_height = height;
   if (!gd.gd_device) return;
+  gd.gd_device->SetShownArea(width, height);
   gd.gd_device->SetViewport({0, 0, width, height});
   GR_Set_Camera(0, 0, width, height, 0);
 }

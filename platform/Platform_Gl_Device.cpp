@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -278,6 +279,11 @@ public:
     return BuildBackBuffer();
   }
 
+  void SetShownArea(int32_t width, int32_t height) override {
+    m_shownw = width;
+    m_shownh = height;
+  }
+
   bool Reset(int32_t samples) override {
     Current();
     Flush();
@@ -290,8 +296,16 @@ public:
   void Clear(uint32_t colour, bool depth) override {
     Current();
     Flush();
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(m_viewport.x, m_viewport.y, m_viewport.w, m_viewport.h);
+    // A scissored clear is drawn as a quad on software rasterizers; a viewport over the whole target
+    // needs no scissor, and the clear stays a plain fill.
+    const int32_t width = m_target ? m_textures[m_target].gt_width : std::min(m_shownw, m_width);
+    const int32_t height = m_target ? m_textures[m_target].gt_height : std::min(m_shownh, m_height);
+    const bool whole = m_viewport.x <= 0 && m_viewport.y <= 0 && m_viewport.x + m_viewport.w >= width &&
+                       m_viewport.y + m_viewport.h >= height;
+    if (!whole) {
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(m_viewport.x, m_viewport.y, m_viewport.w, m_viewport.h);
+    }
     // The back buffer has no alpha of its own: it reads as opaque.
     const float alpha = m_target ? float(colour >> 24) / 255.0f : 1.0f;
     glClearColor(float((colour >> 16) & 255) / 255.0f, float((colour >> 8) & 255) / 255.0f,
@@ -710,6 +724,7 @@ private:
   TTextureHandle m_lasthandle = 0;
   TTextureHandle m_texture = 0, m_target = 0;
   RRect m_viewport;
+  int32_t m_shownw = INT32_MAX, m_shownh = INT32_MAX;
   RDeviceStates m_states;
   std::array<std::array<float, 16>, 3> m_transforms;
   bool m_dirtytexture = true, m_dirtystates = true;

@@ -67,6 +67,9 @@ public:
   virtual bool Reset(int32_t samples) = 0;
   virtual bool MultisampleSupported(int32_t samples) = 0;
 
+  // The part of the back buffer from its corner that is ever presented or read back; what lies
+  // beyond it is never seen, so a clear of a viewport that covers it may fill the whole buffer.
+  virtual void SetShownArea(int32_t /*width*/, int32_t /*height*/) {}
   // Clears the viewport to colour, and the depth buffer to 1 when depth is set.
   virtual void Clear(uint32_t colour, bool depth) = 0;
   virtual void SetViewport(const RRect& viewport) = 0;
