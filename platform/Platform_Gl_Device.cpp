@@ -614,11 +614,14 @@ private:
   void BindTarget() { glBindFramebuffer(GL_FRAMEBUFFER, DrawFramebuffer(m_depthbound)); }
 
   // Sets only what changed since the last draw: the software rasterizer validates every change.
-  void Apply() {
-    if (m_dirtytexture || m_dirtystates) {
+  // white: every vertex of the draw is opaque white, so the texture alone gives the same colours
+  // with less work per pixel.
+  void Apply(bool white) {
+    if (m_dirtytexture || m_dirtystates || white != m_white) {
+      m_white = white;
       auto it = m_textures.find(m_texture);
       const bool textured = it != m_textures.end();
-      const int32_t texmode = textured ? (m_states.ds_modulate ? 1 : 2) : 0;
+      const int32_t texmode = textured ? (m_states.ds_modulate && !white ? 1 : 2) : 0;
       if (!UseProgram(ProgramIndex(texmode, m_states.ds_alphatest, m_states.ds_gouraud))) return;
       if (m_dirtytexture) glBindTexture(GL_TEXTURE_2D, textured ? it->second.gt_texture : 0);
       if (m_dirtystates) ApplyStates();
@@ -693,7 +696,7 @@ private:
 
   void Stream(GLenum mode, const RVertex* vertices, int32_t count) {
     Current();
-    Apply();
+    Apply(std::all_of(vertices, vertices + count, [](const RVertex& v) { return v.colour == 0xFFFFFFFFu; }));
     const GLsizeiptr bytes = GLsizeiptr(count) * GLsizeiptr(sizeof(RVertex));
     if (bytes > m_streambytes) m_streambytes = bytes;
     if (m_streamat + bytes > m_streambytes) {
@@ -729,6 +732,7 @@ private:
   std::array<std::array<float, 16>, 3> m_transforms;
   bool m_dirtytexture = true, m_dirtystates = true;
   bool m_depthbound = false; // whether the bound framebuffer has the depth buffer
+  bool m_white = false;      // the program in use leaves out the vertex colours
   uint64_t m_uniforms = 0;   // counts changes of the transforms, the viewport and the filter
 
   bool m_batching = true;
