@@ -8,6 +8,7 @@
 #include "tests/support/Test_Platform.h"
 #include "world/Variable_World.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <gtest/gtest.h>
 
@@ -126,6 +127,44 @@ TEST_F(GlDevice, QuadsOfOneTextureAreOneDrawCall) {
   for (int32_t i = 0; i < 10; ++i) Quad(i % 2 ? a : b, float(i), 50);
   ASSERT_NE(GR_Read_Whole(), nullptr);
   EXPECT_EQ(device->Stats().st_drawcalls - before, 12);
+}
+
+// A tinted quad multiplies its texels by its colour, in a batch with white ones or alone; white
+// quads show the texels as they are.
+TEST_F(GlDevice, TintedQuadsMultiplyAndWhiteOnesShowTheTexels) {
+  GR_Set_RenderArea(32, 8);
+  GR_Set_Interpolation(false);
+  device->Clear(0xFF000000u, false);
+  const TBitmap32 checker = Checker();
+  const int32_t id = GR_Texture_Create_Bitmap(checker);
+  const int32_t other = GR_Texture_Create_Bitmap(TBitmap32(1, 1, 0xFFFFFFFFu));
+  Quad(id, 0, 0);
+  Quad(id, 4, 0, 0xFF808080u); // the same batch
+  Quad(other, 31, 7);          // ends it
+  Quad(id, 8, 0);
+  Quad(other, 31, 7);
+  Quad(id, 12, 0, 0xFF808080u);
+  std::unique_ptr<TBitmap32> shot = GR_Read_Whole();
+  ASSERT_NE(shot, nullptr);
+  auto tinted = [](uint32_t texel) {
+    uint32_t out = 0xFF000000u;
+    for (int shift = 0; shift < 24; shift += 8)
+      out |= uint32_t(std::lround((texel >> shift & 255) * 128 / 255.0)) << shift;
+    return out;
+  };
+  auto near = [](uint32_t actual, uint32_t expected) {
+    for (int shift = 0; shift < 32; shift += 8)
+      if (std::abs(int32_t(actual >> shift & 255) - int32_t(expected >> shift & 255)) > 1) return false;
+    return true;
+  };
+  for (int32_t y = 0; y < 4; ++y)
+    for (int32_t x = 0; x < 4; ++x) {
+      const uint32_t texel = checker.GetPixel(x, y);
+      EXPECT_EQ(shot->GetPixel(x, y), texel);
+      EXPECT_EQ(shot->GetPixel(8 + x, y), texel);
+      EXPECT_PRED2(near, shot->GetPixel(4 + x, y), tinted(texel));
+      EXPECT_PRED2(near, shot->GetPixel(12 + x, y), tinted(texel));
+    }
 }
 
 // Four samples smooth a slanted edge where the context can multisample and fall back to none where
