@@ -30,6 +30,11 @@ uniform mat4 u_world, u_view, u_projection;
 uniform vec2 u_pixel;
 uniform float u_nudge;
 uniform sampler2D u_texture;
+#if SLOTS
+layout(location = 4) in float a_slot;
+uniform sampler2D u_texture1, u_texture2, u_texture3;
+flat out int v_slot;
+#endif
 out vec4 v_colour;
 flat out vec4 v_flatcolour;
 out vec2 v_uv;
@@ -46,7 +51,16 @@ void main() {
   // Nearest filtering looks a hair right of and below the point (u_nudge texels), so that a pixel
   // centre exactly on a texel edge takes the same texel in both of llvmpipe's rasterizers: the
   // linear one (8-bit 2D) loses a trace of precision there that the general one keeps.
-  v_uv = a_uv + u_nudge / vec2(textureSize(u_texture, 0));
+#if SLOTS
+  v_slot = int(a_slot);
+  ivec2 size = v_slot == 0   ? textureSize(u_texture, 0)
+               : v_slot == 1 ? textureSize(u_texture1, 0)
+               : v_slot == 2 ? textureSize(u_texture2, 0)
+                             : textureSize(u_texture3, 0);
+#else
+  ivec2 size = textureSize(u_texture, 0);
+#endif
+  v_uv = a_uv + u_nudge / vec2(size);
 #else
   v_uv = a_uv;
 #endif
@@ -61,6 +75,20 @@ flat in vec4 v_flatcolour;
 in vec2 v_uv;
 uniform sampler2D u_texture;
 out vec4 o_colour;
+#if SLOTS
+flat in int v_slot;
+uniform sampler2D u_texture1, u_texture2, u_texture3;
+vec4 Texel() {
+  if (v_slot == 0) return texture(u_texture, v_uv);
+  if (v_slot == 1) return texture(u_texture1, v_uv);
+  if (v_slot == 2) return texture(u_texture2, v_uv);
+  return texture(u_texture3, v_uv);
+}
+#else
+vec4 Texel() {
+  return texture(u_texture, v_uv);
+}
+#endif
 void main() {
 #if GOURAUD
   vec4 colour = v_colour;
@@ -68,9 +96,9 @@ void main() {
   vec4 colour = v_flatcolour;
 #endif
 #if TEXMODE == 1
-  colour *= texture(u_texture, v_uv);
+  colour *= Texel();
 #elif TEXMODE == 2
-  colour = texture(u_texture, v_uv);
+  colour = Texel();
 #endif
 #if ALPHATEST
   if (round(colour.a * 255.0) == 0.0) discard;
@@ -81,11 +109,21 @@ void main() {
 
 // The switches of a program: the texture mode (0 none, 1 texture × colour, 2 texture alone),
 // the alpha test and Gouraud shading.
-constexpr int32_t kPrograms = 12;
+constexpr int32_t kPrograms = 24;
 
-int32_t ProgramIndex(int32_t texmode, bool alphatest, bool gouraud) {
-  return texmode * 4 + (alphatest ? 2 : 0) + (gouraud ? 1 : 0);
+// slots: the texture comes from one of several units, chosen by each vertex.
+int32_t ProgramIndex(int32_t texmode, bool alphatest, bool gouraud, bool slots) {
+  return (slots ? 12 : 0) + texmode * 4 + (alphatest ? 2 : 0) + (gouraud ? 1 : 0);
 }
+
+// Small triangles of a few textures that take turns (sprites of several textures interleaved in
+// drawing order) go into one batch with each texture on a unit of its own, up to kSlots textures.
+// llvmpipe changes textures at a cost of about 12 microseconds a draw, but fills such a batch on its
+// general rasterizer, some 0.03 microseconds a pixel slower than single-texture batches on its
+// linear one: a texture change joins the batch only when the run it ends and the draw it starts
+// each cover at most kJoinArea square units.
+constexpr int32_t kSlots = 4;
+constexpr float kJoinArea = 512;
 
 constexpr std::array<float, 16> kIdentity{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 constexpr GLsizeiptr kStreamBytes = 4 << 20;
@@ -219,6 +257,7 @@ public:
     DeleteBackBuffer();
     glDeleteSamplers(GLsizei(m_samplers.size()), m_samplers.data());
     glDeleteBuffers(1, &m_buffer);
+    glDeleteBuffers(1, &m_slotbuffer);
     glDeleteVertexArrays(1, &m_vertexarray);
     for (const RGlProgram& program : m_programs) glDeleteProgram(program.gp_program);
   }
@@ -230,7 +269,7 @@ public:
     glGetIntegerv(GL_MAJOR_VERSION, &major);
     glGetIntegerv(GL_MINOR_VERSION, &minor);
     if (major * 10 + minor < 33) return false;
-    if (!UseProgram(ProgramIndex(1, false, true))) return false;
+    if (!UseProgram(ProgramIndex(1, false, true, false))) return false;
     glGenVertexArrays(1, &m_vertexarray);
     glBindVertexArray(m_vertexarray);
     glGenBuffers(1, &m_buffer);
@@ -248,6 +287,12 @@ public:
                           reinterpret_cast<void*>(offsetof(RVertex, colour)));
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(RVertex, u)));
+    // Each vertex's slot, at the same index as the vertex, from a buffer of its own.
+    glGenBuffers(1, &m_slotbuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, m_slotbuffer);
+    glBufferData(GL_ARRAY_BUFFER, SlotBytes(), nullptr, GL_STREAM_DRAW);
+    glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, sizeof(float), nullptr);
+    glBindBuffer(GL_ARRAY_BUFFER, m_buffer);
     glGenSamplers(GLsizei(m_samplers.size()), m_samplers.data());
     for (size_t i = 0; i < m_samplers.size(); ++i) {
       const GLint wrap = (i & 1) ? GL_REPEAT : GL_CLAMP_TO_EDGE;
@@ -347,12 +392,8 @@ public:
     m_dirtystates = true;
   }
 
-  void SetTexture(TTextureHandle texture) override {
-    if (texture == m_texture) return;
-    Flush();
-    m_texture = texture;
-    m_dirtytexture = true;
-  }
+  // The next draw decides whether the batch goes on with the new texture.
+  void SetTexture(TTextureHandle texture) override { m_texture = texture; }
 
   void Draw(TPrimitive primitive, const RVertex* vertices, int32_t count) override {
     if (count <= 0) return;
@@ -362,11 +403,18 @@ public:
       return;
     }
     const GLenum mode = ListMode(primitive);
-    if (mode != m_batchmode || m_batch.size() + ListCount(primitive, count) > kBatchVertices) {
+    const float area = mode == GL_TRIANGLES ? Area(vertices, count) : kJoinArea + 1;
+    if (mode != m_batchmode || m_batch.size() + ListCount(primitive, count) > kBatchVertices ||
+        (m_texture != m_batchtexture && !Joins(area))) {
       Flush();
       m_batchmode = mode;
     }
+    const float slot = Slot();
+    if (m_texture != m_batchtexture) m_runarea = 0;
+    m_batchtexture = m_texture;
+    m_runarea += area;
     AppendAsList(primitive, vertices, count);
+    m_batchslots.resize(m_batch.size(), slot);
   }
 
   void TextureRequirements(int32_t& width, int32_t& height) override {
@@ -508,9 +556,10 @@ private:
   bool UseProgram(int32_t index) {
     RGlProgram& program = m_programs[size_t(index)];
     if (!program.gp_program) {
-      const std::string defines = "#define TEXMODE " + std::to_string(index / 4) + "\n#define ALPHATEST " +
-                                  std::to_string(index / 2 % 2) + "\n#define GOURAUD " +
-                                  std::to_string(index % 2) + "\n";
+      const std::string defines = "#define TEXMODE " + std::to_string(index % 12 / 4) +
+                                  "\n#define ALPHATEST " + std::to_string(index / 2 % 2) +
+                                  "\n#define GOURAUD " + std::to_string(index % 2) + "\n#define SLOTS " +
+                                  std::to_string(index / 12) + "\n";
       const GLuint vertex = CompileShader(GL_VERTEX_SHADER, defines, kVertexShader);
       const GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, defines, kFragmentShader);
       if (!vertex || !fragment) return false;
@@ -525,6 +574,9 @@ private:
       if (!ok) return false;
       glUseProgram(program.gp_program);
       glUniform1i(glGetUniformLocation(program.gp_program, "u_texture"), 0);
+      const char* units[] = {"u_texture1", "u_texture2", "u_texture3"};
+      for (GLint unit = 1; unit < kSlots; ++unit)
+        glUniform1i(glGetUniformLocation(program.gp_program, units[unit - 1]), unit);
       const char* names[] = {"u_world", "u_view", "u_projection"};
       for (size_t i = 0; i < 3; ++i)
         program.gp_transforms[i] = glGetUniformLocation(program.gp_program, names[i]);
@@ -616,17 +668,24 @@ private:
   // Sets only what changed since the last draw: the software rasterizer validates every change.
   // white: every vertex of the draw is opaque white, so the texture alone gives the same colours
   // with less work per pixel.
-  void Apply(bool white) {
-    if (m_dirtytexture || m_dirtystates || white != m_white) {
-      m_white = white;
-      auto it = m_textures.find(m_texture);
-      const bool textured = it != m_textures.end();
-      const int32_t texmode = textured ? (m_states.ds_modulate && !white ? 1 : 2) : 0;
-      if (!UseProgram(ProgramIndex(texmode, m_states.ds_alphatest, m_states.ds_gouraud))) return;
-      if (m_dirtytexture) glBindTexture(GL_TEXTURE_2D, textured ? it->second.gt_texture : 0);
-      if (m_dirtystates) ApplyStates();
-      m_dirtytexture = m_dirtystates = false;
+  void Apply(const TTextureHandle* textures, int32_t units, bool slots, bool white) {
+    if (m_dirtytexture) m_bound[0] = ~TTextureHandle(0); // unit 0 was used to load or make textures
+    m_dirtytexture = false;
+    const bool textured = units > 0 && m_textures.count(textures[0]);
+    for (int32_t unit = 0; unit < (textured ? units : 1); ++unit) {
+      const TTextureHandle texture = textured ? textures[unit] : 0;
+      if (m_bound[size_t(unit)] == texture) continue;
+      m_bound[size_t(unit)] = texture;
+      if (unit) glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+      auto it = m_textures.find(texture);
+      glBindTexture(GL_TEXTURE_2D, it != m_textures.end() ? it->second.gt_texture : 0);
+      if (unit) glActiveTexture(GL_TEXTURE0); // where loading and making textures expect it
     }
+    const int32_t texmode = textured ? (m_states.ds_modulate && !white ? 1 : 2) : 0;
+    if (!UseProgram(ProgramIndex(texmode, m_states.ds_alphatest, m_states.ds_gouraud, slots && textured)))
+      return;
+    if (m_dirtystates) ApplyStates();
+    m_dirtystates = false;
     if (m_program && m_program->gp_uniforms != m_uniforms) {
       m_program->gp_uniforms = m_uniforms;
       for (size_t i = 0; i < 3; ++i)
@@ -638,7 +697,8 @@ private:
   }
 
   void ApplyStates() {
-    glBindSampler(0, m_samplers[(m_states.ds_repeat ? 1 : 0) + (m_states.ds_linear ? 2 : 0)]);
+    for (GLuint unit = 0; unit < GLuint(kSlots); ++unit)
+      glBindSampler(unit, m_samplers[(m_states.ds_repeat ? 1 : 0) + (m_states.ds_linear ? 2 : 0)]);
     const GLenum src = BlendFactor(m_states.ds_blendsrc, false),
                  dest = BlendFactor(m_states.ds_blenddest, true);
     // The back buffer keeps its alpha at 1, so destination alpha reads as opaque; targets blend
@@ -666,8 +726,43 @@ private:
 
   void Flush() {
     if (m_batch.empty()) return;
-    Stream(m_batchmode, m_batch.data(), int32_t(m_batch.size()));
+    StreamFrom(m_slots.data(), m_slotcount, m_batchmode, m_batch.data(), int32_t(m_batch.size()),
+               m_slotcount > 1 ? m_batchslots.data() : nullptr);
     m_batch.clear();
+    m_batchslots.clear();
+    m_slotcount = 0;
+  }
+
+  // The area of the rectangle around the vertices.
+  static float Area(const RVertex* v, int32_t count) {
+    auto [left, right] =
+        std::minmax_element(v, v + count, [](const RVertex& a, const RVertex& b) { return a.x < b.x; });
+    auto [top, bottom] =
+        std::minmax_element(v, v + count, [](const RVertex& a, const RVertex& b) { return a.y < b.y; });
+    return (right->x - left->x) * (bottom->y - top->y);
+  }
+
+  // Whether a batch of textured triangles goes on with the current texture on a unit of its own.
+  bool Joins(float area) const {
+    if (m_batch.empty() || m_slotcount < 1 || !m_texture || !m_textures.count(m_texture) ||
+        m_runarea > kJoinArea || area > kJoinArea)
+      return false;
+    return m_slotcount < kSlots || std::find(m_slots.begin(), m_slots.begin() + m_slotcount, m_texture) !=
+                                       m_slots.begin() + m_slotcount;
+  }
+
+  // The slot of the current texture in the batch, taking one when it has none; a batch of textured
+  // draws starts with the texture in slot 0.
+  float Slot() {
+    if (m_batch.empty()) {
+      m_slots[0] = m_texture;
+      m_slotcount = m_texture && m_textures.count(m_texture) ? 1 : 0;
+      return 0;
+    }
+    auto end = m_slots.begin() + m_slotcount;
+    auto it = std::find(m_slots.begin(), end, m_texture);
+    if (it == end) m_slots[size_t(m_slotcount++)] = m_texture;
+    return float(it - m_slots.begin());
   }
 
   // Strips and fans join a batch as the lists of the same points, lines and triangles. Each
@@ -695,17 +790,45 @@ private:
   }
 
   void Stream(GLenum mode, const RVertex* vertices, int32_t count) {
+    StreamFrom(&m_texture, m_texture ? 1 : 0, mode, vertices, count, nullptr);
+  }
+
+  GLsizeiptr SlotBytes() const {
+    return m_streambytes / GLsizeiptr(sizeof(RVertex)) * GLsizeiptr(sizeof(float));
+  }
+
+  // Draws with the textures on units 0 to units - 1; slots, when given, picks each vertex's.
+  void StreamFrom(const TTextureHandle* textures, int32_t units, GLenum mode, const RVertex* vertices,
+                  int32_t count, const float* slots) {
     Current();
-    Apply(std::all_of(vertices, vertices + count, [](const RVertex& v) { return v.colour == 0xFFFFFFFFu; }));
+    Apply(textures, units, slots != nullptr,
+          std::all_of(vertices, vertices + count, [](const RVertex& v) { return v.colour == 0xFFFFFFFFu; }));
     const GLsizeiptr bytes = GLsizeiptr(count) * GLsizeiptr(sizeof(RVertex));
-    if (bytes > m_streambytes) m_streambytes = bytes;
     if (m_streamat + bytes > m_streambytes) {
       // Orphaning: the driver keeps the old storage for draws in flight.
+      m_streambytes = std::max(m_streambytes, bytes);
       glBufferData(GL_ARRAY_BUFFER, m_streambytes, nullptr, GL_STREAM_DRAW);
+      glBindBuffer(GL_ARRAY_BUFFER, m_slotbuffer);
+      glBufferData(GL_ARRAY_BUFFER, SlotBytes(), nullptr, GL_STREAM_DRAW);
+      glBindBuffer(GL_ARRAY_BUFFER, m_buffer);
       m_streamat = 0;
     }
+    const GLint first = GLint(m_streamat / GLsizeiptr(sizeof(RVertex)));
     glBufferSubData(GL_ARRAY_BUFFER, m_streamat, bytes, vertices);
-    glDrawArrays(mode, GLint(m_streamat / GLsizeiptr(sizeof(RVertex))), count);
+    if (slots) {
+      glBindBuffer(GL_ARRAY_BUFFER, m_slotbuffer);
+      glBufferSubData(GL_ARRAY_BUFFER, GLintptr(first) * GLintptr(sizeof(float)),
+                      GLsizeiptr(count) * GLsizeiptr(sizeof(float)), slots);
+      glBindBuffer(GL_ARRAY_BUFFER, m_buffer);
+    }
+    if ((slots != nullptr) != m_slotattribute) {
+      m_slotattribute = slots != nullptr;
+      if (m_slotattribute)
+        glEnableVertexAttribArray(4);
+      else
+        glDisableVertexAttribArray(4);
+    }
+    glDrawArrays(mode, first, count);
     m_streamat += bytes;
     ++m_stats.st_drawcalls;
   }
@@ -714,7 +837,8 @@ private:
   int32_t m_depthbits;
   std::array<RGlProgram, kPrograms> m_programs{};
   RGlProgram* m_program = nullptr; // the current one
-  GLuint m_vertexarray = 0, m_buffer = 0;
+  GLuint m_vertexarray = 0, m_buffer = 0, m_slotbuffer = 0;
+  bool m_slotattribute = false;       // whether vertices take their slots from the slot buffer
   std::array<GLuint, 4> m_samplers{}; // {clamp, repeat} × {nearest, linear}
   GLint m_maxtexture = 2048, m_maxsamples = 0;
   GLsizeiptr m_streambytes = 0, m_streamat = 0;
@@ -731,12 +855,17 @@ private:
   RDeviceStates m_states;
   std::array<std::array<float, 16>, 3> m_transforms;
   bool m_dirtytexture = true, m_dirtystates = true;
-  bool m_depthbound = false; // whether the bound framebuffer has the depth buffer
-  bool m_white = false;      // the program in use leaves out the vertex colours
-  uint64_t m_uniforms = 0;   // counts changes of the transforms, the viewport and the filter
+  bool m_depthbound = false;                    // whether the bound framebuffer has the depth buffer
+  std::array<TTextureHandle, kSlots> m_bound{}; // on each unit; all ones: not known
+  uint64_t m_uniforms = 0; // counts changes of the transforms, the viewport and the filter
 
   bool m_batching = true;
   std::vector<RVertex> m_batch;
+  std::vector<float> m_batchslots;              // each batched vertex's slot
+  std::array<TTextureHandle, kSlots> m_slots{}; // the batch's textures, by slot
+  int32_t m_slotcount = 0;
+  TTextureHandle m_batchtexture = 0; // the texture of the batch's last draw
+  float m_runarea = 0;               // of the batch's last draws with that texture
   GLenum m_batchmode = GL_TRIANGLES; // what the batch holds
   RDeviceStats m_stats;
 };

@@ -123,10 +123,40 @@ TEST_F(GlDevice, QuadsOfOneTextureAreOneDrawCall) {
   for (int32_t i = 0; i < 50; ++i) Quad(b, float(i % 60), 40);
   ASSERT_NE(GR_Read_Whole(), nullptr); // reading flushes
   EXPECT_EQ(device->Stats().st_drawcalls - before, 2);
-  // Alternating textures cannot batch.
+  // Small quads of textures that take turns share a call too.
   for (int32_t i = 0; i < 10; ++i) Quad(i % 2 ? a : b, float(i), 50);
   ASSERT_NE(GR_Read_Whole(), nullptr);
-  EXPECT_EQ(device->Stats().st_drawcalls - before, 12);
+  EXPECT_EQ(device->Stats().st_drawcalls - before, 3);
+}
+
+// Each texture of a batch of small quads whose textures take turns sits on a unit of its own, four
+// at most; what is drawn is what one call per quad draws.
+TEST_F(GlDevice, SmallQuadsOfTexturesTakingTurnsDrawAsOneCallEachDoes) {
+  GR_Set_RenderArea(64, 16);
+  GR_Set_Interpolation(false);
+  TBitmap32 holes(3, 2, 0xFFE0E0E0u);
+  holes.SetPixel(1, 0, 0x00FFFFFFu);
+  const int32_t ids[] = {GR_Texture_Create_Bitmap(Checker()), GR_Texture_Create_Bitmap(holes),
+                         GR_Texture_Create_Bitmap(TBitmap32(2, 3, 0xFF00FF00u)),
+                         GR_Texture_Create_Bitmap(TBitmap32(5, 1, 0xFFFF00FFu)),
+                         GR_Texture_Create_Bitmap(TBitmap32(1, 1, 0xFF0000FFu))};
+  auto frame = [&](bool batching, int64_t& calls) {
+    device->SetBatching(batching);
+    device->Clear(0xFF203040u, false);
+    const int64_t before = device->Stats().st_drawcalls;
+    for (int32_t i = 0; i < 40; ++i)
+      Quad(ids[i % 5], float(i * 3 % 58) + (i % 2 ? 0.5f : 0), float(i % 4 * 3));
+    std::unique_ptr<TBitmap32> shot = GR_Read_Whole();
+    calls = device->Stats().st_drawcalls - before;
+    return shot;
+  };
+  int64_t batched = 0, single = 0;
+  std::unique_ptr<TBitmap32> together = frame(true, batched), apart = frame(false, single);
+  ASSERT_NE(together, nullptr);
+  ASSERT_NE(apart, nullptr);
+  EXPECT_EQ(batched, 10); // a fifth texture starts the next call
+  EXPECT_EQ(single, 40);
+  EXPECT_EQ(together->s_data, apart->s_data);
 }
 
 // A tinted quad multiplies its texels by its colour, in a batch with white ones or alone; white
