@@ -1,7 +1,8 @@
 // The render device on OpenGL 3.3 core. The back buffer and every render target are framebuffer
 // objects; presenting is one blit into the window. One shader does the fixed-function work, and
-// consecutive points, lines or triangles (strips and fans as lists) with the same texture and
-// states are batched into one draw from a streaming vertex buffer.
+// consecutive points, lines or triangles (strips and fans as lists) with the same states and the
+// same texture, or small ones of a few textures, are batched into one draw from a streaming vertex
+// buffer.
 #include "platform/Platform_Gl.h"
 
 #define GL_GLEXT_PROTOTYPES 1
