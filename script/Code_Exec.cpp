@@ -3,6 +3,7 @@
 #include "script/Code_Error.h"
 #include "script/Code_Function.h"
 #include "script/Code_Host.h"
+#include "script/Code_Machine.h"
 #include "script/Code_Main.h"
 #include "script/Code_Operator.h"
 #include "script/Variable_BuiltIn.h"
@@ -207,6 +208,16 @@ public:
 
   bool Eval(const RToken& n, RValue& out);
   int Exec(const RToken& n);
+  // Runs a program's instruction form.
+  [[gnu::hot]] int Machine(const RMachine& machine);
+  // The number of times a repeat runs; false (reported) when its count is no number.
+  [[gnu::noinline]] bool RepeatCount(const RToken& count, double& times) {
+    RValue v;
+    if (!Eval(count, v)) return false;
+    if (!v.IsReal()) return Fail(count.position, "Repeat count must be a number");
+    times = static_cast<double>(RoundToInt64(v.Real()));
+    return true;
+  }
   // The root block of a program.
   int ExecRoot(const RToken& root) { return ExecBlock(root); }
 
@@ -292,7 +303,8 @@ private:
     return var ? &var->simplevalue : nullptr;
   }
   // The stored cell of an unqualified user variable.
-  [[gnu::noinline]] RValue* SelfCell(const RToken& n) {
+  [[gnu::noinline]] RValue* SelfCell(const RToken& n) { return SelfCellHere(n); }
+  [[gnu::always_inline]] RValue* SelfCellHere(const RToken& n) {
     RVariable* var = (IsGlobalDeclared(n.ind) ? GlobalVariables : *r_selfvars).Find(n.ind, n.slot);
     return var ? &var->simplevalue : nullptr;
   }
@@ -399,6 +411,12 @@ private:
   double RealIn(const RValue* v) { return v && v->IsReal() ? v->Real() : Off(); }
   // An array element of a constant scope read as a real.
   [[gnu::noinline]] double RealElement(const RToken& n);
+  // The variable of an element reference with a constant scope that names stored variables.
+  [[gnu::always_inline]] RVariable* ElementVariable(const RToken& n) {
+    if (n.ind2 == SCOPE_LOCAL) return Local(n.slot);
+    CVariableList* list = StoredList(n.ind2, n.ind);
+    return list ? list->Find(n.ind, n.slot) : nullptr;
+  }
   // A whole index within a row; anything else leaves the path.
   [[gnu::always_inline]] int32_t RealIndex(const RToken& n) {
     const double d = Operand(n);
@@ -424,6 +442,10 @@ private:
   bool Write(const RRef& ref, const RToken& node, const RValue& value);
   [[gnu::noinline]] bool Call(const RToken& n, RValue& out);
   [[gnu::noinline]] bool CallScriptNode(const RToken& n, RValue& out);
+  // The call of n with the reals in args as its arguments.
+  [[gnu::noinline]] bool CallScriptReals(const RToken& n, const double* args, RValue& out);
+  // The rest of a script call once its arguments are in the frame.
+  [[gnu::always_inline]] inline bool RunScript(const RToken& n, CArgumentFrame& frame, RValue& out);
   [[gnu::noinline]] bool EvalConstant(const RToken& n, RValue& out);
   [[gnu::noinline]] bool EvalSimple(const RToken& n, RValue& out);
   [[gnu::noinline]] bool EvalOwned(const RToken& n, RValue& out);
@@ -646,9 +668,19 @@ bool CRun::Call(const RToken& n, RValue& out) {
 // without going through the host again.
 bool CRun::CallScriptNode(const RToken& n, RValue& out) {
   CArgumentFrame frame;
-  const int32_t argc = n.itemnumb;
-  for (int32_t i = 0; i < argc; ++i)
+  for (int32_t i = 0; i < n.itemnumb; ++i)
     if (!EvalAny(Child(n, i), frame.Slot(i))) return false;
+  return RunScript(n, frame, out);
+}
+
+bool CRun::CallScriptReals(const RToken& n, const double* args, RValue& out) {
+  CArgumentFrame frame;
+  for (int32_t i = 0; i < n.itemnumb; ++i) frame.Slot(i).SetReal(args[i]);
+  return RunScript(n, frame, out);
+}
+
+bool CRun::RunScript(const RToken& n, CArgumentFrame& frame, RValue& out) {
+  const int32_t argc = n.itemnumb;
   const int32_t script = n.ind - kFirstScriptFunction;
   const CCode* code = Host->ScriptCode(script);
   if (!code) return false;
@@ -1111,13 +1143,484 @@ int CRun::Exec(const RToken& n) {
   }
 }
 
+namespace {
+// The value temporaries of runs whose instructions need them, claimed as a stack since runs nest;
+// a frame is cleared as it is given back, so that its strings go.
+std::vector<std::unique_ptr<RValue[]>> ValueFrames;
+size_t ValueFramesInUse = 0;
+
+class CValueFrame {
+public:
+  explicit CValueFrame(int32_t count) : f_count(count) {
+    if (!count) return;
+    if (ValueFramesInUse == ValueFrames.size())
+      ValueFrames.push_back(std::make_unique<RValue[]>(kMachineValues));
+    f_values = ValueFrames[ValueFramesInUse++].get();
+  }
+  ~CValueFrame() {
+    if (!f_count) return;
+    for (int32_t i = 0; i < f_count; ++i) f_values[i].SetReal(0);
+    --ValueFramesInUse;
+  }
+  CValueFrame(const CValueFrame&) = delete;
+  CValueFrame& operator=(const CValueFrame&) = delete;
+  RValue* Values() const { return f_values; }
+
+private:
+  RValue* f_values = nullptr;
+  int32_t f_count;
+};
+
+// A whole index within a row; anything else takes the tree walker's path.
+[[gnu::always_inline]] inline bool WholeIndex(double d, int32_t& i) {
+  if (!(d >= 0 && d < kArrayRow)) return false;
+  i = static_cast<int32_t>(d);
+  return static_cast<double>(i) == d;
+}
+// The combined index of an element instruction from its index temporaries.
+[[gnu::always_inline]] inline bool ElementIndex(const RInstruction& in, const double* t, int32_t& k) {
+  int32_t i = 0, j = 0;
+  if (in.m_b != kNoTemp && !WholeIndex(t[in.m_b], i)) return false;
+  if (in.m_c == kNoTemp) {
+    k = i;
+    return true;
+  }
+  if (!WholeIndex(t[in.m_c], j)) return false;
+  k = i * kArrayRow + j;
+  return true;
+}
+// VariableCell for a combined index given as its row and column.
+[[gnu::always_inline]] inline const RValue* ElementCell(const RVariable& var, int32_t row, int32_t col) {
+  if ((row | col) == 0) return &var.simplevalue;
+  if (size_t(row) >= var.value.size()) return nullptr;
+  const std::vector<RValue>& cells = var.value[size_t(row)];
+  return size_t(col) < cells.size() ? &cells[size_t(col)] : nullptr;
+}
+// Whether a comparison jumps: the double difference decides as the extended one does beyond the
+// tolerance; near-equal and unordered operands take the operator's own rule.
+[[gnu::always_inline]] inline int CompareJumps(const RInstruction& in, double l, double r) {
+  const double d = l - r;
+  if (d > 1e-12) return (in.m_a >> 2) & 1;
+  if (d < -1e-12) return in.m_a & 1;
+  if (d == 0) return (in.m_a >> 1) & 1;
+  double result;
+  if (!RealOperation(in.m_slot, l, r, result)) return -1;
+  return IsTrue(result) == bool(in.m_a & 8);
+}
+} // namespace
+
+// Each instruction keeps its own dispatch jump, which GCC would otherwise merge into one.
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("no-crossjumping", "no-gcse")))
+#endif
+int CRun::Machine(const RMachine& machine) {
+  // clang-format off
+  static const void* const kLabels[] = {
+      &&i_const, &&i_local, &&i_argument, &&i_self, &&i_cell, &&i_element, &&i_element_l, &&i_add,
+      &&i_subtract, &&i_multiply, &&i_divide, &&i_div, &&i_mod, &&i_operator, &&i_add_k, &&i_subtract_k,
+      &&i_multiply_k, &&i_divide_k, &&i_div_k, &&i_mod_k, &&i_operator_k, &&i_add_lk, &&i_subtract_lk,
+      &&i_multiply_lk, &&i_div_lk, &&i_mod_lk, &&i_div_ki, &&i_mod_ki, &&i_div_lki, &&i_mod_lki, &&i_unary,
+      &&i_jump, &&i_jump_false, &&i_jump_compare, &&i_jump_compare_k, &&i_jump_compare_lk, &&i_store_local,
+      &&i_local_add_k, &&i_local_add, &&i_local_subtract, &&i_store_cell, &&i_combine_cell, &&i_store_element,
+      &&i_return, &&i_value, &&i_call, &&i_call_reals, &&i_value_binary, &&i_value_return, &&i_value_local,
+      &&i_repeat_start, &&i_repeat_next, &&i_switch, &&i_statement, &&i_condition, &&i_end};
+  // clang-format on
+  static_assert(sizeof(kLabels) / sizeof(kLabels[0]) == MI_END + 1);
+  double t[kMachineTemps];
+  // The run's result as the last assignment left it: kept here while stores follow each other, and
+  // made a value before the tree walker or the caller can see it.
+  double last = 0;
+  bool assigned = false;
+  const CValueFrame frame(machine.m_values);
+  RValue* const values = frame.Values();
+  // Variables that element instructions found. Only the tree walker adds variables to lists or
+  // declares globals, so what was found holds until it runs, which starts a new epoch.
+  struct RFound {
+    RVariable* f_var;
+    uint32_t f_epoch;
+  } found[kMachineCaches];
+  uint32_t epoch = 1;
+  for (int32_t i = 0; i < machine.m_caches; ++i) found[i].f_epoch = 0;
+  const RInstruction* const code = machine.m_code.data();
+  const RInstruction* p = code;
+#define VL_NEXT goto* kLabels[(++p)->m_op]
+#define VL_GO(to)                                                                                            \
+  do {                                                                                                       \
+    p = code + (to);                                                                                         \
+    goto* kLabels[p->m_op];                                                                                  \
+  } while (0)
+#define VL_OFF VL_GO(p->m_off)
+#define VL_ELEMENT_VARIABLE(var)                                                                             \
+  RVariable* var;                                                                                            \
+  if (p->m_target >= 0 && found[p->m_target].f_epoch == epoch) {                                             \
+    var = found[p->m_target].f_var;                                                                          \
+  } else {                                                                                                   \
+    var = ElementVariable(*p->m_node);                                                                       \
+    if (var && p->m_target >= 0) found[p->m_target] = {var, epoch};                                          \
+  }
+#define VL_RESULT                                                                                            \
+  if (assigned) {                                                                                            \
+    r_result.SetReal(last);                                                                                  \
+    assigned = false;                                                                                        \
+  }
+  goto* kLabels[p->m_op];
+
+i_const:
+  t[p->m_a] = p->m_k;
+  VL_NEXT;
+i_local : {
+  const RVariable& var = r_localvars[p->m_slot];
+  if (!var.ind || !var.simplevalue.IsReal()) VL_OFF;
+  t[p->m_a] = var.simplevalue.Real();
+  VL_NEXT;
+}
+i_argument : {
+  const RValue& v = Arguments[p->m_slot];
+  if (!v.IsReal()) VL_OFF;
+  t[p->m_a] = v.Real();
+  VL_NEXT;
+}
+i_self : {
+  const RValue* v = SelfCellHere(*p->m_node);
+  if (!v || !v->IsReal()) VL_OFF;
+  t[p->m_a] = v->Real();
+  VL_NEXT;
+}
+i_cell : {
+  const RValue* v = SimpleCell(*p->m_node);
+  if (!v || !v->IsReal()) VL_OFF;
+  t[p->m_a] = v->Real();
+  VL_NEXT;
+}
+i_element : {
+  int32_t k;
+  if (!ElementIndex(*p, t, k)) VL_OFF;
+  VL_ELEMENT_VARIABLE(var);
+  const RValue* v = var ? VariableCell(*var, k) : nullptr;
+  if (!v || !v->IsReal()) VL_OFF;
+  t[p->m_a] = v->Real();
+  VL_NEXT;
+}
+i_element_l : {
+  // Row and column, as the combined index would select them.
+  int32_t row = 0, col = 0;
+  auto index = [this](uint8_t slot, int32_t& to) {
+    const RVariable& var = r_localvars[slot];
+    return var.ind && var.simplevalue.IsReal() && WholeIndex(var.simplevalue.Real(), to);
+  };
+  if (p->m_c == kNoTemp) {
+    if (p->m_b != kNoTemp && !index(p->m_b, col)) VL_OFF;
+  } else if (!index(p->m_b, row) || !index(p->m_c, col)) {
+    VL_OFF;
+  }
+  VL_ELEMENT_VARIABLE(var);
+  const RValue* v = var ? ElementCell(*var, row, col) : nullptr;
+  if (!v || !v->IsReal()) VL_OFF;
+  t[p->m_a] = v->Real();
+  VL_NEXT;
+}
+i_add:
+  t[p->m_a] = t[p->m_b] + t[p->m_c];
+  VL_NEXT;
+i_subtract:
+  t[p->m_a] = t[p->m_b] - t[p->m_c];
+  VL_NEXT;
+i_multiply:
+  t[p->m_a] = Multiply(t[p->m_b], t[p->m_c]);
+  VL_NEXT;
+i_divide:
+  if (t[p->m_c] == 0) VL_OFF;
+  t[p->m_a] = Divide(t[p->m_b], t[p->m_c]);
+  VL_NEXT;
+i_div:
+  if (t[p->m_c] == 0) VL_OFF;
+  t[p->m_a] = IntegerDivide(t[p->m_b], t[p->m_c]);
+  VL_NEXT;
+i_mod:
+  if (t[p->m_c] == 0) VL_OFF;
+  t[p->m_a] = Modulo(t[p->m_b], t[p->m_c]);
+  VL_NEXT;
+i_operator : {
+  double result;
+  if (!RealOperation(p->m_slot, t[p->m_b], t[p->m_c], result)) VL_OFF;
+  t[p->m_a] = result;
+  VL_NEXT;
+}
+i_add_k:
+  t[p->m_a] = t[p->m_b] + p->m_k;
+  VL_NEXT;
+i_subtract_k:
+  t[p->m_a] = t[p->m_b] - p->m_k;
+  VL_NEXT;
+i_multiply_k:
+  t[p->m_a] = Multiply(t[p->m_b], p->m_k);
+  VL_NEXT;
+i_divide_k:
+  if (p->m_k == 0) VL_OFF;
+  t[p->m_a] = Divide(t[p->m_b], p->m_k);
+  VL_NEXT;
+i_div_k:
+  if (p->m_k == 0) VL_OFF;
+  t[p->m_a] = IntegerDivide(t[p->m_b], p->m_k);
+  VL_NEXT;
+i_mod_k:
+  if (p->m_k == 0) VL_OFF;
+  t[p->m_a] = Modulo(t[p->m_b], p->m_k);
+  VL_NEXT;
+i_operator_k : {
+  double result;
+  if (!RealOperation(p->m_slot, t[p->m_b], p->m_k, result)) VL_OFF;
+  t[p->m_a] = result;
+  VL_NEXT;
+}
+#define VL_LOCAL(v)                                                                                          \
+  const RVariable& var = r_localvars[p->m_slot];                                                             \
+  if (!var.ind || !var.simplevalue.IsReal()) VL_OFF;                                                         \
+  const double v = var.simplevalue.Real()
+i_add_lk : {
+  VL_LOCAL(v);
+  t[p->m_a] = v + p->m_k;
+  VL_NEXT;
+}
+i_subtract_lk : {
+  VL_LOCAL(v);
+  t[p->m_a] = v - p->m_k;
+  VL_NEXT;
+}
+i_multiply_lk : {
+  VL_LOCAL(v);
+  t[p->m_a] = Multiply(v, p->m_k);
+  VL_NEXT;
+}
+i_div_lk : {
+  VL_LOCAL(v);
+  if (p->m_k == 0) VL_OFF;
+  t[p->m_a] = IntegerDivide(v, p->m_k);
+  VL_NEXT;
+}
+i_mod_lk : {
+  VL_LOCAL(v);
+  if (p->m_k == 0) VL_OFF;
+  t[p->m_a] = Modulo(v, p->m_k);
+  VL_NEXT;
+}
+i_div_ki : {
+  const double l = t[p->m_b];
+  double q;
+  t[p->m_a] = DivideWhole(l, p->m_magic, p->m_c, q) ? q : IntegerDivide(l, p->m_target);
+  VL_NEXT;
+}
+i_mod_ki : {
+  const double l = t[p->m_b], k = p->m_target;
+  double q;
+  t[p->m_a] = DivideWhole(l, p->m_magic, p->m_c, q) ? l - q * k : Modulo(l, k);
+  VL_NEXT;
+}
+i_div_lki : {
+  VL_LOCAL(l);
+  double q;
+  t[p->m_a] = DivideWhole(l, p->m_magic, p->m_c, q) ? q : IntegerDivide(l, p->m_target);
+  VL_NEXT;
+}
+i_mod_lki : {
+  VL_LOCAL(l);
+  const double k = p->m_target;
+  double q;
+  t[p->m_a] = DivideWhole(l, p->m_magic, p->m_c, q) ? l - q * k : Modulo(l, k);
+  VL_NEXT;
+}
+#undef VL_LOCAL
+i_unary : {
+  const double v = t[p->m_b];
+  switch (p->m_slot) {
+  case OP_NOT: t[p->m_a] = IsTrue(v) ? 0 : 1; break;
+  case OP_PLUS: t[p->m_a] = v; break;
+  case OP_MINUS: t[p->m_a] = -v; break;
+  case OP_BIT_NOT: t[p->m_a] = static_cast<double>(~RoundToInt64(v)); break;
+  default: VL_OFF;
+  }
+  VL_NEXT;
+}
+i_jump:
+  VL_GO(p->m_target);
+i_jump_false:
+  if (IsTrue(t[p->m_b]) == bool(p->m_a)) VL_GO(p->m_target);
+  VL_NEXT;
+i_jump_compare : {
+  const int jumps = CompareJumps(*p, t[p->m_b], t[p->m_c]);
+  if (jumps < 0) VL_OFF;
+  if (jumps) VL_GO(p->m_target);
+  VL_NEXT;
+}
+i_jump_compare_k : {
+  const int jumps = CompareJumps(*p, t[p->m_b], p->m_k);
+  if (jumps < 0) VL_OFF;
+  if (jumps) VL_GO(p->m_target);
+  VL_NEXT;
+}
+i_jump_compare_lk : {
+  const RVariable& var = r_localvars[p->m_b];
+  if (!var.ind || !var.simplevalue.IsReal()) VL_OFF;
+  const int jumps = CompareJumps(*p, var.simplevalue.Real(), p->m_k);
+  if (jumps < 0) VL_OFF;
+  if (jumps) VL_GO(p->m_target);
+  VL_NEXT;
+}
+i_local_add_k : {
+  RVariable& var = r_localvars[p->m_slot];
+  if (!var.ind || !var.simplevalue.IsReal()) VL_OFF;
+  const double v = var.simplevalue.Real() + p->m_k;
+  var.simplevalue.SetReal(v);
+  last = v;
+  assigned = true;
+  VL_NEXT;
+}
+i_local_add : {
+  RVariable& var = r_localvars[p->m_slot];
+  if (!var.ind || !var.simplevalue.IsReal()) VL_OFF;
+  const double v = var.simplevalue.Real() + t[p->m_a];
+  var.simplevalue.SetReal(v);
+  last = v;
+  assigned = true;
+  VL_NEXT;
+}
+i_local_subtract : {
+  RVariable& var = r_localvars[p->m_slot];
+  if (!var.ind || !var.simplevalue.IsReal()) VL_OFF;
+  const double v = var.simplevalue.Real() - t[p->m_a];
+  var.simplevalue.SetReal(v);
+  last = v;
+  assigned = true;
+  VL_NEXT;
+}
+i_store_local : {
+  RVariable& var = r_localvars[p->m_slot];
+  var.ind = p->m_node->ind;
+  var.simplevalue.SetReal(t[p->m_a]);
+  last = t[p->m_a];
+  assigned = true;
+  VL_NEXT;
+}
+i_store_cell : {
+  RValue* cell = p->m_node->run == RUN_SELF ? SelfCellHere(*p->m_node) : SimpleCell(*p->m_node);
+  if (!cell) VL_OFF;
+  cell->SetReal(t[p->m_a]);
+  last = t[p->m_a];
+  assigned = true;
+  VL_NEXT;
+}
+i_combine_cell : {
+  RValue* cell = p->m_node->run == RUN_SELF ? SelfCellHere(*p->m_node) : SimpleCell(*p->m_node);
+  double v;
+  if (!cell || !cell->IsReal() || !RealOperation(p->m_slot, cell->Real(), t[p->m_a], v)) VL_OFF;
+  cell->SetReal(v);
+  last = v;
+  assigned = true;
+  VL_NEXT;
+}
+i_store_element : {
+  int32_t k;
+  if (!ElementIndex(*p, t, k)) VL_OFF;
+  const RToken& n = *p->m_node;
+  if (n.ind2 == SCOPE_LOCAL) r_localvars[n.slot].ind = n.ind;
+  VL_ELEMENT_VARIABLE(var);
+  if (!var) VL_OFF;
+  var->ind = n.ind;
+  VariableCellForWrite(*var, k).SetReal(t[p->m_a]);
+  last = t[p->m_a];
+  assigned = true;
+  VL_NEXT;
+}
+i_return:
+  r_result.SetReal(t[p->m_a]);
+  return EXEC_EXIT;
+i_value:
+  ++epoch;
+  if (!EvalAny(*p->m_node, values[p->m_a])) return EXEC_ERROR;
+  VL_NEXT;
+i_call:
+  ++epoch;
+  if (!(p->m_node->run == RUN_CALL_SCRIPT ? CallScriptNode(*p->m_node, values[p->m_a])
+                                          : Call(*p->m_node, values[p->m_a])))
+    return EXEC_ERROR;
+  VL_NEXT;
+i_call_reals:
+  ++epoch;
+  if (!CallScriptReals(*p->m_node, t + p->m_b, values[p->m_a])) return EXEC_ERROR;
+  VL_NEXT;
+i_value_binary : {
+  const RToken& n = *p->m_node;
+  RValue& l = values[p->m_a];
+  const RValue& r = values[p->m_b];
+  double result;
+  if (l.IsReal() && r.IsReal() && RealOperation(n.ind, l.Real(), r.Real(), result))
+    l.SetReal(result);
+  else if (!BinaryOperation(r_code, n.children[1].position, n.ind, r, l))
+    return EXEC_ERROR;
+  VL_NEXT;
+}
+i_value_return:
+  assigned = false;
+  r_result = std::move(values[p->m_a]);
+  return EXEC_EXIT;
+i_value_local : {
+  RVariable& var = r_localvars[p->m_slot];
+  var.ind = p->m_node->ind;
+  var.simplevalue = values[p->m_a];
+  assigned = false;
+  r_result = std::move(values[p->m_a]);
+  VL_NEXT;
+}
+i_repeat_start : {
+  ++epoch;
+  VL_RESULT;
+  if (!RepeatCount(*p->m_node, t[p->m_b])) return EXEC_ERROR;
+  t[p->m_a] = 0;
+  VL_NEXT;
+}
+i_repeat_next:
+  if (!(t[p->m_a] < t[p->m_b])) VL_GO(p->m_target);
+  t[p->m_a] += 1;
+  VL_NEXT;
+i_switch : {
+  const double v = t[p->m_a];
+  for (const RCaseEntry& entry : machine.m_cases[size_t(p->m_slot)])
+    if (entry.ce_default || (entry.ce_real && entry.ce_label == v)) VL_GO(entry.ce_target);
+  VL_GO(p->m_target);
+}
+i_statement : {
+  ++epoch;
+  VL_RESULT;
+  const int result = Exec(*p->m_node);
+  if (result == EXEC_NORMAL) VL_NEXT;
+  if (result == EXEC_BREAK && p->m_target >= 0) VL_GO(p->m_target);
+  if (result == EXEC_CONTINUE && p->m_off >= 0) VL_GO(p->m_off);
+  return result;
+}
+i_condition : {
+  ++epoch;
+  VL_RESULT;
+  const int taken = Truth(*p->m_node, p->m_a ? "Boolean expression expected" : "Expression expected");
+  if (taken < 0) return EXEC_ERROR;
+  VL_GO(taken ? p->m_off : p->m_target);
+}
+i_end:
+  VL_RESULT;
+  return p->m_slot;
+#undef VL_NEXT
+#undef VL_GO
+#undef VL_OFF
+#undef VL_RESULT
+#undef VL_ELEMENT_VARIABLE
+}
+
 [[gnu::always_inline]] inline bool RunBlock(CInstance* self, CInstance* other, CVariableList* selfvars,
                                             const CCode& code, RValue& result) {
   ErrorPending = false;
   ErrorText.clear();
   ++RunDepth;
   CRun run(self, other, selfvars, code, result);
-  const bool ok = run.ExecRoot(code.Root()) != EXEC_ERROR;
+  const bool ok = (code.i_machine ? run.Machine(*code.i_machine) : run.ExecRoot(code.Root())) != EXEC_ERROR;
   --RunDepth;
   return ok;
 }

@@ -1,6 +1,7 @@
 #include "script/Code_Main.h"
 
 #include "script/Code_Error.h"
+#include "script/Code_Machine.h"
 #include "script/Code_Phase1.h"
 #include "script/Code_Phase2.h"
 #include "script/Code_Phase3.h"
@@ -32,6 +33,7 @@ bool CCode::Compile() {
     i_kind = kConstant;
     i_value = Root().value;
   }
+  i_machine = CompileMachine(*this);
   return true;
 }
 

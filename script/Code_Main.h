@@ -4,11 +4,14 @@
 #include "script/Code_Token.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace vl {
+
+struct RMachine;
 
 class CCode {
 public:
@@ -38,6 +41,8 @@ public:
   // The identifiers of the locals the code names with a constant scope (declared with var, or
   // written local.name), by their slot in a run's locals.
   std::vector<int32_t> i_locals;
+  // The instruction form of a program, run in place of the tree; null for expressions.
+  std::shared_ptr<const RMachine> i_machine;
   int32_t i_Args = 0;      // 1 + the highest N of argument0..argument15 used, 0 if none
   bool i_ArgArray = false; // the array variable argument is used
 };

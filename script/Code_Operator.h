@@ -137,13 +137,15 @@ double ExtendedRemainder(double l, double r, int32_t t);
   case 221: result = static_cast<double>(detail::Shift(RoundToInt64(l), r, true)); return true;
   case 222: result = static_cast<double>(detail::Shift(RoundToInt64(l), r, false)); return true;
   }
-  // A double difference well beyond the tolerance decides like the extended one; only near-equal
-  // (or unordered) operands need extended precision.
+  // A double difference well beyond the tolerance, or of 0, decides like the extended one; only
+  // near-equal (or unordered) operands need extended precision.
   int order;
   if (const double d = l - r; d > 1e-12) {
     order = 1;
   } else if (d < -1e-12) {
     order = -1;
+  } else if (d == 0) {
+    order = 0; // a double difference of 0 is exact: the operands are equal
   } else {
     const long double x = static_cast<long double>(l) - r;
     if (x != x) { // NaN compares false every way

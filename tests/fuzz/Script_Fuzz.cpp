@@ -1,5 +1,6 @@
 // Any text compiles, as statements and as an expression, to a tree or to one recorded error; code
-// without loops also runs to a result or to one recorded error.
+// whose loops surely end also runs to a result or to one recorded error, the same in the
+// instruction form as in the tree walker.
 #include "script/Code_Error.h"
 #include "script/Code_Exec.h"
 #include "script/Code_Function.h"
@@ -9,8 +10,12 @@
 #include "script/Variable_BuiltIn.h"
 #include "script/Variable_Class.h"
 
+#include <algorithm>
+#include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -68,12 +73,39 @@ CFuzzWorld& World() {
   return *world;
 }
 
-bool HasLoop(const vl::CCode& code) {
-  for (const vl::RToken& n : code.i_token)
-    if (n.kind == vl::NODE_WHILE || n.kind == vl::NODE_DO || n.kind == vl::NODE_FOR ||
-        n.kind == vl::NODE_REPEAT)
-      return true;
-  return false;
+// Loops that surely end: only repeats with constant counts whose product stays small.
+bool MayRunLong(const vl::CCode& code) {
+  double product = 1;
+  for (const vl::RToken& n : code.i_token) {
+    if (n.kind == vl::NODE_WHILE || n.kind == vl::NODE_DO || n.kind == vl::NODE_FOR) return true;
+    if (n.kind != vl::NODE_REPEAT) continue;
+    const vl::RToken& count = n.children[0];
+    if (count.run != vl::RUN_CONSTANT || !count.value.IsReal()) return true;
+    product *= std::max(1.0, std::min(1e6, std::abs(count.value.Real())));
+  }
+  return product > 2000;
+}
+
+struct ROutcome {
+  bool o_ok;
+  vl::RValue o_result;
+  std::string o_error;
+};
+
+ROutcome Run(CFuzzWorld& world, const vl::CCode& code) {
+  ROutcome outcome;
+  outcome.o_ok = vl::RunCode(world.Self(), world.Self(), code, outcome.o_result);
+  if (outcome.o_ok && vl::ErrorPending) std::abort();
+  outcome.o_error = vl::ErrorText;
+  world.w_vars.Clear();
+  vl::ResetGlobals();
+  return outcome;
+}
+
+bool Same(const vl::RValue& a, const vl::RValue& b) {
+  if (a.Kind() != b.Kind()) return false;
+  if (a.IsString()) return a.Str() == b.Str();
+  return std::bit_cast<uint64_t>(a.Real()) == std::bit_cast<uint64_t>(b.Real());
 }
 
 void Check(CFuzzWorld& world, std::string_view text, bool isexpression) {
@@ -90,11 +122,15 @@ void Check(CFuzzWorld& world, std::string_view text, bool isexpression) {
     if (n.itemnumb > 0 && (size_t(n.items) <= i || size_t(n.items + n.itemnumb) > code.i_token.size()))
       std::abort();
   }
-  if (HasLoop(code)) return;
-  vl::RValue result;
-  if (vl::RunCode(world.Self(), world.Self(), code, result) && vl::ErrorPending) std::abort();
-  world.w_vars.Clear();
-  vl::ResetGlobals();
+  if (MayRunLong(code)) return;
+  // The instruction form and the tree walker must agree on the outcome.
+  const ROutcome machine = Run(world, code);
+  if (!code.i_machine) return;
+  auto form = std::move(code.i_machine);
+  const ROutcome tree = Run(world, code);
+  code.i_machine = std::move(form);
+  if (machine.o_ok != tree.o_ok || machine.o_error != tree.o_error || !Same(machine.o_result, tree.o_result))
+    std::abort();
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "script/Code_Machine.h"
 #include "script/Code_Operator.h"
 #include "script/Code_Token.h"
 
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <random>
+#include <vector>
 
 namespace vl {
 namespace {
@@ -110,6 +112,34 @@ TEST(Operator, ArithmeticGivesTheBitsOfTheExtendedRule) {
         ASSERT_EQ(std::bit_cast<uint64_t>(result), std::bit_cast<uint64_t>(expected))
             << "op " << op << " on " << p[0] << " and " << p[1] << ": " << result << " against " << expected;
       }
+  }
+}
+
+// div and mod by a constant divide whole dividends by a multiplication; the quotient, and the
+// remainder made from it, must be the bits of the general rule.
+TEST(Operator, ConstantDivisorsGiveTheBitsOfDivAndMod) {
+  std::mt19937_64 random(7);
+  std::vector<int32_t> divisors = {1, 2, 3, 6, 7, 10, 100, 641, 1000003, 65535, 65536, 65537, 0x7FFFFFFF};
+  for (int shift = 0; shift < 31; ++shift) divisors.push_back(int32_t(1) << shift);
+  for (int i = 0; i < 200; ++i) divisors.push_back(int32_t(random() % 0x7FFFFFFF) + 1);
+  std::vector<double> dividends = {0, -0.0, 1, 2147483647, 2147483646, 2147483648.0, 0.5, -1, 1e300};
+  for (int i = 0; i < 2000; ++i) dividends.push_back(double(random() % 0x80000000u));
+  for (int32_t d : divisors) {
+    const RDivisor divisor = MakeDivisor(d);
+    for (double n : dividends) {
+      const double around[] = {n, n - 1, n + 1, std::floor(n / d) * d, std::floor(n / d) * d - 1};
+      for (double l : around) {
+        double q = 0;
+        if (!DivideWhole(l, divisor.d_magic, divisor.d_shift, q)) {
+          EXPECT_FALSE(l >= 0 && l < 0x1p31 && std::trunc(l) == l) << l;
+          continue;
+        }
+        ASSERT_EQ(std::bit_cast<uint64_t>(q), std::bit_cast<uint64_t>(IntegerDivide(l, d)))
+            << l << " div " << d;
+        ASSERT_EQ(std::bit_cast<uint64_t>(l - q * d), std::bit_cast<uint64_t>(Modulo(l, d)))
+            << l << " mod " << d;
+      }
+    }
   }
 }
 
