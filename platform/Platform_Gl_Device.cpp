@@ -130,10 +130,9 @@ constexpr std::array<float, 16> kIdentity{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0,
 constexpr GLsizeiptr kStreamBytes = 4 << 20;
 // The texels that nearest filtering looks past the point (see the vertex shader).
 constexpr float kNudge = 1.0f / 4096.0f;
-// The most vertices one batched draw holds, a multiple of 6. llvmpipe fills pairs of triangles
-// that form axis-aligned rectangles (every quad) as rectangles, but only in draws of at most 4096
-// vertices: a larger one has every triangle set up and rasterized as a triangle, more than twice
-// the work.
+// The most vertices one batched draw holds, a multiple of 6. llvmpipe fills the two triangles of
+// an axis-aligned quad as one rectangle in draws of at most 4096 vertices; in larger ones 16 x 16
+// sprites took more than twice as long.
 constexpr size_t kBatchVertices = 4092;
 
 GLenum BlendFactor(int32_t factor, bool destination) {
