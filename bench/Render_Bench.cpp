@@ -1,7 +1,9 @@
 // Frames of 10000 sprites of 16 x 16 from 4 textures, drawn on llvmpipe through EGL. Four objects
 // at four depths draw them, so each texture's sprites are consecutive; the interleaved case
 // changes texture at every sprite. Each frame ends by reading a pixel back, which waits for the
-// rasterizer, so the times are whole frames. Counters: frames per second and draw calls per frame.
+// rasterizer, so the times are whole frames. The off-screen cases draw the same sprites beside the
+// area, so nothing is filled: what is left is the cost of submitting them (ours and the driver's,
+// vertex shading and culling included). Counters: frames per second and draw calls per frame.
 #include "graphics/Graphics_Matrix.h"
 #include "platform/Platform_Gl.h"
 
@@ -22,7 +24,7 @@ constexpr int32_t kSprites = 10000, kTextures = 4, kWidth = 800, kHeight = 600;
   return true;
 }();
 
-void Frames(benchmark::State& state, bool batching, bool interleaved) {
+void Frames(benchmark::State& state, bool batching, bool interleaved, bool offscreen = false) {
   int32_t error = 0;
   std::unique_ptr<TRenderDevice> device = CreateEglRenderFactory()->CreateDevice(nullptr, {24}, error);
   uint32_t probe = 0;
@@ -49,7 +51,8 @@ void Frames(benchmark::State& state, bool batching, bool interleaved) {
   // Sprite i of texture t; positions spread over the area, in drawing order.
   std::vector<RVertex> quads(size_t(kSprites) * 6);
   for (int32_t i = 0; i < kSprites; ++i) {
-    const float x = float((i * 37) % (kWidth - 16)) - 0.5f, y = float((i * 53) % (kHeight - 16)) - 0.5f;
+    const float x = float((i * 37) % (kWidth - 16)) - 0.5f + (offscreen ? 2.0f * kWidth : 0.0f);
+    const float y = float((i * 53) % (kHeight - 16)) - 0.5f;
     const RVertex corners[6] = {
         {x, y, 0, 0, 0, 0, 0xFFFFFFFFu, 0, 0},           {x + 16, y, 0, 0, 0, 0, 0xFFFFFFFFu, 1, 0},
         {x, y + 16, 0, 0, 0, 0, 0xFFFFFFFFu, 0, 1},      {x + 16, y, 0, 0, 0, 0, 0xFFFFFFFFu, 1, 0},
@@ -81,9 +84,17 @@ void BM_SpritesOneCallEach(benchmark::State& state) {
 void BM_SpritesInterleavedBatched(benchmark::State& state) {
   Frames(state, true, true);
 }
+void BM_SpritesOffscreenBatched(benchmark::State& state) {
+  Frames(state, true, false, true);
+}
+void BM_SpritesOffscreenOneCallEach(benchmark::State& state) {
+  Frames(state, false, false, true);
+}
 
 } // namespace
 
 BENCHMARK(BM_SpritesBatched)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SpritesOneCallEach)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SpritesInterleavedBatched)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SpritesOffscreenBatched)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SpritesOffscreenOneCallEach)->Unit(benchmark::kMillisecond)->UseRealTime();

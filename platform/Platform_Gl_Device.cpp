@@ -1,7 +1,8 @@
 // The render device on OpenGL 3.3 core. The back buffer and every render target are framebuffer
 // objects; presenting is one blit into the window. One shader does the fixed-function work, and
-// consecutive points, lines or triangles (strips and fans as lists) with the same texture and
-// states are batched into one draw from a streaming vertex buffer.
+// consecutive points, lines or triangles (strips and fans as lists) with the same states and the
+// same texture, or small ones of a few textures, are batched into one draw from a streaming vertex
+// buffer.
 #include "platform/Platform_Gl.h"
 
 #define GL_GLEXT_PROTOTYPES 1
@@ -28,6 +29,13 @@ layout(location = 2) in vec4 a_colour;
 layout(location = 3) in vec2 a_uv;
 uniform mat4 u_world, u_view, u_projection;
 uniform vec2 u_pixel;
+uniform float u_nudge;
+uniform sampler2D u_texture;
+#if SLOTS
+layout(location = 4) in float a_slot;
+uniform sampler2D u_texture1, u_texture2, u_texture3;
+flat out int v_slot;
+#endif
 out vec4 v_colour;
 flat out vec4 v_flatcolour;
 out vec2 v_uv;
@@ -40,7 +48,23 @@ void main() {
   gl_PointSize = 1.0;
   v_colour = a_colour;
   v_flatcolour = a_colour;
+#if TEXMODE
+  // Nearest filtering looks a hair right of and below the point (u_nudge texels), so that a pixel
+  // centre exactly on a texel edge takes the same texel in both of llvmpipe's rasterizers: the
+  // linear one (8-bit 2D) loses a trace of precision there that the general one keeps.
+#if SLOTS
+  v_slot = int(a_slot);
+  ivec2 size = v_slot == 0   ? textureSize(u_texture, 0)
+               : v_slot == 1 ? textureSize(u_texture1, 0)
+               : v_slot == 2 ? textureSize(u_texture2, 0)
+                             : textureSize(u_texture3, 0);
+#else
+  ivec2 size = textureSize(u_texture, 0);
+#endif
+  v_uv = a_uv + u_nudge / vec2(size);
+#else
   v_uv = a_uv;
+#endif
 }
 )";
 
@@ -52,6 +76,20 @@ flat in vec4 v_flatcolour;
 in vec2 v_uv;
 uniform sampler2D u_texture;
 out vec4 o_colour;
+#if SLOTS
+flat in int v_slot;
+uniform sampler2D u_texture1, u_texture2, u_texture3;
+vec4 Texel() {
+  if (v_slot == 0) return texture(u_texture, v_uv);
+  if (v_slot == 1) return texture(u_texture1, v_uv);
+  if (v_slot == 2) return texture(u_texture2, v_uv);
+  return texture(u_texture3, v_uv);
+}
+#else
+vec4 Texel() {
+  return texture(u_texture, v_uv);
+}
+#endif
 void main() {
 #if GOURAUD
   vec4 colour = v_colour;
@@ -59,9 +97,9 @@ void main() {
   vec4 colour = v_flatcolour;
 #endif
 #if TEXMODE == 1
-  colour *= texture(u_texture, v_uv);
+  colour *= Texel();
 #elif TEXMODE == 2
-  colour = texture(u_texture, v_uv);
+  colour = Texel();
 #endif
 #if ALPHATEST
   if (round(colour.a * 255.0) == 0.0) discard;
@@ -72,14 +110,30 @@ void main() {
 
 // The switches of a program: the texture mode (0 none, 1 texture × colour, 2 texture alone),
 // the alpha test and Gouraud shading.
-constexpr int32_t kPrograms = 12;
+constexpr int32_t kPrograms = 24;
 
-int32_t ProgramIndex(int32_t texmode, bool alphatest, bool gouraud) {
-  return texmode * 4 + (alphatest ? 2 : 0) + (gouraud ? 1 : 0);
+// slots: the texture comes from one of several units, chosen by each vertex.
+int32_t ProgramIndex(int32_t texmode, bool alphatest, bool gouraud, bool slots) {
+  return (slots ? 12 : 0) + texmode * 4 + (alphatest ? 2 : 0) + (gouraud ? 1 : 0);
 }
+
+// Small triangles of a few textures that take turns (sprites of several textures interleaved in
+// drawing order) go into one batch with each texture on a unit of its own, up to kSlots textures.
+// llvmpipe changes textures at a cost of about 12 microseconds a draw, but fills such a batch on its
+// general rasterizer, some 0.03 microseconds a pixel slower than single-texture batches on its
+// linear one: a texture change joins the batch only when the run it ends and the draw it starts
+// each cover at most kJoinArea square units.
+constexpr int32_t kSlots = 4;
+constexpr float kJoinArea = 512;
 
 constexpr std::array<float, 16> kIdentity{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 constexpr GLsizeiptr kStreamBytes = 4 << 20;
+// The texels that nearest filtering looks past the point (see the vertex shader).
+constexpr float kNudge = 1.0f / 4096.0f;
+// The most vertices one batched draw holds, a multiple of 6. llvmpipe fills the two triangles of
+// an axis-aligned quad as one rectangle in draws of at most 4096 vertices; in larger ones 16 x 16
+// sprites took more than twice as long.
+constexpr size_t kBatchVertices = 4092;
 
 GLenum BlendFactor(int32_t factor, bool destination) {
   switch (factor) {
@@ -110,6 +164,17 @@ GLenum PrimitiveMode(TPrimitive primitive) {
   return GL_TRIANGLES;
 }
 
+// How many vertices count vertices of the primitive become as a list.
+size_t ListCount(TPrimitive primitive, int32_t count) {
+  switch (primitive) {
+  case TPrimitive::PointList: return size_t(count);
+  case TPrimitive::LineList: return size_t(count / 2 * 2);
+  case TPrimitive::LineStrip: return size_t(std::max(count - 1, 0) * 2);
+  case TPrimitive::TriangleList: return size_t(count / 3 * 3);
+  default: return size_t(std::max(count - 2, 0) * 3);
+  }
+}
+
 // The list that a batch of this kind of primitive is drawn as.
 GLenum ListMode(TPrimitive primitive) {
   switch (primitive) {
@@ -135,16 +200,46 @@ GLuint CompileShader(GLenum kind, const std::string& defines, const char* body) 
   return shader;
 }
 
+// Colour buffers are unsized RGBA given as BGRA, which Mesa stores as B8G8R8A8 (a sized RGBA8
+// becomes R8G8B8A8). llvmpipe draws untested-depth 2D through its much faster linear rasterizer
+// only into B8G8R8A8 without a depth buffer bound, sampling B8G8R8A8 textures.
+GLuint ColourTexture(int32_t width, int32_t height, const void* pixels) {
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
+  return texture;
+}
+
+// A framebuffer of a colour texture, or a colour renderbuffer when the texture is 0, with the depth
+// renderbuffer when there is one; complete turns false when it is not.
+GLuint Framebuffer(GLuint texture, GLuint renderbuffer, GLuint depth, GLenum depthAttachment,
+                   bool& complete) {
+  GLuint framebuffer = 0;
+  glGenFramebuffers(1, &framebuffer);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  if (texture)
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+  else
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer);
+  if (depth) glFramebufferRenderbuffer(GL_FRAMEBUFFER, depthAttachment, GL_RENDERBUFFER, depth);
+  complete = complete && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  return framebuffer;
+}
+
 struct RGlProgram {
   GLuint gp_program = 0;
   std::array<GLint, 3> gp_transforms{};
-  GLint gp_pixel = -1;
+  GLint gp_pixel = -1, gp_nudge = -1;
   uint64_t gp_uniforms = ~uint64_t(0); // the uniform change it last received
 };
 
 struct RGlTexture {
   GLuint gt_texture = 0;
-  GLuint gt_framebuffer = 0; // render targets only
+  // Render targets only: the framebuffer with the depth buffer, and one without it for the draws
+  // that do not test depth (see ColourTexture).
+  GLuint gt_framebuffer = 0, gt_flat = 0;
   GLuint gt_depth = 0;
   int32_t gt_width = 0, gt_height = 0;
 };
@@ -162,6 +257,7 @@ public:
     DeleteBackBuffer();
     glDeleteSamplers(GLsizei(m_samplers.size()), m_samplers.data());
     glDeleteBuffers(1, &m_buffer);
+    glDeleteBuffers(1, &m_slotbuffer);
     glDeleteVertexArrays(1, &m_vertexarray);
     for (const RGlProgram& program : m_programs) glDeleteProgram(program.gp_program);
   }
@@ -173,7 +269,7 @@ public:
     glGetIntegerv(GL_MAJOR_VERSION, &major);
     glGetIntegerv(GL_MINOR_VERSION, &minor);
     if (major * 10 + minor < 33) return false;
-    if (!UseProgram(ProgramIndex(1, false, true))) return false;
+    if (!UseProgram(ProgramIndex(1, false, true, false))) return false;
     glGenVertexArrays(1, &m_vertexarray);
     glBindVertexArray(m_vertexarray);
     glGenBuffers(1, &m_buffer);
@@ -191,6 +287,12 @@ public:
                           reinterpret_cast<void*>(offsetof(RVertex, colour)));
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(RVertex, u)));
+    // Each vertex's slot, at the same index as the vertex, from a buffer of its own.
+    glGenBuffers(1, &m_slotbuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, m_slotbuffer);
+    glBufferData(GL_ARRAY_BUFFER, SlotBytes(), nullptr, GL_STREAM_DRAW);
+    glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, sizeof(float), nullptr);
+    glBindBuffer(GL_ARRAY_BUFFER, m_buffer);
     glGenSamplers(GLsizei(m_samplers.size()), m_samplers.data());
     for (size_t i = 0; i < m_samplers.size(); ++i) {
       const GLint wrap = (i & 1) ? GL_REPEAT : GL_CLAMP_TO_EDGE;
@@ -258,9 +360,11 @@ public:
       glDepthMask(GL_TRUE);
       glClearDepth(1.0);
       mask |= GL_DEPTH_BUFFER_BIT;
+      if (!m_depthbound) glBindFramebuffer(GL_FRAMEBUFFER, DrawFramebuffer(true));
     }
     glClear(mask);
     glDisable(GL_SCISSOR_TEST);
+    if (depth && !m_depthbound) BindTarget();
     m_dirtystates = true; // the depth mask
   }
 
@@ -283,16 +387,13 @@ public:
   void SetStates(const RDeviceStates& states) override {
     if (states == m_states) return;
     Flush();
+    if (states.ds_linear != m_states.ds_linear) ++m_uniforms; // the nudge
     m_states = states;
     m_dirtystates = true;
   }
 
-  void SetTexture(TTextureHandle texture) override {
-    if (texture == m_texture) return;
-    Flush();
-    m_texture = texture;
-    m_dirtytexture = true;
-  }
+  // The next draw decides whether the batch goes on with the new texture.
+  void SetTexture(TTextureHandle texture) override { m_texture = texture; }
 
   void Draw(TPrimitive primitive, const RVertex* vertices, int32_t count) override {
     if (count <= 0) return;
@@ -302,11 +403,18 @@ public:
       return;
     }
     const GLenum mode = ListMode(primitive);
-    if (mode != m_batchmode) {
+    const float area = mode == GL_TRIANGLES ? Area(vertices, count) : kJoinArea + 1;
+    if (mode != m_batchmode || m_batch.size() + ListCount(primitive, count) > kBatchVertices ||
+        (m_texture != m_batchtexture && !Joins(area))) {
       Flush();
       m_batchmode = mode;
     }
+    const float slot = Slot();
+    if (m_texture != m_batchtexture) m_runarea = 0;
+    m_batchtexture = m_texture;
+    m_runarea += area;
     AppendAsList(primitive, vertices, count);
+    m_batchslots.resize(m_batch.size(), slot);
   }
 
   void TextureRequirements(int32_t& width, int32_t& height) override {
@@ -327,22 +435,17 @@ public:
     RGlTexture texture;
     texture.gt_width = width;
     texture.gt_height = height;
-    glGenTextures(1, &texture.gt_texture);
-    glBindTexture(GL_TEXTURE_2D, texture.gt_texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     const std::vector<uint32_t> zero(size_t(width) * size_t(height), 0);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, zero.data());
+    texture.gt_texture = ColourTexture(width, height, zero.data());
     m_dirtytexture = true; // stage 0 now holds this texture
     if (renderTarget) {
       glGenRenderbuffers(1, &texture.gt_depth);
       glBindRenderbuffer(GL_RENDERBUFFER, texture.gt_depth);
       glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
-      glGenFramebuffers(1, &texture.gt_framebuffer);
-      glBindFramebuffer(GL_FRAMEBUFFER, texture.gt_framebuffer);
-      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture.gt_texture, 0);
-      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                                texture.gt_depth);
-      const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+      bool complete = true;
+      texture.gt_framebuffer =
+          Framebuffer(texture.gt_texture, 0, texture.gt_depth, GL_DEPTH_STENCIL_ATTACHMENT, complete);
+      texture.gt_flat = Framebuffer(texture.gt_texture, 0, 0, 0, complete);
       BindTarget();
       if (!complete) {
         DeleteTexture(texture);
@@ -453,9 +556,10 @@ private:
   bool UseProgram(int32_t index) {
     RGlProgram& program = m_programs[size_t(index)];
     if (!program.gp_program) {
-      const std::string defines = "#define TEXMODE " + std::to_string(index / 4) + "\n#define ALPHATEST " +
-                                  std::to_string(index / 2 % 2) + "\n#define GOURAUD " +
-                                  std::to_string(index % 2) + "\n";
+      const std::string defines = "#define TEXMODE " + std::to_string(index % 12 / 4) +
+                                  "\n#define ALPHATEST " + std::to_string(index / 2 % 2) +
+                                  "\n#define GOURAUD " + std::to_string(index % 2) + "\n#define SLOTS " +
+                                  std::to_string(index / 12) + "\n";
       const GLuint vertex = CompileShader(GL_VERTEX_SHADER, defines, kVertexShader);
       const GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, defines, kFragmentShader);
       if (!vertex || !fragment) return false;
@@ -470,10 +574,14 @@ private:
       if (!ok) return false;
       glUseProgram(program.gp_program);
       glUniform1i(glGetUniformLocation(program.gp_program, "u_texture"), 0);
+      const char* units[] = {"u_texture1", "u_texture2", "u_texture3"};
+      for (GLint unit = 1; unit < kSlots; ++unit)
+        glUniform1i(glGetUniformLocation(program.gp_program, units[unit - 1]), unit);
       const char* names[] = {"u_world", "u_view", "u_projection"};
       for (size_t i = 0; i < 3; ++i)
         program.gp_transforms[i] = glGetUniformLocation(program.gp_program, names[i]);
       program.gp_pixel = glGetUniformLocation(program.gp_program, "u_pixel");
+      program.gp_nudge = glGetUniformLocation(program.gp_program, "u_nudge");
     }
     if (m_program != &program) glUseProgram(program.gp_program);
     m_program = &program;
@@ -486,16 +594,20 @@ private:
 
   void DeleteTexture(RGlTexture& texture) {
     if (texture.gt_framebuffer) glDeleteFramebuffers(1, &texture.gt_framebuffer);
+    if (texture.gt_flat) glDeleteFramebuffers(1, &texture.gt_flat);
     if (texture.gt_depth) glDeleteRenderbuffers(1, &texture.gt_depth);
     glDeleteTextures(1, &texture.gt_texture);
   }
 
   void DeleteBackBuffer() {
-    glDeleteFramebuffers(1, &m_backbuffer);
-    glDeleteFramebuffers(1, &m_resolve);
-    const GLuint buffers[] = {m_backcolour, m_backdepth, m_resolvecolour};
-    glDeleteRenderbuffers(3, buffers);
-    m_backbuffer = m_resolve = m_backcolour = m_backdepth = m_resolvecolour = 0;
+    const GLuint framebuffers[] = {m_backbuffer, m_backflat, m_resolve};
+    glDeleteFramebuffers(3, framebuffers);
+    const GLuint renderbuffers[] = {m_backcolour, m_backdepth};
+    glDeleteRenderbuffers(2, renderbuffers);
+    const GLuint textures[] = {m_backtexture, m_resolvetexture};
+    glDeleteTextures(2, textures);
+    m_backbuffer = m_backflat = m_resolve = m_backcolour = m_backdepth = 0;
+    m_backtexture = m_resolvetexture = 0;
   }
 
   GLuint Storage(int32_t samples, GLenum format) {
@@ -511,21 +623,21 @@ private:
     const int32_t samples = MultisampleSupported(m_samples) ? m_samples : 0;
     const GLenum depthFormat = m_depthbits >= 24 ? GL_DEPTH24_STENCIL8 : GL_DEPTH_COMPONENT16;
     const GLenum depthAttachment = m_depthbits >= 24 ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT;
-    m_backcolour = Storage(samples, GL_RGBA8);
+    // Multisampled colour is a renderbuffer; a single-sample one is a texture, as linear drawing wants.
+    if (samples)
+      m_backcolour = Storage(samples, GL_RGBA8);
+    else
+      m_backtexture = ColourTexture(m_width, m_height, nullptr);
     m_backdepth = Storage(samples, depthFormat);
-    glGenFramebuffers(1, &m_backbuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, m_backbuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_backcolour);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, depthAttachment, GL_RENDERBUFFER, m_backdepth);
-    bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    bool complete = true;
+    m_backbuffer = Framebuffer(m_backtexture, m_backcolour, m_backdepth, depthAttachment, complete);
+    m_backflat = Framebuffer(m_backtexture, m_backcolour, 0, 0, complete);
     if (samples) {
       // Presenting and reading back go through a single-sample copy.
-      m_resolvecolour = Storage(0, GL_RGBA8);
-      glGenFramebuffers(1, &m_resolve);
-      glBindFramebuffer(GL_FRAMEBUFFER, m_resolve);
-      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_resolvecolour);
-      complete = complete && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+      m_resolvetexture = ColourTexture(m_width, m_height, nullptr);
+      m_resolve = Framebuffer(m_resolvetexture, 0, 0, 0, complete);
     }
+    m_dirtytexture = true; // stage 0 may have lost its texture to the new ones
     m_target = 0;
     m_dirtystates = true;
     BindTarget();
@@ -537,39 +649,56 @@ private:
 
   // The framebuffer that holds the finished back buffer: the multisample one resolved.
   GLuint Resolved() {
-    if (!m_resolve) return m_backbuffer;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_backbuffer);
+    if (!m_resolve) return m_backflat;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_backflat);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_resolve);
     glBlitFramebuffer(0, 0, m_width, m_height, 0, 0, m_width, m_height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     return m_resolve;
   }
 
-  void BindTarget() {
-    glBindFramebuffer(GL_FRAMEBUFFER, m_target ? m_textures[m_target].gt_framebuffer : m_backbuffer);
+  // The target's framebuffer with its depth buffer, or the one without it.
+  GLuint DrawFramebuffer(bool depth) {
+    if (!m_target) return depth ? m_backbuffer : m_backflat;
+    const RGlTexture& texture = m_textures[m_target];
+    return depth ? texture.gt_framebuffer : texture.gt_flat;
   }
 
+  void BindTarget() { glBindFramebuffer(GL_FRAMEBUFFER, DrawFramebuffer(m_depthbound)); }
+
   // Sets only what changed since the last draw: the software rasterizer validates every change.
-  void Apply() {
-    if (m_dirtytexture || m_dirtystates) {
-      auto it = m_textures.find(m_texture);
-      const bool textured = it != m_textures.end();
-      const int32_t texmode = textured ? (m_states.ds_modulate ? 1 : 2) : 0;
-      if (!UseProgram(ProgramIndex(texmode, m_states.ds_alphatest, m_states.ds_gouraud))) return;
-      if (m_dirtytexture) glBindTexture(GL_TEXTURE_2D, textured ? it->second.gt_texture : 0);
-      if (m_dirtystates) ApplyStates();
-      m_dirtytexture = m_dirtystates = false;
+  // white: every vertex of the draw is opaque white, so the texture alone gives the same colours
+  // with less work per pixel.
+  void Apply(const TTextureHandle* textures, int32_t units, bool slots, bool white) {
+    if (m_dirtytexture) m_bound[0] = ~TTextureHandle(0); // unit 0 was used to load or make textures
+    m_dirtytexture = false;
+    const bool textured = units > 0 && m_textures.count(textures[0]);
+    for (int32_t unit = 0; unit < (textured ? units : 1); ++unit) {
+      const TTextureHandle texture = textured ? textures[unit] : 0;
+      if (m_bound[size_t(unit)] == texture) continue;
+      m_bound[size_t(unit)] = texture;
+      if (unit) glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+      auto it = m_textures.find(texture);
+      glBindTexture(GL_TEXTURE_2D, it != m_textures.end() ? it->second.gt_texture : 0);
+      if (unit) glActiveTexture(GL_TEXTURE0); // where loading and making textures expect it
     }
+    const int32_t texmode = textured ? (m_states.ds_modulate && !white ? 1 : 2) : 0;
+    if (!UseProgram(ProgramIndex(texmode, m_states.ds_alphatest, m_states.ds_gouraud, slots && textured)))
+      return;
+    if (m_dirtystates) ApplyStates();
+    m_dirtystates = false;
     if (m_program && m_program->gp_uniforms != m_uniforms) {
       m_program->gp_uniforms = m_uniforms;
       for (size_t i = 0; i < 3; ++i)
         glUniformMatrix4fv(m_program->gp_transforms[i], 1, GL_FALSE, m_transforms[i].data());
       glUniform2f(m_program->gp_pixel, 1.0f / float(std::max(m_viewport.w, 1)),
                   1.0f / float(std::max(m_viewport.h, 1)));
+      glUniform1f(m_program->gp_nudge, m_states.ds_linear ? 0.0f : kNudge);
     }
   }
 
   void ApplyStates() {
-    glBindSampler(0, m_samplers[(m_states.ds_repeat ? 1 : 0) + (m_states.ds_linear ? 2 : 0)]);
+    for (GLuint unit = 0; unit < GLuint(kSlots); ++unit)
+      glBindSampler(unit, m_samplers[(m_states.ds_repeat ? 1 : 0) + (m_states.ds_linear ? 2 : 0)]);
     const GLenum src = BlendFactor(m_states.ds_blendsrc, false),
                  dest = BlendFactor(m_states.ds_blenddest, true);
     // The back buffer keeps its alpha at 1, so destination alpha reads as opaque; targets blend
@@ -578,6 +707,10 @@ private:
       glBlendFunc(src, dest);
     else
       glBlendFuncSeparate(src, dest, GL_ZERO, GL_ONE);
+    if (m_states.ds_depthtest != m_depthbound) {
+      m_depthbound = m_states.ds_depthtest;
+      BindTarget();
+    }
     if (m_states.ds_depthtest) {
       glEnable(GL_DEPTH_TEST);
       glDepthFunc(GL_LEQUAL);
@@ -593,8 +726,43 @@ private:
 
   void Flush() {
     if (m_batch.empty()) return;
-    Stream(m_batchmode, m_batch.data(), int32_t(m_batch.size()));
+    StreamFrom(m_slots.data(), m_slotcount, m_batchmode, m_batch.data(), int32_t(m_batch.size()),
+               m_slotcount > 1 ? m_batchslots.data() : nullptr);
     m_batch.clear();
+    m_batchslots.clear();
+    m_slotcount = 0;
+  }
+
+  // The area of the rectangle around the vertices.
+  static float Area(const RVertex* v, int32_t count) {
+    auto [left, right] =
+        std::minmax_element(v, v + count, [](const RVertex& a, const RVertex& b) { return a.x < b.x; });
+    auto [top, bottom] =
+        std::minmax_element(v, v + count, [](const RVertex& a, const RVertex& b) { return a.y < b.y; });
+    return (right->x - left->x) * (bottom->y - top->y);
+  }
+
+  // Whether a batch of textured triangles goes on with the current texture on a unit of its own.
+  bool Joins(float area) const {
+    if (m_batch.empty() || m_slotcount < 1 || !m_texture || !m_textures.count(m_texture) ||
+        m_runarea > kJoinArea || area > kJoinArea)
+      return false;
+    return m_slotcount < kSlots || std::find(m_slots.begin(), m_slots.begin() + m_slotcount, m_texture) !=
+                                       m_slots.begin() + m_slotcount;
+  }
+
+  // The slot of the current texture in the batch, taking one when it has none; a batch of textured
+  // draws starts with the texture in slot 0.
+  float Slot() {
+    if (m_batch.empty()) {
+      m_slots[0] = m_texture;
+      m_slotcount = m_texture && m_textures.count(m_texture) ? 1 : 0;
+      return 0;
+    }
+    auto end = m_slots.begin() + m_slotcount;
+    auto it = std::find(m_slots.begin(), end, m_texture);
+    if (it == end) m_slots[size_t(m_slotcount++)] = m_texture;
+    return float(it - m_slots.begin());
   }
 
   // Strips and fans join a batch as the lists of the same points, lines and triangles. Each
@@ -622,17 +790,45 @@ private:
   }
 
   void Stream(GLenum mode, const RVertex* vertices, int32_t count) {
+    StreamFrom(&m_texture, m_texture ? 1 : 0, mode, vertices, count, nullptr);
+  }
+
+  GLsizeiptr SlotBytes() const {
+    return m_streambytes / GLsizeiptr(sizeof(RVertex)) * GLsizeiptr(sizeof(float));
+  }
+
+  // Draws with the textures on units 0 to units - 1; slots, when given, picks each vertex's.
+  void StreamFrom(const TTextureHandle* textures, int32_t units, GLenum mode, const RVertex* vertices,
+                  int32_t count, const float* slots) {
     Current();
-    Apply();
+    Apply(textures, units, slots != nullptr,
+          std::all_of(vertices, vertices + count, [](const RVertex& v) { return v.colour == 0xFFFFFFFFu; }));
     const GLsizeiptr bytes = GLsizeiptr(count) * GLsizeiptr(sizeof(RVertex));
-    if (bytes > m_streambytes) m_streambytes = bytes;
     if (m_streamat + bytes > m_streambytes) {
       // Orphaning: the driver keeps the old storage for draws in flight.
+      m_streambytes = std::max(m_streambytes, bytes);
       glBufferData(GL_ARRAY_BUFFER, m_streambytes, nullptr, GL_STREAM_DRAW);
+      glBindBuffer(GL_ARRAY_BUFFER, m_slotbuffer);
+      glBufferData(GL_ARRAY_BUFFER, SlotBytes(), nullptr, GL_STREAM_DRAW);
+      glBindBuffer(GL_ARRAY_BUFFER, m_buffer);
       m_streamat = 0;
     }
+    const GLint first = GLint(m_streamat / GLsizeiptr(sizeof(RVertex)));
     glBufferSubData(GL_ARRAY_BUFFER, m_streamat, bytes, vertices);
-    glDrawArrays(mode, GLint(m_streamat / GLsizeiptr(sizeof(RVertex))), count);
+    if (slots) {
+      glBindBuffer(GL_ARRAY_BUFFER, m_slotbuffer);
+      glBufferSubData(GL_ARRAY_BUFFER, GLintptr(first) * GLintptr(sizeof(float)),
+                      GLsizeiptr(count) * GLsizeiptr(sizeof(float)), slots);
+      glBindBuffer(GL_ARRAY_BUFFER, m_buffer);
+    }
+    if ((slots != nullptr) != m_slotattribute) {
+      m_slotattribute = slots != nullptr;
+      if (m_slotattribute)
+        glEnableVertexAttribArray(4);
+      else
+        glDisableVertexAttribArray(4);
+    }
+    glDrawArrays(mode, first, count);
     m_streamat += bytes;
     ++m_stats.st_drawcalls;
   }
@@ -641,13 +837,15 @@ private:
   int32_t m_depthbits;
   std::array<RGlProgram, kPrograms> m_programs{};
   RGlProgram* m_program = nullptr; // the current one
-  GLuint m_vertexarray = 0, m_buffer = 0;
+  GLuint m_vertexarray = 0, m_buffer = 0, m_slotbuffer = 0;
+  bool m_slotattribute = false;       // whether vertices take their slots from the slot buffer
   std::array<GLuint, 4> m_samplers{}; // {clamp, repeat} × {nearest, linear}
   GLint m_maxtexture = 2048, m_maxsamples = 0;
   GLsizeiptr m_streambytes = 0, m_streamat = 0;
 
   int32_t m_width = 0, m_height = 0, m_samples = 0;
-  GLuint m_backbuffer = 0, m_backcolour = 0, m_backdepth = 0, m_resolve = 0, m_resolvecolour = 0;
+  GLuint m_backbuffer = 0, m_backflat = 0, m_backcolour = 0, m_backtexture = 0, m_backdepth = 0;
+  GLuint m_resolve = 0, m_resolvetexture = 0;
 
   std::unordered_map<TTextureHandle, RGlTexture> m_textures;
   TTextureHandle m_lasthandle = 0;
@@ -657,10 +855,17 @@ private:
   RDeviceStates m_states;
   std::array<std::array<float, 16>, 3> m_transforms;
   bool m_dirtytexture = true, m_dirtystates = true;
-  uint64_t m_uniforms = 0; // counts changes of the transforms and the viewport
+  bool m_depthbound = false;                    // whether the bound framebuffer has the depth buffer
+  std::array<TTextureHandle, kSlots> m_bound{}; // on each unit; all ones: not known
+  uint64_t m_uniforms = 0; // counts changes of the transforms, the viewport and the filter
 
   bool m_batching = true;
   std::vector<RVertex> m_batch;
+  std::vector<float> m_batchslots;              // each batched vertex's slot
+  std::array<TTextureHandle, kSlots> m_slots{}; // the batch's textures, by slot
+  int32_t m_slotcount = 0;
+  TTextureHandle m_batchtexture = 0; // the texture of the batch's last draw
+  float m_runarea = 0;               // of the batch's last draws with that texture
   GLenum m_batchmode = GL_TRIANGLES; // what the batch holds
   RDeviceStats m_stats;
 };

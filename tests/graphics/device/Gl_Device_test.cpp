@@ -1,10 +1,14 @@
 // The render device on OpenGL through EGL (llvmpipe): what lands on which pixel, blending, the
 // opaque back buffer, batching, and the exact golden image of textured quads.
+#include "graphics/Function_Device.h"
 #include "graphics/Graphics_Device.h"
 #include "platform/Platform_Gl.h"
 #include "tests/graphics/device/Golden_Image.h"
+#include "tests/library/Function_Test_Support.h"
 #include "tests/support/Test_Platform.h"
+#include "world/Variable_World.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <gtest/gtest.h>
 
@@ -14,6 +18,8 @@ namespace {
 class GlDevice : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {
+    static const bool registered = (Register_Function_Device(), true);
+    (void)registered;
     // The same code generation on every CPU, so that images compare exactly.
     setenv("LP_NATIVE_VECTOR_WIDTH", "128", 1);
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
@@ -117,10 +123,113 @@ TEST_F(GlDevice, QuadsOfOneTextureAreOneDrawCall) {
   for (int32_t i = 0; i < 50; ++i) Quad(b, float(i % 60), 40);
   ASSERT_NE(GR_Read_Whole(), nullptr); // reading flushes
   EXPECT_EQ(device->Stats().st_drawcalls - before, 2);
-  // Alternating textures cannot batch.
+  // Small quads of textures that take turns share a call too.
   for (int32_t i = 0; i < 10; ++i) Quad(i % 2 ? a : b, float(i), 50);
   ASSERT_NE(GR_Read_Whole(), nullptr);
-  EXPECT_EQ(device->Stats().st_drawcalls - before, 12);
+  EXPECT_EQ(device->Stats().st_drawcalls - before, 3);
+}
+
+// Each texture of a batch of small quads whose textures take turns sits on a unit of its own, four
+// at most; what is drawn is what one call per quad draws.
+TEST_F(GlDevice, SmallQuadsOfTexturesTakingTurnsDrawAsOneCallEachDoes) {
+  GR_Set_RenderArea(64, 16);
+  GR_Set_Interpolation(false);
+  TBitmap32 holes(3, 2, 0xFFE0E0E0u);
+  holes.SetPixel(1, 0, 0x00FFFFFFu);
+  const int32_t ids[] = {GR_Texture_Create_Bitmap(Checker()), GR_Texture_Create_Bitmap(holes),
+                         GR_Texture_Create_Bitmap(TBitmap32(2, 3, 0xFF00FF00u)),
+                         GR_Texture_Create_Bitmap(TBitmap32(5, 1, 0xFFFF00FFu)),
+                         GR_Texture_Create_Bitmap(TBitmap32(1, 1, 0xFF0000FFu))};
+  auto frame = [&](bool batching, int64_t& calls) {
+    device->SetBatching(batching);
+    device->Clear(0xFF203040u, false);
+    const int64_t before = device->Stats().st_drawcalls;
+    for (int32_t i = 0; i < 40; ++i)
+      Quad(ids[i % 5], float(i * 3 % 58) + (i % 2 ? 0.5f : 0), float(i % 4 * 3));
+    std::unique_ptr<TBitmap32> shot = GR_Read_Whole();
+    calls = device->Stats().st_drawcalls - before;
+    return shot;
+  };
+  int64_t batched = 0, single = 0;
+  std::unique_ptr<TBitmap32> together = frame(true, batched), apart = frame(false, single);
+  ASSERT_NE(together, nullptr);
+  ASSERT_NE(apart, nullptr);
+  EXPECT_EQ(batched, 10); // a fifth texture starts the next call
+  EXPECT_EQ(single, 40);
+  EXPECT_EQ(together->s_data, apart->s_data);
+}
+
+// A tinted quad multiplies its texels by its colour, in a batch with white ones or alone; white
+// quads show the texels as they are.
+TEST_F(GlDevice, TintedQuadsMultiplyAndWhiteOnesShowTheTexels) {
+  GR_Set_RenderArea(32, 8);
+  GR_Set_Interpolation(false);
+  device->Clear(0xFF000000u, false);
+  const TBitmap32 checker = Checker();
+  const int32_t id = GR_Texture_Create_Bitmap(checker);
+  const int32_t other = GR_Texture_Create_Bitmap(TBitmap32(1, 1, 0xFFFFFFFFu));
+  Quad(id, 0, 0);
+  Quad(id, 4, 0, 0xFF808080u); // the same batch
+  Quad(other, 31, 7);          // ends it
+  Quad(id, 8, 0);
+  Quad(other, 31, 7);
+  Quad(id, 12, 0, 0xFF808080u);
+  std::unique_ptr<TBitmap32> shot = GR_Read_Whole();
+  ASSERT_NE(shot, nullptr);
+  auto tinted = [](uint32_t texel) {
+    uint32_t out = 0xFF000000u;
+    for (int shift = 0; shift < 24; shift += 8)
+      out |= uint32_t(std::lround((texel >> shift & 255) * 128 / 255.0)) << shift;
+    return out;
+  };
+  auto near = [](uint32_t actual, uint32_t expected) {
+    for (int shift = 0; shift < 32; shift += 8)
+      if (std::abs(int32_t(actual >> shift & 255) - int32_t(expected >> shift & 255)) > 1) return false;
+    return true;
+  };
+  for (int32_t y = 0; y < 4; ++y)
+    for (int32_t x = 0; x < 4; ++x) {
+      const uint32_t texel = checker.GetPixel(x, y);
+      EXPECT_EQ(shot->GetPixel(x, y), texel);
+      EXPECT_EQ(shot->GetPixel(8 + x, y), texel);
+      EXPECT_PRED2(near, shot->GetPixel(4 + x, y), tinted(texel));
+      EXPECT_PRED2(near, shot->GetPixel(12 + x, y), tinted(texel));
+    }
+}
+
+// Four samples smooth a slanted edge where the context can multisample and fall back to none where
+// it cannot; the blend mode set before the reset holds after it.
+TEST_F(GlDevice, AResetWithFourSamplesSmoothsEdgesAndKeepsTheStates) {
+  GR_Set_RenderArea(32, 32);
+  GR_Set_BlendMode(1); // add
+  // Grey pixels along the slanted edge of a white triangle on black; the add mode shows in the
+  // corner, where two grey squares add up.
+  auto draw = [this](int32_t& partial) {
+    device->Clear(0xFF000000u, false);
+    Rectangle(0, 0, 4, 4, 0xFF404040u);
+    Rectangle(0, 0, 4, 4, 0xFF404040u);
+    const RVertex triangle[3] = {{3.5f, 3.5f, 0, 0, 0, 0, 0xFFFFFFFFu},
+                                 {27.5f, 3.5f, 0, 0, 0, 0, 0xFFFFFFFFu},
+                                 {3.5f, 27.5f, 0, 0, 0, 0, 0xFFFFFFFFu}};
+    device->Draw(TPrimitive::TriangleList, triangle, 3);
+    std::unique_ptr<TBitmap32> shot = GR_Read_Whole();
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(shot->GetPixel(1, 1), 0xFF808080u);
+    partial = 0;
+    for (int32_t y = 4; y < 32; ++y)
+      for (int32_t x = 4; x < 32; ++x) partial += (shot->GetPixel(x, y) & 0xFF) % 0xFF != 0;
+  };
+  const bool multisampled = (GameVariables().gv_displayaa & 4) != 0;
+  CallFunction("display_reset", {4});
+  ASSERT_TRUE(GR_D3D_Reset());
+  EXPECT_EQ(GraphicsDevice().gd_aa, multisampled ? 4 : 0);
+  int32_t partial = 0;
+  draw(partial);
+  if (multisampled) EXPECT_GT(partial, 10);
+  CallFunction("display_reset", {0});
+  ASSERT_TRUE(GR_D3D_Reset());
+  draw(partial);
+  EXPECT_EQ(partial, 0);
 }
 
 // Integer and half positions, nearest filtering, a texture with see-through pixels whose size is

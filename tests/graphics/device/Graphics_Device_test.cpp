@@ -265,6 +265,25 @@ TEST_F(DeviceLogic, ResetFreesRenderTargetsKeepsTexturesAndFallsBackFromAntiAlia
   EXPECT_EQ(GraphicsDevice().gd_aa, 0);
 }
 
+TEST_F(DeviceLogic, AResetAppliesEveryRenderStateAgain) {
+  Start();
+  GR_Set_Synchronization(true);
+  GR_Set_Interpolation(false);
+  GR_Set_TextureBlending(false);
+  GR_Set_BlendMode(1);
+  // As a device that lost everything.
+  log.states.clear();
+  log.synchronization = false;
+  ASSERT_TRUE(GR_D3D_Reset());
+  ASSERT_FALSE(log.states.empty());
+  const RDeviceStates& states = log.states.back();
+  EXPECT_FALSE(states.ds_linear);
+  EXPECT_FALSE(states.ds_modulate);
+  EXPECT_EQ(states.ds_blendsrc, kBlendSrcAlpha);
+  EXPECT_EQ(states.ds_blenddest, kBlendOne);
+  EXPECT_TRUE(log.synchronization);
+}
+
 TEST_F(DeviceLogic, AResetThatFailsThreeTimesLosesTheDevice) {
   Start();
   GraphicsDevice().gd_aa = 4;

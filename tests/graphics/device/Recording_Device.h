@@ -28,6 +28,7 @@ struct RDeviceLog {
   std::vector<RLoad> loads;
   std::vector<RDeviceStates> states;
   std::vector<RRect> reads;
+  bool synchronization = false;
   int32_t resetsToFail = 0;
 };
 
@@ -75,7 +76,7 @@ public:
     return true;
   }
   bool Present(const RRect&, const RRect&, int32_t, int32_t, uint32_t) override { return Note("present"); }
-  void SetSynchronization(bool) override {}
+  void SetSynchronization(bool wait) override { m_log.synchronization = wait; }
   void WaitForRetrace() override {}
   void SetBatching(bool) override {}
   RDeviceStats Stats() const override { return {}; }
