@@ -129,7 +129,9 @@ void Check(CFuzzWorld& world, std::string_view text, bool isexpression) {
   auto form = std::move(code.i_machine);
   const ROutcome tree = Run(world, code);
   code.i_machine = std::move(form);
-  if (machine.o_ok != tree.o_ok || machine.o_error != tree.o_error || !Same(machine.o_result, tree.o_result))
+  // A failed run's result is replaced by its callers, so only the result of a success counts.
+  if (machine.o_ok != tree.o_ok || machine.o_error != tree.o_error ||
+      (machine.o_ok && !Same(machine.o_result, tree.o_result)))
     std::abort();
 }
 
