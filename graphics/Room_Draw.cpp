@@ -120,17 +120,19 @@ struct RDrawsByEvent {
 
 // Its draw event when its object has one (directly or through a parent), else its sprite. Not
 // culled: the device clips.
+// The drawing depth is set only when something is drawn: whatever comes next sets its own.
 void DrawInstance(CInstance* inst, RDrawsByEvent& known) {
-  SetDrawingDepth(std::min(inst->i_depth, 11000.0));
   const CObject* object = Objects().Get(inst->i_objectindex);
   if (object != known.de_object) known = {object, object && object->HasEventRecursive(ev_draw)};
   if (known.de_answer) {
     known = {};
+    SetDrawingDepth(std::min(inst->i_depth, 11000.0));
     PerformEvent(inst, inst, ev_draw, 0);
     return;
   }
   const CSprite* spr = Sprites().Get(inst->i_spriteindex);
   if (!spr) return;
+  SetDrawingDepth(std::min(inst->i_depth, 11000.0));
   const int32_t frame = FrameOf(inst->i_imageindex);
   if (inst->i_imagescalex == 1 && inst->i_imagescaley == 1 && inst->i_imageangle == 0 &&
       inst->i_imageblend == 0xFFFFFF && inst->i_imagealpha == 1)

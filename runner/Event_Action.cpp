@@ -167,6 +167,22 @@ int32_t Run_Block(const CEvent& event, int32_t a, CInstance* self, CInstance* ot
   return at + 1;
 }
 
+// An event of one code action for self, the commonest kind of event, run as Run_Action_At runs it
+// but without the walk of the general case; false, having done nothing, for any other event.
+bool Run_SingleCode(const CEvent& event, CInstance* self, CInstance* other) {
+  if (event.e_actions.size() != 1 || !self) return false;
+  const CAction& action = event.e_actions.front();
+  if (action.act_kind == CAction::kBeginBlock || action.act_kind == CAction::kRepeat ||
+      action.act_kind == CAction::kExit || action.act_isquestion ||
+      action.act_exetype == CAction::kExeFunction || (action.act_useapplyto && action.act_who != -1))
+    return false;
+  if (Pending()) return true;
+  SetCurrentAction(0);
+  RValue result;
+  RunCodeAction(self, other, action, result);
+  return true;
+}
+
 } // namespace
 
 bool RunCodeReporting(CInstance* self, CInstance* other, const CCode& code, RValue& result) {
@@ -176,9 +192,10 @@ bool RunCodeReporting(CInstance* self, CInstance* other, const CCode& code, RVal
   return false;
 }
 
-// Run_Action_At ends the list itself when the index passes its end.
 void Run_Actions(const CEvent& event, CInstance* self, CInstance* other) {
-  for (int32_t at = 0; at != kEndMarker;) at = Run_Action_At(event, at, self, other);
+  int32_t at = 0;
+  if (Run_SingleCode(event, self, other)) at = 1;
+  for (; at < event.Number();) at = Run_Action_At(event, at, self, other);
 }
 
 int32_t Run_Action_At(const CEvent& event, int32_t a, CInstance* self, CInstance* other) {
