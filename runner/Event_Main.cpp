@@ -155,7 +155,7 @@ void Dispatch(int32_t type, int32_t number) {
     if (!event) return;
     const CInstanceSnapshot instances = InstancesOf(object);
     for (size_t k = 0; k < instances.size(); ++k) {
-      if (k + kPrefetchAhead < instances.size()) PrefetchInstance(instances[k + kPrefetchAhead]);
+      if (k + kPrefetchAhead < instances.size()) PrefetchInstance(instances[k + kPrefetchAhead], 3);
       if (k + kPrefetchAhead / 2 < instances.size()) PrefetchVariables(instances[k + kPrefetchAhead / 2]);
       CInstance* inst = instances[k];
       if (inst->i_marked) continue;

@@ -56,11 +56,12 @@ private:
   std::vector<CInstance*> s_items;
 };
 // Passes over thousands of instances find each one outside the cache: they ask for the first lines
-// of an instance, where the state every pass reads lies, this many instances ahead of its turn.
+// of an instance this many instances ahead of its turn: the two where the state every pass reads
+// lies, and for events the third, with the head of the variable list.
 constexpr size_t kPrefetchAhead = 4;
-inline void PrefetchInstance(const CInstance* inst) {
+inline void PrefetchInstance(const CInstance* inst, size_t lines = 2) {
   const char* at = reinterpret_cast<const char*>(inst);
-  for (size_t line = 0; line < 3; ++line) __builtin_prefetch(at + line * 64);
+  for (size_t line = 0; line < lines; ++line) __builtin_prefetch(at + line * 64);
 }
 // The instances of object in the played room as they are now.
 CInstanceSnapshot InstancesOf(int32_t object);
