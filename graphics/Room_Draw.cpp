@@ -111,17 +111,28 @@ void DrawTile(const RTile& t, const RArea& r) {
     DrawPart(*back, t.xo, t.yo, t.w, t.h, t.x, t.y, t.xscale, t.yscale, t.blend, t.alpha);
 }
 
+// Whether the last object asked about draws through a draw event. Only an event can change events
+// and parents while the room is drawn, so the answer holds until an event runs.
+struct RDrawsByEvent {
+  const CObject* de_object = nullptr;
+  bool de_answer = false;
+};
+
 // Its draw event when its object has one (directly or through a parent), else its sprite. Not
 // culled: the device clips.
-void DrawInstance(CInstance* inst) {
-  SetDrawingDepth(std::min(inst->i_depth, 11000.0));
-  const CObject* object = inst->Object();
-  if (object && object->HasEventRecursive(ev_draw)) {
+// The drawing depth is set only when something is drawn: whatever comes next sets its own.
+void DrawInstance(CInstance* inst, RDrawsByEvent& known) {
+  const CObject* object = Objects().Get(inst->i_objectindex);
+  if (object != known.de_object) known = {object, object && object->HasEventRecursive(ev_draw)};
+  if (known.de_answer) {
+    known = {};
+    SetDrawingDepth(std::min(inst->i_depth, 11000.0));
     PerformEvent(inst, inst, ev_draw, 0);
     return;
   }
   const CSprite* spr = Sprites().Get(inst->i_spriteindex);
   if (!spr) return;
+  SetDrawingDepth(std::min(inst->i_depth, 11000.0));
   const int32_t frame = FrameOf(inst->i_imageindex);
   if (inst->i_imagescalex == 1 && inst->i_imagescaley == 1 && inst->i_imageangle == 0 &&
       inst->i_imageblend == 0xFFFFFF && inst->i_imagealpha == 1)
@@ -137,6 +148,7 @@ void DrawInstance(CInstance* inst) {
 void MergeByDepth(CRoom& room, const RArea& r) {
   size_t i = 0, j = 0;
   double p = Particles ? Particles->HighestDepth() : kNoParticles;
+  RDrawsByEvent known;
   for (;;) {
     while (i < room.r_instance.size() && (room.r_instance[i]->i_marked || !room.r_instance[i]->i_visible))
       ++i;
@@ -152,7 +164,13 @@ void MergeByDepth(CRoom& room, const RArea& r) {
     } else if (!instance || (tile && room.r_tile[j].depth > room.r_instance[i]->i_depth)) {
       DrawTile(room.r_tile[j++], r);
     } else {
-      DrawInstance(room.r_instance[i++].get());
+      // Thousands of instances lie outside the cache: the next ones are asked for ahead of their turn.
+      if (i + 4 < room.r_instance.size()) {
+        const char* ahead = reinterpret_cast<const char*>(room.r_instance[i + 4].get());
+        __builtin_prefetch(ahead);
+        __builtin_prefetch(ahead + 64);
+      }
+      DrawInstance(room.r_instance[i++].get(), known);
     }
   }
 }

@@ -1,5 +1,6 @@
 #include "runner/Event_Action.h"
 
+#include "runner/Event_Main.h"
 #include "script/Code_Error.h"
 #include "script/Code_Exec.h"
 #include "script/Code_Function.h"
@@ -26,13 +27,12 @@ void SetCurrentAction(int32_t a) {
   CurrentEvent().event_action = a;
 }
 
-// The instances an object apply-to reaches: the object and its descendants, unmarked, as they are
-// now (the actions may create or destroy instances).
-std::vector<CInstance*> ApplyTargets(int32_t object) {
-  std::vector<CInstance*> targets;
-  if (CRoom* room = PlayState().ps_room)
-    for (CInstance* inst : room->ObjectListRecursive(object)) targets.push_back(inst);
-  return targets;
+// The instances an object apply-to reaches: the object and its descendants as they are now (the
+// actions may create or destroy instances).
+CInstanceSnapshot ApplyTargets(int32_t object) {
+  static const std::vector<CInstance*> none;
+  CRoom* room = PlayState().ps_room;
+  return CInstanceSnapshot(room ? room->ObjectListRecursive(object) : none);
 }
 
 bool IsObjectTarget(int32_t who) {
@@ -82,8 +82,9 @@ void CallActionFunction(CInstance* self, CInstance* other, const CAction& action
 bool RunCodeAction(CInstance* self, CInstance* other, const CAction& action, RValue& result) {
   if (action.act_exetype != CAction::kExeCode || !action.act_codecode) return false;
   const int32_t count = action.act_argumentcount;
-  const bool savedRelative = PlayState().ps_argumentrelative;
-  SetRelative(action);
+  RPlayState& play = PlayState();
+  const bool savedRelative = play.ps_argumentrelative;
+  play.ps_argumentrelative = action.act_userelative && action.act_relative;
   result = RValue();
   if (count == 0) {
     RunCodeReporting(self, other, *action.act_codecode, result);
@@ -94,7 +95,7 @@ bool RunCodeAction(CInstance* self, CInstance* other, const CAction& action, RVa
     RunCodeReporting(self, other, *action.act_codecode, result);
     for (int32_t i = 0; i < count; ++i) Arguments[i] = std::move(saved[i]);
   }
-  PlayState().ps_argumentrelative = savedRelative;
+  play.ps_argumentrelative = savedRelative;
   return true;
 }
 
@@ -109,9 +110,8 @@ int32_t Skip_Block(const CEvent& event, int32_t i) {
   return at < event.Number() ? at + 1 : kEndMarker;
 }
 
-int32_t Run_Normal(const CEvent& event, int32_t a, CInstance* self, CInstance* other) {
+int32_t Run_Normal(const CAction& action, int32_t a, CInstance* self, CInstance* other) {
   SetCurrentAction(a);
-  const CAction& action = *event.Action(a);
   if (action.act_kind == CAction::kExit) return kEndMarker;
   const int32_t who = action.act_useapplyto ? action.act_who : -1;
   if (who == -1) {
@@ -167,6 +167,22 @@ int32_t Run_Block(const CEvent& event, int32_t a, CInstance* self, CInstance* ot
   return at + 1;
 }
 
+// An event of one code action for self, the commonest kind of event, run as Run_Action_At runs it
+// but without the walk of the general case; false, having done nothing, for any other event.
+bool Run_SingleCode(const CEvent& event, CInstance* self, CInstance* other) {
+  if (event.e_actions.size() != 1 || !self) return false;
+  const CAction& action = event.e_actions.front();
+  if (action.act_kind == CAction::kBeginBlock || action.act_kind == CAction::kRepeat ||
+      action.act_kind == CAction::kExit || action.act_isquestion ||
+      action.act_exetype == CAction::kExeFunction || (action.act_useapplyto && action.act_who != -1))
+    return false;
+  if (Pending()) return true;
+  SetCurrentAction(0);
+  RValue result;
+  RunCodeAction(self, other, action, result);
+  return true;
+}
+
 } // namespace
 
 bool RunCodeReporting(CInstance* self, CInstance* other, const CCode& code, RValue& result) {
@@ -177,12 +193,14 @@ bool RunCodeReporting(CInstance* self, CInstance* other, const CCode& code, RVal
 }
 
 void Run_Actions(const CEvent& event, CInstance* self, CInstance* other) {
-  for (int32_t at = 0; at < event.Number();) at = Run_Action_At(event, at, self, other);
+  int32_t at = 0;
+  if (Run_SingleCode(event, self, other)) at = 1;
+  for (; at < event.Number();) at = Run_Action_At(event, at, self, other);
 }
 
 int32_t Run_Action_At(const CEvent& event, int32_t a, CInstance* self, CInstance* other) {
   if (a >= event.Number() || a < 0 || Pending()) return kEndMarker;
-  const CAction& action = *event.Action(a);
+  const CAction& action = event.e_actions[size_t(a)];
   int32_t next;
   if (action.act_kind == CAction::kBeginBlock)
     next = Run_Block(event, a, self, other);
@@ -191,7 +209,7 @@ int32_t Run_Action_At(const CEvent& event, int32_t a, CInstance* self, CInstance
   else if (action.act_isquestion)
     next = Run_Question(event, a, self, other);
   else
-    next = Run_Normal(event, a, self, other);
+    next = Run_Normal(action, a, self, other);
   return Pending() ? kEndMarker : next;
 }
 

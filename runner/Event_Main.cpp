@@ -8,7 +8,9 @@
 #include "world/World_Report.h"
 #include "world/World_Run.h"
 
+#include <algorithm>
 #include <memory>
+#include <ranges>
 #include <vector>
 
 namespace vl {
@@ -61,10 +63,7 @@ void Perform_Event_All(int32_t type, int32_t number) {
   CRoom* room = PlayState().ps_room;
   if (New_Room != kRoomNone || !room) return;
   // Events may create or destroy instances; the instances present now are the ones visited.
-  std::vector<CInstance*> snapshot;
-  snapshot.reserve(size_t(room->Number()));
-  for (const auto& inst : room->r_instance) snapshot.push_back(inst.get());
-  for (CInstance* inst : snapshot)
+  for (CInstance* inst : AllInstances())
     if (!inst->i_marked) Perform_Event_Object(inst, inst, inst->i_objectindex, type, number);
 }
 
@@ -93,10 +92,60 @@ const std::vector<int32_t>& EventList(int32_t type, int32_t number) {
   return number >= 0 && number < int32_t(lists.size()) ? lists[size_t(number)] : none;
 }
 
-std::vector<CInstance*> InstancesOf(int32_t object) {
-  CRoom* room = PlayState().ps_room;
-  return room ? room->ObjectList(object) : std::vector<CInstance*>();
+namespace {
+
+// Buffers of finished snapshots; a few suffice, as passes nest only through events.
+std::vector<std::vector<CInstance*>> SpareBuffers;
+constexpr size_t kSpareBuffers = 8;
+
+std::vector<CInstance*> TakeBuffer() {
+  if (SpareBuffers.empty()) return {};
+  std::vector<CInstance*> buffer = std::move(SpareBuffers.back());
+  SpareBuffers.pop_back();
+  return buffer;
 }
+
+const std::vector<CInstance*> NoInstances;
+
+} // namespace
+
+CInstanceSnapshot::CInstanceSnapshot(const std::vector<CInstance*>& list) : s_items(TakeBuffer()) {
+  s_items.assign(list.begin(), list.end());
+}
+
+CInstanceSnapshot::CInstanceSnapshot(const std::vector<std::unique_ptr<CInstance>>& list)
+    : s_items(TakeBuffer()) {
+  const auto pointers = list | std::views::transform([](const auto& inst) { return inst.get(); });
+  s_items.assign(pointers.begin(), pointers.end());
+}
+
+CInstanceSnapshot::~CInstanceSnapshot() {
+  if (SpareBuffers.size() >= kSpareBuffers) return;
+  s_items.clear();
+  SpareBuffers.push_back(std::move(s_items));
+}
+
+CInstanceSnapshot InstancesOf(int32_t object) {
+  CRoom* room = PlayState().ps_room;
+  return CInstanceSnapshot(room ? room->ObjectList(object) : NoInstances);
+}
+
+CInstanceSnapshot AllInstances() {
+  CRoom* room = PlayState().ps_room;
+  return room ? CInstanceSnapshot(room->r_instance) : CInstanceSnapshot(NoInstances);
+}
+
+namespace {
+
+// The first variables of an instance asked for earlier, which its event is likely to read.
+void PrefetchVariables(const CInstance* inst) {
+  const std::vector<RVariable>& vars = inst->i_vars.v_vars;
+  const char* at = reinterpret_cast<const char*>(vars.data());
+  const size_t bytes = std::min<size_t>(vars.size() * sizeof(RVariable), 256);
+  for (size_t line = 0; line < bytes; line += 64) __builtin_prefetch(at + line);
+}
+
+} // namespace
 
 // The instances of one object share the event, so it is looked up once per object.
 void Dispatch(int32_t type, int32_t number) {
@@ -104,7 +153,11 @@ void Dispatch(int32_t type, int32_t number) {
     int32_t owner = -1;
     const CEvent* event = Find_Event(object, type, number, &owner);
     if (!event) return;
-    for (CInstance* inst : InstancesOf(object)) {
+    const CInstanceSnapshot instances = InstancesOf(object);
+    for (size_t k = 0; k < instances.size(); ++k) {
+      if (k + kPrefetchAhead < instances.size()) PrefetchInstance(instances[k + kPrefetchAhead], 3);
+      if (k + kPrefetchAhead / 2 < instances.size()) PrefetchVariables(instances[k + kPrefetchAhead / 2]);
+      CInstance* inst = instances[k];
       if (inst->i_marked) continue;
       if (inst->i_objectindex == object)
         Perform_Found(inst, inst, *event, owner, type, number);

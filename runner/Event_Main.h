@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace vl {
@@ -36,9 +37,36 @@ constexpr std::array<int32_t, kEventTypes> kEventListBound = {0,   0,   12, 16, 
 // collision pairs; built when the game starts.
 void Build_EventLists();
 const std::vector<int32_t>& EventList(int32_t type, int32_t number);
-// The instances of object in the played room as they are now: events may add instances to the
-// lists being walked.
-std::vector<CInstance*> InstancesOf(int32_t object);
+// A list of instances as it is now, for a pass whose events may add instances to the list or take
+// them out of it. The buffers are kept for later passes, so that a pass allocates nothing once the
+// room has reached its size.
+class CInstanceSnapshot {
+public:
+  explicit CInstanceSnapshot(const std::vector<CInstance*>& list);
+  explicit CInstanceSnapshot(const std::vector<std::unique_ptr<CInstance>>& list);
+  ~CInstanceSnapshot();
+  CInstanceSnapshot(const CInstanceSnapshot&) = delete;
+  CInstanceSnapshot& operator=(const CInstanceSnapshot&) = delete;
+  CInstance* const* begin() const { return s_items.data(); }
+  CInstance* const* end() const { return s_items.data() + s_items.size(); }
+  size_t size() const { return s_items.size(); }
+  CInstance* operator[](size_t i) const { return s_items[i]; }
+
+private:
+  std::vector<CInstance*> s_items;
+};
+// Passes over thousands of instances find each one outside the cache: they ask for the first lines
+// of an instance this many instances ahead of its turn: the two where the state every pass reads
+// lies, and for events the third, with the head of the variable list.
+constexpr size_t kPrefetchAhead = 4;
+inline void PrefetchInstance(const CInstance* inst, size_t lines = 2) {
+  const char* at = reinterpret_cast<const char*>(inst);
+  for (size_t line = 0; line < lines; ++line) __builtin_prefetch(at + line * 64);
+}
+// The instances of object in the played room as they are now.
+CInstanceSnapshot InstancesOf(int32_t object);
+// Every active instance of the played room as it is now, in room order.
+CInstanceSnapshot AllInstances();
 // The event for every unmarked instance of every object in its list, each as self and other.
 void Dispatch(int32_t type, int32_t number);
 // Visits the objects of the list (type, number) in ascending order, each at most once, taking the

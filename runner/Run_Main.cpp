@@ -48,15 +48,6 @@ bool Pending() {
   return New_Room != kRoomNone;
 }
 
-std::vector<CInstance*> AllInstances() {
-  std::vector<CInstance*> all;
-  if (CRoom* room = Room()) {
-    all.reserve(size_t(room->Number()));
-    for (const auto& inst : room->r_instance) all.push_back(inst.get());
-  }
-  return all;
-}
-
 // Compiles and runs a piece of creation code with RunCodeOrError; the texts say where it failed.
 void RunCreationCode(const std::string& text, CInstance* self, const std::string& place) {
   CCode code(text, false);
@@ -87,11 +78,18 @@ void Run_LibraryInit() {
   }
 }
 
+// Most instances neither accelerate, follow a path nor move: each call is made only when it can
+// change something.
 void Move_Instances() {
-  for (CInstance* inst : AllInstances()) {
-    inst->Adapt_Speed();
-    if (inst->Adapt_Path() && !inst->i_marked) Perform_Event(inst, inst, ev_other, ev_end_of_path);
-    inst->SetPosition(inst->i_x + inst->i_hspeed, inst->i_y + inst->i_vspeed);
+  const CInstanceSnapshot instances = AllInstances();
+  for (size_t k = 0; k < instances.size(); ++k) {
+    if (k + kPrefetchAhead < instances.size()) PrefetchInstance(instances[k + kPrefetchAhead]);
+    CInstance* inst = instances[k];
+    if (inst->i_friction != 0 || inst->i_gravity != 0) inst->Adapt_Speed();
+    if (inst->i_pathindex >= 0 && inst->Adapt_Path() && !inst->i_marked)
+      Perform_Event(inst, inst, ev_other, ev_end_of_path);
+    const double x = inst->i_x + inst->i_hspeed, y = inst->i_y + inst->i_vspeed;
+    if (x != inst->i_x || y != inst->i_y) inst->SetPosition(x, y);
   }
 }
 
@@ -129,7 +127,10 @@ void Frame_Cycle() {
 
 // A sprite without images has nothing to wrap: the index only advances.
 void Animate_Instances() {
-  for (CInstance* inst : AllInstances()) {
+  const CInstanceSnapshot instances = AllInstances();
+  for (size_t k = 0; k < instances.size(); ++k) {
+    if (k + kPrefetchAhead < instances.size()) PrefetchInstance(instances[k + kPrefetchAhead]);
+    CInstance* inst = instances[k];
     inst->i_imageindex += inst->i_imagespeed;
     const int32_t images = inst->ImageNumber();
     if (images <= 0 || std::floor(inst->i_imageindex) < images) continue;
@@ -351,7 +352,10 @@ void Run_Step() {
   // Keys held when the window lost the keyboard would otherwise stay held.
   if (!IO_WindowActive()) StepInput().Clear();
   CRoom* room = Room(); // F6 may have loaded another
-  for (const auto& inst : room->r_instance) {
+  for (size_t k = 0; k < room->r_instance.size(); ++k) {
+    if (k + kPrefetchAhead < room->r_instance.size())
+      PrefetchInstance(room->r_instance[k + kPrefetchAhead].get());
+    CInstance* inst = room->r_instance[k].get();
     inst->i_xprevious = inst->i_x;
     inst->i_yprevious = inst->i_y;
     inst->SetPathPositionPrevious(inst->i_pathposition);
@@ -504,7 +508,9 @@ void Advance_TimeLine(CInstance* inst) {
 } // namespace
 
 void Handle_TimeLines() {
-  for (CInstance* inst : AllInstances()) Advance_TimeLine(inst);
+  if (TimeLines().Count() == 0) return; // a game without time lines need not visit its instances
+  for (CInstance* inst : AllInstances())
+    if (inst->i_timelineindex >= 0) Advance_TimeLine(inst);
 }
 
 void Handle_Alarms() {

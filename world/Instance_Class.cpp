@@ -170,6 +170,7 @@ CObject* CInstance::Object() const {
 }
 
 int32_t CInstance::ImageNumber() const {
+  if (i_spriteindex < 0) return 0; // no sprite has a negative index: spares the look-up every step
   RSpriteShape shape;
   const CSpriteShapes* shapes = SpriteShapes();
   return shapes && shapes->Shape(i_spriteindex, shape) ? shape.ss_images : 0;
@@ -248,10 +249,6 @@ void CInstance::SetVSpeed(double v) {
 
 void CInstance::SetPathPosition(double v) {
   i_pathposition = v >= 0 ? std::min(v, 1.0) : 0;
-}
-
-void CInstance::SetPathPositionPrevious(double v) {
-  i_pathpositionprevious = v >= 0 ? std::min(v, 1.0) : 0;
 }
 
 void CInstance::SetPosition(double x, double y) {

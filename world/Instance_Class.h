@@ -6,6 +6,7 @@
 #include "script/Variable_Class.h"
 #include "world/Sprite_Shape.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -33,7 +34,7 @@ void SetBoxWatch(CBoxWatch* watch);
 // A second watch, for the grids of the interaction queries, which live across steps.
 void SetIndexBoxWatch(CBoxWatch* watch);
 
-class CInstance {
+class alignas(64) CInstance {
 public:
   enum : int32_t { kPathStop = 0, kPathRestart = 1, kPathContinue = 2, kPathReverse = 3 };
 
@@ -63,7 +64,7 @@ public:
   void SetHSpeed(double v);
   void SetVSpeed(double v);
   void SetPathPosition(double v);
-  void SetPathPositionPrevious(double v);
+  void SetPathPositionPrevious(double v) { i_pathpositionprevious = v >= 0 ? std::min(v, 1.0) : 0; }
   void SetPosition(double x, double y);
 
   int32_t GetAlarm(int32_t i) const { return i >= 0 && i < kAlarms ? i_timer[size_t(i)] : -1; }
@@ -93,44 +94,47 @@ public:
   void Update_DirectionSpeed();
   void Update_HVSpeed();
 
-  int32_t i_id = 0;
-  int32_t i_spriteindex = -1;
+  // Every step walks all instances several times and reads these: they come first, so that a pass
+  // touches two cache lines of an instance rather than one line per field.
+  double i_x = 0, i_y = 0;
+  double i_xprevious = 0, i_yprevious = 0;
+  double i_hspeed = 0, i_vspeed = 0;
+  double i_friction = 0;
+  double i_gravity = 0;
+  double i_pathposition = 0;
+  double i_pathpositionprevious = 0;
+  double i_depth = 0;
   double i_imageindex = 0;
   double i_imagespeed = 1;
+  int32_t i_objectindex = -1;
+  int32_t i_spriteindex = -1;
+  int32_t i_pathindex = -1;
+  int32_t i_timelineindex = -1;
+  bool i_marked = false;
+  bool i_visible = true;
+  bool i_deactivated = false;
+  bool i_solid = false;
+
+  CVariableList i_vars;
+  int32_t i_id = 0;
+  int32_t i_maskindex = -1;
+  RBounds i_bbox{kNoBox, kNoBox, kNoBox, kNoBox};
   double i_imagescalex = 1;
   double i_imagescaley = 1;
   double i_imageangle = 0;
   double i_imagealpha = 1;
   uint32_t i_imageblend = 0xFFFFFF;
-  int32_t i_maskindex = -1;
-  double i_depth = 0;
-  double i_x = 0, i_y = 0;
+  bool i_persistent = false;
   double i_xstart = 0, i_ystart = 0;
-  double i_xprevious = 0, i_yprevious = 0;
   double i_direction = 0;
   double i_speed = 0;
-  double i_friction = 0;
   double i_gravitydir = 270;
-  double i_gravity = 0;
-  double i_hspeed = 0, i_vspeed = 0;
-  RBounds i_bbox{kNoBox, kNoBox, kNoBox, kNoBox};
-  bool i_visible = true;
-  bool i_solid = false;
-  bool i_persistent = false;
-  int32_t i_objectindex = -1;
   std::array<int32_t, kAlarms> i_timer{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
-  CVariableList i_vars;
-  bool i_marked = false;
-  bool i_deactivated = false;
-  int32_t i_pathindex = -1;
-  double i_pathposition = 0;
-  double i_pathpositionprevious = 0;
   double i_pathspeed = 0;
   double i_pathscale = 1;
   double i_pathorientation = 0;
   int32_t i_pathend = kPathStop;
   double i_pathxstart = 0, i_pathystart = 0;
-  int32_t i_timelineindex = -1;
   double i_timelineposition = 0;
   double i_timelinespeed = 1;
   bool i_timelinerunning = false;

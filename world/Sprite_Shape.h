@@ -38,7 +38,7 @@ struct RMaskPlace {
 class CSpriteShapes {
 public:
   virtual ~CSpriteShapes() = default;
-  // False when the sprite does not exist.
+  // False when the sprite does not exist; no sprite has a negative index.
   virtual bool Shape(int32_t sprite, RSpriteShape& shape) const = 0;
   virtual bool MaskPoint(const RMaskPlace& place, int32_t x, int32_t y) const = 0;
   virtual bool MaskRectangle(const RMaskPlace& place, int32_t x1, int32_t y1, int32_t x2,

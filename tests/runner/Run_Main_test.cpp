@@ -245,6 +245,36 @@ TEST_F(Step, AnimationWithoutImagesAdvancesWithoutEnding) {
   EXPECT_DOUBLE_EQ(inst->i_imageindex, 2.0);
 }
 
+// Each instance moves as its own motion says, whatever the others do; one at rest keeps its place.
+TEST_F(Step, InstancesMoveByTheirSpeedFrictionAndGravity) {
+  struct RCase {
+    const char* motion;
+    double x, y, speed;
+  };
+  const RCase cases[] = {
+      {"", 10, 20, 0},
+      {"hspeed = 3", 13, 20, 3},
+      {"speed = 4; friction = 1", 13, 20, 3},
+      {"speed = 1; friction = 2", 10, 20, 0},
+      {"gravity = 2", 10, 22, 2},
+      {"vspeed = -1; gravity = 0.5; gravity_direction = 90", 10, 18.5, 1.5},
+  };
+  Room();
+  const int32_t obj = Object("obj");
+  On(obj, ev_step, 1, {"x = 10; y = 20"}); // the move follows the step events
+  for (const RCase& c : cases) Rooms().Get(0)->AddInstance(obj, 0, 0)->i_initcode = c.motion;
+  Compile();
+  Game_Start();
+  Run_Step();
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].motion);
+    const CInstance& inst = *Played().ObjectList(obj).at(i);
+    EXPECT_NEAR(inst.i_x, cases[i].x, 1e-9);
+    EXPECT_NEAR(inst.i_y, cases[i].y, 1e-9);
+    EXPECT_NEAR(inst.i_speed, cases[i].speed, 1e-9);
+  }
+}
+
 TEST_F(Step, DestroyedInstancesMissLaterEventsAndLeaveAtTheStepEnd) {
   Room();
   const int32_t obj = Object("obj");

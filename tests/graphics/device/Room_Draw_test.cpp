@@ -186,6 +186,28 @@ TEST_F(RoomDraw, DrawEventsMayAddAndDestroyInstances) {
   EXPECT_EQ(host.events[2].first, room.r_instance.back()->i_id);
 }
 
+// A draw event may take its object's draw event away and give one to another object: the instances
+// after it draw as their objects are then.
+TEST_F(RoomDraw, DrawEventsMayChangeHowTheNextInstancesDraw) {
+  Start(true, 100, 100);
+  const int32_t sprite = Sprite(4, 4, {kRed});
+  static int32_t changing = -1, given = -1;
+  changing = ObjectWithDrawEvent();
+  given = Objects().Add();
+  const CInstance* first = Instance(sprite, 0, 0, 10, changing);
+  Instance(sprite, 0, 0, 9, changing); // its sprite: the first took the event away
+  const CInstance* last = Instance(sprite, 0, 0, 8, given);
+  DrawEvents host;
+  host.onEvent = [](CInstance*) {
+    Objects().ClearEvent(changing, ev_draw, 0);
+    Objects().Get(given)->CreateEvent(ev_draw, 0)->AddCodeAction("x = 1");
+  };
+  SetPlayHost(&host);
+  Room_Draw();
+  EXPECT_EQ(Quads(), (std::vector<TTextureHandle>{SpriteTexture(sprite)}));
+  EXPECT_EQ(host.events, (std::vector<std::pair<int32_t, int32_t>>{{first->i_id, 0}, {last->i_id, 0}}));
+}
+
 TEST_F(RoomDraw, EachVisibleViewRunsTheDrawEventsWithViewCurrentSet) {
   Start(true, 200, 100);
   room.r_enableviews = true;
