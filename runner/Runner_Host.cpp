@@ -20,6 +20,14 @@ const std::string& CRunnerHost::ScriptName(int32_t n) const {
   return Scripts().Name(n);
 }
 
+const CCode* CRunnerHost::ScriptEntry(int32_t n, std::string_view& name) const {
+  const CScriptTable& scripts = Scripts();
+  const CScript* script = scripts.Get(n);
+  if (!script || !script->s_code || !script->s_code->i_compiled) return nullptr;
+  name = scripts.Name(n);
+  return script->s_code.get();
+}
+
 bool CRunnerHost::CallExtension(int32_t n, CInstance* self, CInstance* other, int32_t argc,
                                 const RValue* args, RValue& result) {
   return Extensions().Call(n, self, other, result, args, argc);

@@ -682,9 +682,9 @@ bool CRun::CallScriptReals(const RToken& n, const double* args, RValue& out) {
 bool CRun::RunScript(const RToken& n, CArgumentFrame& frame, RValue& out) {
   const int32_t argc = n.itemnumb;
   const int32_t script = n.ind - kFirstScriptFunction;
-  const CCode* code = Host->ScriptCode(script);
+  std::string_view name;
+  const CCode* code = Host->ScriptEntry(script, name);
   if (!code) return false;
-  const std::string& name = Host->ScriptName(script);
   frame.Enter(argc, name);
   out = RValue();
   // A script body runs without the entry checks that cannot fail here.
@@ -1144,30 +1144,21 @@ int CRun::Exec(const RToken& n) {
 }
 
 namespace {
-// The value temporaries of runs whose instructions need them, claimed as a stack since runs nest;
-// a frame is cleared as it is given back, so that its strings go.
-std::vector<std::unique_ptr<RValue[]>> ValueFrames;
-size_t ValueFramesInUse = 0;
-
+// The value temporaries of a run, on its stack, as many as its instructions use.
 class CValueFrame {
 public:
   explicit CValueFrame(int32_t count) : f_count(count) {
-    if (!count) return;
-    if (ValueFramesInUse == ValueFrames.size())
-      ValueFrames.push_back(std::make_unique<RValue[]>(kMachineValues));
-    f_values = ValueFrames[ValueFramesInUse++].get();
+    for (int32_t i = 0; i < count; ++i) new (f_raw + sizeof(RValue) * size_t(i)) RValue();
   }
   ~CValueFrame() {
-    if (!f_count) return;
-    for (int32_t i = 0; i < f_count; ++i) f_values[i].SetReal(0);
-    --ValueFramesInUse;
+    for (int32_t i = 0; i < f_count; ++i) Values()[i].~RValue();
   }
   CValueFrame(const CValueFrame&) = delete;
   CValueFrame& operator=(const CValueFrame&) = delete;
-  RValue* Values() const { return f_values; }
+  RValue* Values() { return std::launder(reinterpret_cast<RValue*>(f_raw)); }
 
 private:
-  RValue* f_values = nullptr;
+  alignas(RValue) unsigned char f_raw[sizeof(RValue) * kMachineValues];
   int32_t f_count;
 };
 
@@ -1231,7 +1222,7 @@ int CRun::Machine(const RMachine& machine) {
   // made a value before the tree walker or the caller can see it.
   double last = 0;
   bool assigned = false;
-  const CValueFrame frame(machine.m_values);
+  CValueFrame frame(machine.m_values);
   RValue* const values = frame.Values();
   // Variables that element instructions found. Only the tree walker adds variables to lists or
   // declares globals, so what was found holds until it runs, which starts a new epoch.

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vl {
@@ -29,6 +30,12 @@ public:
   // The compiled code of script n, or null when there is no such script.
   virtual const CCode* ScriptCode(int32_t n) const = 0;
   virtual const std::string& ScriptName(int32_t n) const = 0;
+  // Both at once, as calls need them: the code, with name set when there is code.
+  virtual const CCode* ScriptEntry(int32_t n, std::string_view& name) const {
+    const CCode* code = ScriptCode(n);
+    if (code) name = ScriptName(n);
+    return code;
+  }
   // Calls extension function n; false (error recorded) when the call fails.
   virtual bool CallExtension(int32_t n, CInstance* self, CInstance* other, int32_t argc, const RValue* args,
                              RValue& result) = 0;
