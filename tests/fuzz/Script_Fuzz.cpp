@@ -97,8 +97,10 @@ ROutcome Run(CFuzzWorld& world, const vl::CCode& code) {
   outcome.o_ok = vl::RunCode(world.Self(), world.Self(), code, outcome.o_result);
   if (outcome.o_ok && vl::ErrorPending) std::abort();
   outcome.o_error = vl::ErrorText;
+  // Code at the top level writes the outermost argument slots, which outlive the run.
   world.w_vars.Clear();
   vl::ResetGlobals();
+  for (int32_t i = 0; i < vl::kMaxArguments; ++i) vl::Arguments[i] = vl::RValue();
   return outcome;
 }
 
