@@ -36,6 +36,13 @@ constexpr int kMaxRunDepth = 2000;
 #endif
 int RunDepth = 0;
 
+// A whole number within a row: an index used as it is, without rounding or range messages.
+[[gnu::always_inline]] inline bool WholeIndex(double d, int32_t& i) {
+  if (!(d >= 0 && d < kArrayRow)) return false;
+  i = static_cast<int32_t>(d);
+  return static_cast<double>(i) == d;
+}
+
 // Identifiers below this reach an instance's built-in variables.
 constexpr int32_t kBuiltinLimit = 10000;
 // Scope values from this on are instance ids; below it, from 0 on, object indices.
@@ -163,18 +170,6 @@ bool WriteOf(const RRef& ref, int32_t& slot, const RValue& value) {
   for (CInstance* inst : list)
     if (!Host->IsDeleted(*inst)) ok = WriteInstance(inst, Host->Variables(*inst), ref, slot, value);
   return ok;
-}
-
-int32_t CompoundOperator(int32_t assign) {
-  switch (assign) {
-  case SYM_ADD_ASSIGN: return OP_PLUS;
-  case SYM_SUB_ASSIGN: return OP_MINUS;
-  case SYM_MUL_ASSIGN: return OP_TIMES;
-  case SYM_DIV_ASSIGN: return OP_DIVIDE;
-  case SYM_OR_ASSIGN: return OP_BIT_OR;
-  case SYM_AND_ASSIGN: return OP_BIT_AND;
-  default: return OP_BIT_XOR; // SYM_XOR_ASSIGN
-  }
 }
 
 bool SameCase(const RValue& a, const RValue& b) {
@@ -363,10 +358,7 @@ private:
   // Whole numbers within a row, the usual indices, skip rounding and the range messages; a local or a
   // constant index is read in place.
   static bool PlainIndex(const RValue& v, int32_t& index) {
-    const double d = v.Real();
-    if (!v.IsReal() || !(d >= 0 && d < kArrayRow) || double(int32_t(d)) != d) return false;
-    index = int32_t(d);
-    return true;
+    return v.IsReal() && WholeIndex(v.Real(), index);
   }
   [[gnu::always_inline]] bool Index(const RToken& n, int32_t& index) {
     if (n.pure) {
@@ -399,12 +391,14 @@ private:
     r_off = true;
     return 0;
   }
+  // The cell of a declared local that holds a real, or null (unwritten, or a string).
+  [[gnu::always_inline]] RValue* RealLocal(int32_t slot) {
+    RVariable& var = r_localvars[slot];
+    return var.ind && var.simplevalue.IsReal() ? &var.simplevalue : nullptr;
+  }
   // RealOf with the common leaves read in place.
   [[gnu::always_inline]] double Operand(const RToken& n) {
-    if (n.run == RUN_LOCAL) {
-      const RVariable& var = r_localvars[n.slot];
-      return var.ind && var.simplevalue.IsReal() ? var.simplevalue.Real() : Off();
-    }
+    if (n.run == RUN_LOCAL) return RealIn(RealLocal(n.slot));
     if (n.run == RUN_CONSTANT) return n.value.IsReal() ? n.value.Real() : Off();
     return RealOf(n);
   }
@@ -419,12 +413,10 @@ private:
   }
   // A whole index within a row; anything else leaves the path.
   [[gnu::always_inline]] int32_t RealIndex(const RToken& n) {
-    const double d = Operand(n);
-    if (!(d >= 0 && d < kArrayRow) || static_cast<double>(static_cast<int32_t>(d)) != d) {
-      r_off = true;
-      return 0;
-    }
-    return static_cast<int32_t>(d);
+    int32_t index;
+    if (WholeIndex(Operand(n), index)) return index;
+    r_off = true;
+    return 0;
   }
   // Eval, through Real when the expression is pure.
   [[gnu::always_inline]] bool EvalAny(const RToken& n, RValue& out) {
@@ -557,13 +549,7 @@ double CRun::RealOf(const RToken& n) {
 double CRun::RealElement(const RToken& n) {
   const int32_t i = n.itemnumb > 1 ? RealIndex(Child(n, 1)) : 0;
   const int32_t j = n.itemnumb > 2 ? RealIndex(Child(n, 2)) : 0;
-  RVariable* var;
-  if (n.ind2 == SCOPE_LOCAL) {
-    var = Local(n.slot);
-  } else {
-    CVariableList* list = StoredList(n.ind2, n.ind);
-    var = list ? list->Find(n.ind, n.slot) : nullptr;
-  }
+  const RVariable* var = ElementVariable(n);
   return var ? RealIn(VariableCell(*var, n.itemnumb > 2 ? i * kArrayRow + j : i)) : Off();
 }
 
@@ -1162,12 +1148,6 @@ private:
   int32_t f_count;
 };
 
-// A whole index within a row; anything else takes the tree walker's path.
-[[gnu::always_inline]] inline bool WholeIndex(double d, int32_t& i) {
-  if (!(d >= 0 && d < kArrayRow)) return false;
-  i = static_cast<int32_t>(d);
-  return static_cast<double>(i) == d;
-}
 // The combined index of an element instruction from its index temporaries.
 [[gnu::always_inline]] inline bool ElementIndex(const RInstruction& in, const double* t, int32_t& k) {
   int32_t i = 0, j = 0;
@@ -1260,9 +1240,9 @@ i_const:
   t[p->m_a] = p->m_k;
   VL_NEXT;
 i_local : {
-  const RVariable& var = r_localvars[p->m_slot];
-  if (!var.ind || !var.simplevalue.IsReal()) VL_OFF;
-  t[p->m_a] = var.simplevalue.Real();
+  const RValue* v = RealLocal(p->m_slot);
+  if (!v) VL_OFF;
+  t[p->m_a] = v->Real();
   VL_NEXT;
 }
 i_argument : {
@@ -1296,8 +1276,8 @@ i_element_l : {
   // Row and column, as the combined index would select them.
   int32_t row = 0, col = 0;
   auto index = [this](uint8_t slot, int32_t& to) {
-    const RVariable& var = r_localvars[slot];
-    return var.ind && var.simplevalue.IsReal() && WholeIndex(var.simplevalue.Real(), to);
+    const RValue* v = RealLocal(slot);
+    return v && WholeIndex(v->Real(), to);
   };
   if (p->m_c == kNoTemp) {
     if (p->m_b != kNoTemp && !index(p->m_b, col)) VL_OFF;
@@ -1365,9 +1345,9 @@ i_operator_k : {
   VL_NEXT;
 }
 #define VL_LOCAL(v)                                                                                          \
-  const RVariable& var = r_localvars[p->m_slot];                                                             \
-  if (!var.ind || !var.simplevalue.IsReal()) VL_OFF;                                                         \
-  const double v = var.simplevalue.Real()
+  const RValue* cell = RealLocal(p->m_slot);                                                                 \
+  if (!cell) VL_OFF;                                                                                         \
+  const double v = cell->Real()
 i_add_lk : {
   VL_LOCAL(v);
   t[p->m_a] = v + p->m_k;
@@ -1450,18 +1430,18 @@ i_jump_compare_k : {
   VL_NEXT;
 }
 i_jump_compare_lk : {
-  const RVariable& var = r_localvars[p->m_b];
-  if (!var.ind || !var.simplevalue.IsReal()) VL_OFF;
-  const int jumps = CompareJumps(*p, var.simplevalue.Real(), p->m_k);
+  const RValue* cell = RealLocal(p->m_b);
+  if (!cell) VL_OFF;
+  const int jumps = CompareJumps(*p, cell->Real(), p->m_k);
   if (jumps < 0) VL_OFF;
   if (jumps) VL_GO(p->m_target);
   VL_NEXT;
 }
 i_for_next : {
-  RVariable& var = r_localvars[p->m_b];
-  if (!var.ind || !var.simplevalue.IsReal()) VL_OFF;
-  const double v = var.simplevalue.Real() + (p->m_c ? -1.0 : 1.0);
-  var.simplevalue.SetReal(v);
+  RValue* cell = RealLocal(p->m_b);
+  if (!cell) VL_OFF;
+  const double v = cell->Real() + (p->m_c ? -1.0 : 1.0);
+  cell->SetReal(v);
   last = v;
   assigned = true;
   const int jumps = CompareJumps(*p, v, p->m_k);
@@ -1471,28 +1451,28 @@ i_for_next : {
   goto* kLabels[p->m_op];
 }
 i_local_add_k : {
-  RVariable& var = r_localvars[p->m_slot];
-  if (!var.ind || !var.simplevalue.IsReal()) VL_OFF;
-  const double v = var.simplevalue.Real() + p->m_k;
-  var.simplevalue.SetReal(v);
+  RValue* cell = RealLocal(p->m_slot);
+  if (!cell) VL_OFF;
+  const double v = cell->Real() + p->m_k;
+  cell->SetReal(v);
   last = v;
   assigned = true;
   VL_NEXT;
 }
 i_local_add : {
-  RVariable& var = r_localvars[p->m_slot];
-  if (!var.ind || !var.simplevalue.IsReal()) VL_OFF;
-  const double v = var.simplevalue.Real() + t[p->m_a];
-  var.simplevalue.SetReal(v);
+  RValue* cell = RealLocal(p->m_slot);
+  if (!cell) VL_OFF;
+  const double v = cell->Real() + t[p->m_a];
+  cell->SetReal(v);
   last = v;
   assigned = true;
   VL_NEXT;
 }
 i_local_subtract : {
-  RVariable& var = r_localvars[p->m_slot];
-  if (!var.ind || !var.simplevalue.IsReal()) VL_OFF;
-  const double v = var.simplevalue.Real() - t[p->m_a];
-  var.simplevalue.SetReal(v);
+  RValue* cell = RealLocal(p->m_slot);
+  if (!cell) VL_OFF;
+  const double v = cell->Real() - t[p->m_a];
+  cell->SetReal(v);
   last = v;
   assigned = true;
   VL_NEXT;

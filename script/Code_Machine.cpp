@@ -2,6 +2,7 @@
 
 #include "script/Code_Exec.h"
 #include "script/Code_Main.h"
+#include "script/Code_Operator.h"
 #include "script/Code_Token.h"
 #include "script/Variable_Class.h"
 
@@ -12,19 +13,6 @@
 namespace vl {
 
 namespace {
-
-// The operator of a compound assignment.
-int32_t CompoundOf(int32_t assign) {
-  switch (assign) {
-  case SYM_ADD_ASSIGN: return OP_PLUS;
-  case SYM_SUB_ASSIGN: return OP_MINUS;
-  case SYM_MUL_ASSIGN: return OP_TIMES;
-  case SYM_DIV_ASSIGN: return OP_DIVIDE;
-  case SYM_OR_ASSIGN: return OP_BIT_OR;
-  case SYM_AND_ASSIGN: return OP_BIT_AND;
-  default: return OP_BIT_XOR; // SYM_XOR_ASSIGN
-  }
-}
 
 // Comparisons as the orders (bit 0 less, bit 1 equal, bit 2 greater) that make them true.
 int32_t CompareMask(int32_t op) {
@@ -88,7 +76,6 @@ public:
       }
     machine->m_code = std::move(c_hot);
     machine->m_code.insert(machine->m_code.end(), c_cold.begin(), c_cold.end());
-    machine->m_temps = c_maxtemps;
     return machine;
   }
 
@@ -209,7 +196,6 @@ private:
   bool Fits(const RToken& n, int32_t dest) {
     const int32_t need = Need(n);
     if (need < 0 || dest + need > kMachineTemps) return false;
-    c_maxtemps = std::max(c_maxtemps, dest + need);
     return true;
   }
 
@@ -574,7 +560,7 @@ private:
       RInstruction& in = Emit(MI_COMBINE_CELL);
       in.m_a = uint8_t(d);
       in.m_node = &target;
-      in.m_slot = CompoundOf(n.ind);
+      in.m_slot = CompoundOperator(n.ind);
       EndNative();
       return true;
     }
@@ -584,7 +570,6 @@ private:
     } else if (v + 1 > kMachineTemps) {
       return false;
     }
-    c_maxtemps = std::max(c_maxtemps, v + 1);
     BeginNative(n);
     if (store == MI_STORE_ELEMENT) Indices(target, d);
     auto element = [&](RInstruction& in) {
@@ -602,7 +587,7 @@ private:
       } else {
         Real(target, v);
       }
-      const int32_t op = CompoundOf(n.ind);
+      const int32_t op = CompoundOperator(n.ind);
       if (IsRealConstant(expr)) {
         Binary(op, v, -1).m_k = expr.value.Real();
       } else {
@@ -728,7 +713,6 @@ private:
       Tree(n, false);
       return;
     }
-    c_maxtemps = std::max(c_maxtemps, c_base + 2);
     RLabel next, end;
     RInstruction& start = Emit(MI_REPEAT_START);
     start.m_node = &n.children[0];
@@ -790,10 +774,9 @@ private:
   RMachine* c_machine = nullptr;
   std::vector<RInstruction> c_hot, c_cold;
   std::vector<RContext> c_contexts;
-  int32_t c_base = 0;     // the first temporary free for the statement being compiled
-  int32_t c_off = -1;     // where steps that leave the real path go now (cold, encoded)
-  int32_t c_entry = 0;    // the cold entry of the native statement being compiled
-  int32_t c_maxtemps = 0; // temporaries used so far
+  int32_t c_base = 0;  // the first temporary free for the statement being compiled
+  int32_t c_off = -1;  // where steps that leave the real path go now (cold, encoded)
+  int32_t c_entry = 0; // the cold entry of the native statement being compiled
 };
 
 } // namespace

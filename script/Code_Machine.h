@@ -5,8 +5,6 @@
 // that leaves the real path (a string, a missing variable, a division by zero), is handed to the tree
 // walker for the statement it belongs to, which repeats its reads and reports as it always does.
 
-#include "script/Variable_Value.h"
-
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -87,7 +85,7 @@ enum : uint8_t {
   MI_STATEMENT,
   // node run as a condition (message kind in a): false to target, true to off.
   MI_CONDITION,
-  MI_END, // code: kind of end in a (0 normal, else the completion code)
+  MI_END, // the run ends with the completion code in slot
 };
 
 constexpr uint8_t kNoTemp = 255;
@@ -132,7 +130,6 @@ struct RCaseEntry {
 struct RMachine {
   std::vector<RInstruction> m_code;
   std::vector<std::vector<RCaseEntry>> m_cases;
-  int32_t m_temps = 0;  // temporaries the code uses
   int32_t m_values = 0; // value temporaries
   int32_t m_caches = 0; // array variables whose look-up a run keeps (in target of their instructions)
 };

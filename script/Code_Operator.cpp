@@ -9,6 +9,18 @@
 
 namespace vl {
 
+int32_t CompoundOperator(int32_t assign) {
+  switch (assign) {
+  case SYM_ADD_ASSIGN: return OP_PLUS;
+  case SYM_SUB_ASSIGN: return OP_MINUS;
+  case SYM_MUL_ASSIGN: return OP_TIMES;
+  case SYM_DIV_ASSIGN: return OP_DIVIDE;
+  case SYM_OR_ASSIGN: return OP_BIT_OR;
+  case SYM_AND_ASSIGN: return OP_BIT_AND;
+  default: return OP_BIT_XOR; // SYM_XOR_ASSIGN
+  }
+}
+
 int64_t RoundFraction64(double v) {
   double r = std::nearbyint(v);
   if (!(r >= -9223372036854775808.0 && r < 9223372036854775808.0)) return INT64_MIN;

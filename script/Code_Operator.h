@@ -42,6 +42,9 @@ inline int32_t ArgumentWhole(const RValue& v) {
 // by zero or an unknown operator), which then records the message.
 [[gnu::always_inline]] inline bool RealOperation(int32_t op, double l, double r, double& result);
 
+// The operator of a compound assignment (+=, -=, *=, /=, |=, &=, ^=).
+int32_t CompoundOperator(int32_t assign);
+
 // Apply op to value in place. On failure the message is recorded at position of code and the
 // value is left as it was.
 bool UnaryOperation(const CCode& code, int32_t position, int32_t op, RValue& value);
