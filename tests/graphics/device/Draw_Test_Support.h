@@ -11,6 +11,7 @@
 #include "graphics/Graphics_Device.h"
 #include "graphics/Graphics_Window.h"
 #include "platform/Platform_Gl.h"
+#include "tests/graphics/device/Pinned_Renderer.h"
 #include "tests/graphics/device/Recording_Device.h"
 #include "tests/support/Test_Platform.h"
 #include "world/Room_Class.h"
@@ -27,10 +28,7 @@ namespace vl::test {
 class DrawTest : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {
-    // The same code generation on every CPU, so that images compare exactly.
-    setenv("LP_NATIVE_VECTOR_WIDTH", "128", 1);
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-    setenv("GALLIUM_DRIVER", "llvmpipe", 1);
+    PinSoftwareRenderer();
     static const bool registered = (Register_Function_Image_Draw(), Register_Function_View(), true);
     (void)registered;
   }

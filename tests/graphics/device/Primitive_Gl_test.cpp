@@ -11,6 +11,7 @@
 #include "library/Path_Class.h"
 #include "platform/Platform_Gl.h"
 #include "tests/graphics/device/Golden_Image.h"
+#include "tests/graphics/device/Pinned_Renderer.h"
 #include "tests/library/Function_Test_Support.h"
 #include "tests/support/Test_Platform.h"
 
@@ -29,9 +30,7 @@ RValue Call(std::string_view name, std::initializer_list<RValue> args) {
 class GlPrimitives : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {
-    setenv("LP_NATIVE_VECTOR_WIDTH", "128", 1);
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-    setenv("GALLIUM_DRIVER", "llvmpipe", 1);
+    PinSoftwareRenderer();
     static const bool registered =
         (Register_Function_Color(), Register_Function_Primitive(), Register_Function_Device(), true);
     (void)registered;

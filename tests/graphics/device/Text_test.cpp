@@ -11,6 +11,7 @@
 #include "platform/Platform_Gl.h"
 #include "script/Code_Error.h"
 #include "tests/graphics/device/Golden_Image.h"
+#include "tests/graphics/device/Pinned_Renderer.h"
 #include "tests/graphics/device/Recording_Device.h"
 #include "tests/library/Function_Test_Support.h"
 #include "tests/support/Test_Platform.h"
@@ -323,11 +324,7 @@ TEST_F(TextDrawing, FontFunctionsAddReplaceAndDelete) {
 
 class TextGolden : public ::testing::Test {
 protected:
-  static void SetUpTestSuite() {
-    setenv("LP_NATIVE_VECTOR_WIDTH", "128", 1);
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-    setenv("GALLIUM_DRIVER", "llvmpipe", 1);
-  }
+  static void SetUpTestSuite() { PinSoftwareRenderer(); }
   void SetUp() override {
     platform.Services().sv_render = CreateEglRenderFactory();
     InstallServices(&platform.Services());
