@@ -4,6 +4,7 @@
 #include "graphics/Graphics_Device.h"
 #include "platform/Platform_Gl.h"
 #include "tests/graphics/device/Golden_Image.h"
+#include "tests/graphics/device/Pinned_Renderer.h"
 #include "tests/library/Function_Test_Support.h"
 #include "tests/support/Test_Platform.h"
 #include "world/Variable_World.h"
@@ -20,10 +21,7 @@ protected:
   static void SetUpTestSuite() {
     static const bool registered = (Register_Function_Device(), true);
     (void)registered;
-    // The same code generation on every CPU, so that images compare exactly.
-    setenv("LP_NATIVE_VECTOR_WIDTH", "128", 1);
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-    setenv("GALLIUM_DRIVER", "llvmpipe", 1);
+    PinSoftwareRenderer();
   }
   void SetUp() override {
     platform.Services().sv_render = CreateEglRenderFactory();
@@ -225,7 +223,9 @@ TEST_F(GlDevice, AResetWithFourSamplesSmoothsEdgesAndKeepsTheStates) {
   EXPECT_EQ(GraphicsDevice().gd_aa, multisampled ? 4 : 0);
   int32_t partial = 0;
   draw(partial);
-  if (multisampled) EXPECT_GT(partial, 10);
+  if (multisampled) {
+    EXPECT_GT(partial, 10);
+  }
   CallFunction("display_reset", {0});
   ASSERT_TRUE(GR_D3D_Reset());
   draw(partial);
