@@ -20,6 +20,10 @@ const std::string& CRunnerHost::ScriptName(int32_t n) const {
   return Scripts().Name(n);
 }
 
+CRunnerHost::CRunnerHost() {
+  h_scripts = &Scripts();
+}
+
 const CCode* CRunnerHost::ScriptEntry(int32_t n, std::string_view& name) const {
   const CScriptTable& scripts = Scripts();
   const CScript* script = scripts.Get(n);

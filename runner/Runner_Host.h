@@ -19,6 +19,7 @@ class CRunnerHost final : public CWorldHost,
                           public CErrorSink,
                           public CFunctionErrorSink {
 public:
+  CRunnerHost();
   const CCode* ScriptCode(int32_t n) const override;
   const std::string& ScriptName(int32_t n) const override;
   const CCode* ScriptEntry(int32_t n, std::string_view& name) const override;

@@ -6,6 +6,7 @@
 #include "script/Code_Machine.h"
 #include "script/Code_Main.h"
 #include "script/Code_Operator.h"
+#include "script/Script_Class.h"
 #include "script/Variable_BuiltIn.h"
 #include "script/Variable_Class.h"
 
@@ -183,6 +184,16 @@ bool SameCase(const RValue& a, const RValue& b) {
                                             const CCode& code, RValue& result);
 // Runs code; selfvars are self's variables when the caller has them at hand, else null.
 bool Run(CInstance* self, CInstance* other, CVariableList* selfvars, const CCode& code, RValue& result);
+
+// The compiled code of script n, with its name, or null.
+[[gnu::always_inline]] inline const CCode* ScriptEntry(int32_t n, std::string_view& name) {
+  const CScriptTable* table = Host->h_scripts;
+  if (!table) return Host->ScriptEntry(n, name);
+  const CScript* script = table->Get(n);
+  if (!script || !script->s_code || !script->s_code->i_compiled) return nullptr;
+  name = table->Name(n);
+  return script->s_code.get();
+}
 
 // Runs with up to this many declared locals keep them on the stack.
 constexpr int32_t kInlineLocals = 4;
@@ -392,8 +403,9 @@ private:
     return 0;
   }
   // The cell of a declared local that holds a real, or null (unwritten, or a string).
-  [[gnu::always_inline]] RValue* RealLocal(int32_t slot) {
-    RVariable& var = r_localvars[slot];
+  [[gnu::always_inline]] RValue* RealLocal(int32_t slot) { return RealLocalIn(r_localvars, slot); }
+  [[gnu::always_inline]] static RValue* RealLocalIn(RVariable* locals, int32_t slot) {
+    RVariable& var = locals[slot];
     return var.ind && var.simplevalue.IsReal() ? &var.simplevalue : nullptr;
   }
   // RealOf with the common leaves read in place.
@@ -659,17 +671,57 @@ bool CRun::CallScriptNode(const RToken& n, RValue& out) {
   return RunScript(n, frame, out);
 }
 
+// The usual call of a script with instructions: its slots are claimed, filled and made current here,
+// and its instructions run in a run of its own, without the entry checks that cannot fail.
 bool CRun::CallScriptReals(const RToken& n, const double* args, RValue& out) {
-  CArgumentFrame frame;
-  for (int32_t i = 0; i < n.itemnumb; ++i) frame.Slot(i).SetReal(args[i]);
-  return RunScript(n, frame, out);
+  const int32_t argc = n.itemnumb;
+  std::string_view name;
+  const CCode* code = ScriptEntry(n.ind - kFirstScriptFunction, name);
+  if (!code) return false;
+  if (!code->i_machine || RunDepth >= kMaxRunDepth || (StrictArgumentCount && argc != code->i_Args)) {
+    CArgumentFrame frame;
+    for (int32_t i = 0; i < argc; ++i) frame.Slot(i).SetReal(args[i]);
+    return RunScript(n, frame, out);
+  }
+  int result;
+  {
+    // The frame's slots are reals 0, so writing the arguments releases nothing.
+    RValue* const slots = detail::ClaimArgumentFrame();
+    for (int32_t i = 0; i < argc; ++i) new (slots + i) RValue(args[i]);
+    const struct RSaved {
+      RValue* s_arguments = Arguments;
+      int32_t s_count = ArgumentCount, s_written = ArgumentsWritten;
+      std::string_view s_name = CurrentScriptName;
+      RValue* s_slots;
+      ~RSaved() {
+        detail::ReleaseArgumentFrame(s_slots, ArgumentsWritten);
+        Arguments = s_arguments;
+        ArgumentCount = s_count;
+        ArgumentsWritten = s_written;
+        CurrentScriptName = s_name;
+        --RunDepth;
+      }
+    } saved{.s_slots = slots};
+    Arguments = slots;
+    ArgumentCount = ArgumentsWritten = argc;
+    CurrentScriptName = name;
+    out = RValue();
+    ErrorPending = false;
+    ErrorText.clear();
+    ++RunDepth;
+    CRun run(r_self, r_other, r_selfvars, *code, out);
+    result = run.Machine(*code->i_machine);
+  }
+  if (result != EXEC_ERROR) return true;
+  out = RValue(std::string_view("ERROR"));
+  return EndScriptCall(false, name, *code, true, argc);
 }
 
 bool CRun::RunScript(const RToken& n, CArgumentFrame& frame, RValue& out) {
   const int32_t argc = n.itemnumb;
   const int32_t script = n.ind - kFirstScriptFunction;
   std::string_view name;
-  const CCode* code = Host->ScriptEntry(script, name);
+  const CCode* code = ScriptEntry(script, name);
   if (!code) return false;
   frame.Enter(argc, name);
   out = RValue();
@@ -1137,7 +1189,10 @@ public:
     for (int32_t i = 0; i < count; ++i) new (f_raw + sizeof(RValue) * size_t(i)) RValue();
   }
   ~CValueFrame() {
-    for (int32_t i = 0; i < f_count; ++i) Values()[i].~RValue();
+    // Most temporaries end as reals, which hold nothing to release.
+    RValue* const values = Values();
+    for (int32_t i = 0; i < f_count; ++i)
+      if (values[i].IsString()) values[i].~RValue();
   }
   CValueFrame(const CValueFrame&) = delete;
   CValueFrame& operator=(const CValueFrame&) = delete;
@@ -1190,8 +1245,9 @@ int CRun::Machine(const RMachine& machine) {
       &&i_const, &&i_local, &&i_argument, &&i_self, &&i_cell, &&i_element, &&i_element_l, &&i_add,
       &&i_subtract, &&i_multiply, &&i_divide, &&i_div, &&i_mod, &&i_operator, &&i_add_k, &&i_subtract_k,
       &&i_multiply_k, &&i_divide_k, &&i_div_k, &&i_mod_k, &&i_operator_k, &&i_add_lk, &&i_subtract_lk,
-      &&i_multiply_lk, &&i_div_lk, &&i_mod_lk, &&i_div_ki, &&i_mod_ki, &&i_div_lki, &&i_mod_lki, &&i_unary,
-      &&i_jump, &&i_jump_false, &&i_jump_compare, &&i_jump_compare_k, &&i_jump_compare_lk, &&i_for_next,
+      &&i_multiply_lk, &&i_div_lk, &&i_mod_lk, &&i_add_ak, &&i_subtract_ak, &&i_add_l, &&i_subtract_l,
+      &&i_multiply_l, &&i_add_tl, &&i_subtract_tl, &&i_multiply_tl, &&i_div_ki, &&i_mod_ki, &&i_div_lki, &&i_mod_lki, &&i_unary,
+      &&i_jump, &&i_jump_false, &&i_jump_compare, &&i_jump_compare_k, &&i_jump_compare_lk, &&i_jump_compare_ak, &&i_for_next,
       &&i_store_local, &&i_local_add_k, &&i_local_add, &&i_local_subtract, &&i_store_cell, &&i_combine_cell,
       &&i_store_element, &&i_return, &&i_value, &&i_call, &&i_call_reals, &&i_value_binary, &&i_value_return,
       &&i_value_local, &&i_repeat_start, &&i_repeat_next, &&i_switch, &&i_statement, &&i_condition, &&i_end};
@@ -1212,6 +1268,8 @@ int CRun::Machine(const RMachine& machine) {
   } found[kMachineCaches];
   uint32_t epoch = 1;
   for (int32_t i = 0; i < machine.m_caches; ++i) found[i].f_epoch = 0;
+  // Kept here: stores through value cells could otherwise be taken to move them.
+  RVariable* const locals = r_localvars;
   const RInstruction* const code = machine.m_code.data();
   const RInstruction* p = code;
 #define VL_NEXT goto* kLabels[(++p)->m_op]
@@ -1240,7 +1298,7 @@ i_const:
   t[p->m_a] = p->m_k;
   VL_NEXT;
 i_local : {
-  const RValue* v = RealLocal(p->m_slot);
+  const RValue* v = RealLocalIn(locals, p->m_slot);
   if (!v) VL_OFF;
   t[p->m_a] = v->Real();
   VL_NEXT;
@@ -1275,8 +1333,8 @@ i_element : {
 i_element_l : {
   // Row and column, as the combined index would select them.
   int32_t row = 0, col = 0;
-  auto index = [this](uint8_t slot, int32_t& to) {
-    const RValue* v = RealLocal(slot);
+  auto index = [locals](uint8_t slot, int32_t& to) {
+    const RValue* v = RealLocalIn(locals, slot);
     return v && WholeIndex(v->Real(), to);
   };
   if (p->m_c == kNoTemp) {
@@ -1345,7 +1403,7 @@ i_operator_k : {
   VL_NEXT;
 }
 #define VL_LOCAL(v)                                                                                          \
-  const RValue* cell = RealLocal(p->m_slot);                                                                 \
+  const RValue* cell = RealLocalIn(locals, p->m_slot);                                                       \
   if (!cell) VL_OFF;                                                                                         \
   const double v = cell->Real()
 i_add_lk : {
@@ -1400,7 +1458,51 @@ i_mod_lki : {
   t[p->m_a] = DivideWhole(l, p->m_magic, p->m_c, q) ? l - q * k : Modulo(l, k);
   VL_NEXT;
 }
+i_add_l : {
+  VL_LOCAL(v);
+  t[p->m_a] = v + t[p->m_a];
+  VL_NEXT;
+}
+i_subtract_l : {
+  VL_LOCAL(v);
+  t[p->m_a] = v - t[p->m_a];
+  VL_NEXT;
+}
+i_multiply_l : {
+  VL_LOCAL(v);
+  t[p->m_a] = Multiply(v, t[p->m_a]);
+  VL_NEXT;
+}
+i_add_tl : {
+  VL_LOCAL(v);
+  t[p->m_a] = t[p->m_a] + v;
+  VL_NEXT;
+}
+i_subtract_tl : {
+  VL_LOCAL(v);
+  t[p->m_a] = t[p->m_a] - v;
+  VL_NEXT;
+}
+i_multiply_tl : {
+  VL_LOCAL(v);
+  t[p->m_a] = Multiply(t[p->m_a], v);
+  VL_NEXT;
+}
 #undef VL_LOCAL
+#define VL_ARGUMENT(v, slot)                                                                                 \
+  const RValue& cell = Arguments[slot];                                                                      \
+  if (!cell.IsReal()) VL_OFF;                                                                                \
+  const double v = cell.Real()
+i_add_ak : {
+  VL_ARGUMENT(v, p->m_slot);
+  t[p->m_a] = v + p->m_k;
+  VL_NEXT;
+}
+i_subtract_ak : {
+  VL_ARGUMENT(v, p->m_slot);
+  t[p->m_a] = v - p->m_k;
+  VL_NEXT;
+}
 i_unary : {
   const double v = t[p->m_b];
   switch (p->m_slot) {
@@ -1430,15 +1532,23 @@ i_jump_compare_k : {
   VL_NEXT;
 }
 i_jump_compare_lk : {
-  const RValue* cell = RealLocal(p->m_b);
+  const RValue* cell = RealLocalIn(locals, p->m_b);
   if (!cell) VL_OFF;
   const int jumps = CompareJumps(*p, cell->Real(), p->m_k);
   if (jumps < 0) VL_OFF;
   if (jumps) VL_GO(p->m_target);
   VL_NEXT;
 }
+i_jump_compare_ak : {
+  VL_ARGUMENT(v, p->m_b);
+  const int jumps = CompareJumps(*p, v, p->m_k);
+  if (jumps < 0) VL_OFF;
+  if (jumps) VL_GO(p->m_target);
+  VL_NEXT;
+}
+#undef VL_ARGUMENT
 i_for_next : {
-  RValue* cell = RealLocal(p->m_b);
+  RValue* cell = RealLocalIn(locals, p->m_b);
   if (!cell) VL_OFF;
   const double v = cell->Real() + (p->m_c ? -1.0 : 1.0);
   cell->SetReal(v);
@@ -1451,7 +1561,7 @@ i_for_next : {
   goto* kLabels[p->m_op];
 }
 i_local_add_k : {
-  RValue* cell = RealLocal(p->m_slot);
+  RValue* cell = RealLocalIn(locals, p->m_slot);
   if (!cell) VL_OFF;
   const double v = cell->Real() + p->m_k;
   cell->SetReal(v);
@@ -1460,7 +1570,7 @@ i_local_add_k : {
   VL_NEXT;
 }
 i_local_add : {
-  RValue* cell = RealLocal(p->m_slot);
+  RValue* cell = RealLocalIn(locals, p->m_slot);
   if (!cell) VL_OFF;
   const double v = cell->Real() + t[p->m_a];
   cell->SetReal(v);
@@ -1469,7 +1579,7 @@ i_local_add : {
   VL_NEXT;
 }
 i_local_subtract : {
-  RValue* cell = RealLocal(p->m_slot);
+  RValue* cell = RealLocalIn(locals, p->m_slot);
   if (!cell) VL_OFF;
   const double v = cell->Real() - t[p->m_a];
   cell->SetReal(v);
@@ -1478,7 +1588,7 @@ i_local_subtract : {
   VL_NEXT;
 }
 i_store_local : {
-  RVariable& var = r_localvars[p->m_slot];
+  RVariable& var = locals[p->m_slot];
   var.ind = p->m_node->ind;
   var.simplevalue.SetReal(t[p->m_a]);
   last = t[p->m_a];
@@ -1506,7 +1616,7 @@ i_store_element : {
   int32_t k;
   if (!ElementIndex(*p, t, k)) VL_OFF;
   const RToken& n = *p->m_node;
-  if (n.ind2 == SCOPE_LOCAL) r_localvars[n.slot].ind = n.ind;
+  if (n.ind2 == SCOPE_LOCAL) locals[n.slot].ind = n.ind;
   VL_ELEMENT_VARIABLE(var);
   if (!var) VL_OFF;
   var->ind = n.ind;
@@ -1548,7 +1658,7 @@ i_value_return:
   r_result = std::move(values[p->m_a]);
   return EXEC_EXIT;
 i_value_local : {
-  RVariable& var = r_localvars[p->m_slot];
+  RVariable& var = locals[p->m_slot];
   var.ind = p->m_node->ind;
   var.simplevalue = values[p->m_a];
   assigned = false;

@@ -13,7 +13,10 @@ namespace vl {
 
 class CCode;
 class CInstance;
+class CScript;
 class CVariableList;
+template <typename T>
+class CResourceTable;
 
 class CCodeHost {
 public:
@@ -36,6 +39,9 @@ public:
     if (code) name = ScriptName(n);
     return code;
   }
+  // The table that ScriptEntry reads, when the host has one: script calls, the most frequent
+  // look-up, then read it without going through the host.
+  const CResourceTable<CScript>* h_scripts = nullptr;
   // Calls extension function n; false (error recorded) when the call fails.
   virtual bool CallExtension(int32_t n, CInstance* self, CInstance* other, int32_t argc, const RValue* args,
                              RValue& result) = 0;

@@ -349,6 +349,30 @@ private:
         return;
       }
     }
+    if (left.run == RUN_ARGUMENT && IsRealConstant(right) && (n.ind == OP_PLUS || n.ind == OP_MINUS)) {
+      RInstruction& in = Emit(n.ind == OP_PLUS ? MI_ADD_AK : MI_SUBTRACT_AK);
+      in.m_a = a;
+      in.m_slot = left.slot;
+      in.m_k = right.value.Real();
+      return;
+    }
+    if ((n.ind == OP_PLUS || n.ind == OP_MINUS || n.ind == OP_TIMES) && !IsRealConstant(right) &&
+        (left.run == RUN_LOCAL || right.run == RUN_LOCAL)) {
+      // A local operand is read by the operation itself; reads change nothing, so the other
+      // operand may come first.
+      const bool first = left.run == RUN_LOCAL;
+      Real(first ? right : left, d);
+      uint8_t code;
+      switch (n.ind) {
+      case OP_PLUS: code = first ? MI_ADD_L : MI_ADD_TL; break;
+      case OP_MINUS: code = first ? MI_SUBTRACT_L : MI_SUBTRACT_TL; break;
+      default: code = first ? MI_MULTIPLY_L : MI_MULTIPLY_TL; break;
+      }
+      RInstruction& in = Emit(code);
+      in.m_a = a;
+      in.m_slot = (first ? left : right).slot;
+      return;
+    }
     Real(left, d);
     if (IsRealConstant(right)) {
       Binary(n.ind, d, -1).m_k = right.value.Real();
@@ -419,8 +443,9 @@ private:
     cold.m_node = &cond;
     cold.m_a = message;
     c_off = -(entry + 2);
-    if (left && left->run == RUN_LOCAL && left->slot < kNoTemp && IsRealConstant(*right)) {
-      RInstruction& in = Emit(MI_JUMP_COMPARE_LK);
+    if (left && (left->run == RUN_LOCAL || left->run == RUN_ARGUMENT) && left->slot < kNoTemp &&
+        IsRealConstant(*right)) {
+      RInstruction& in = Emit(left->run == RUN_LOCAL ? MI_JUMP_COMPARE_LK : MI_JUMP_COMPARE_AK);
       in.m_b = uint8_t(left->slot);
       in.m_k = right->value.Real();
       in.m_slot = cond.ind;

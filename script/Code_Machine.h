@@ -44,6 +44,16 @@ enum : uint8_t {
   MI_MULTIPLY_LK,
   MI_DIV_LK,
   MI_MOD_LK,
+  // a = the argument in slot op k.
+  MI_ADD_AK,
+  MI_SUBTRACT_AK,
+  // a = the local in slot op a, and a = a op the local in slot.
+  MI_ADD_L,
+  MI_SUBTRACT_L,
+  MI_MULTIPLY_L,
+  MI_ADD_TL,
+  MI_SUBTRACT_TL,
+  MI_MULTIPLY_TL,
   // div and mod by a whole constant from 1 below 2^31 (in target, its divisor form in magic and c).
   MI_DIV_KI,
   MI_MOD_KI,
@@ -57,6 +67,7 @@ enum : uint8_t {
   MI_JUMP_COMPARE,
   MI_JUMP_COMPARE_K,
   MI_JUMP_COMPARE_LK, // the local in slot b compared with k
+  MI_JUMP_COMPARE_AK, // the argument in slot b compared with k
   // The local in slot b counted by 1 (c = 0) or -1 (c = 1), then compared with k as the jump above;
   // when false, past the next instruction.
   MI_FOR_NEXT,
@@ -112,10 +123,11 @@ struct RDivisor {
 RDivisor MakeDivisor(int32_t d);
 // The quotient of l by the divisor when l is a whole number from 0 below 2^31; false for any other l.
 [[gnu::always_inline]] inline bool DivideWhole(double l, uint64_t magic, uint8_t shift, double& quotient) {
-  if (!(l >= 0 && l < 0x1p31)) return false;
-  const auto n = static_cast<uint32_t>(l);
-  if (static_cast<double>(n) != l) return false;
-  quotient = static_cast<double>((uint64_t(n) * magic) >> shift);
+  // One conversion tests both: NaN and magnitudes beyond 64 bits give INT64_MIN, which is out of
+  // range as unsigned like every negative, and a fraction does not convert back to l. -0 divides as 0.
+  const auto n = static_cast<int64_t>(l);
+  if (static_cast<uint64_t>(n) >= 0x80000000u || static_cast<double>(n) != l) return false;
+  quotient = static_cast<double>((static_cast<uint64_t>(n) * magic) >> shift);
   return true;
 }
 
