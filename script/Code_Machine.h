@@ -6,6 +6,9 @@
 // walker for the statement it belongs to, which repeats its reads and reports as it always does.
 
 #include <cstdint>
+#if defined(__x86_64__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 #include <memory>
 #include <vector>
 
@@ -123,10 +126,17 @@ struct RDivisor {
 RDivisor MakeDivisor(int32_t d);
 // The quotient of l by the divisor when l is a whole number from 0 below 2^31; false for any other l.
 [[gnu::always_inline]] inline bool DivideWhole(double l, uint64_t magic, uint8_t shift, double& quotient) {
-  // One conversion tests both: NaN and magnitudes beyond 64 bits give INT64_MIN, which is out of
-  // range as unsigned like every negative, and a fraction does not convert back to l. -0 divides as 0.
-  const auto n = static_cast<int64_t>(l);
+#if defined(__x86_64__) || defined(_M_X64)
+  // The processor's conversion is defined for every l, and NaN and magnitudes beyond 64 bits give
+  // INT64_MIN: one unsigned comparison then rejects them, negatives and l from 2^31 on, and a
+  // fraction does not convert back. -0 divides as 0.
+  const int64_t n = _mm_cvttsd_si64(_mm_set_sd(l));
   if (static_cast<uint64_t>(n) >= 0x80000000u || static_cast<double>(n) != l) return false;
+#else
+  if (!(l >= 0 && l < 0x1p31)) return false;
+  const auto n = static_cast<uint32_t>(l);
+  if (static_cast<double>(n) != l) return false;
+#endif
   quotient = static_cast<double>((static_cast<uint64_t>(n) * magic) >> shift);
   return true;
 }

@@ -122,7 +122,9 @@ TEST(Operator, ConstantDivisorsGiveTheBitsOfDivAndMod) {
   std::vector<int32_t> divisors = {1, 2, 3, 6, 7, 10, 100, 641, 1000003, 65535, 65536, 65537, 0x7FFFFFFF};
   for (int shift = 0; shift < 31; ++shift) divisors.push_back(int32_t(1) << shift);
   for (int i = 0; i < 200; ++i) divisors.push_back(int32_t(random() % 0x7FFFFFFF) + 1);
-  std::vector<double> dividends = {0, -0.0, 1, 2147483647, 2147483646, 2147483648.0, 0.5, -1, 1e300};
+  std::vector<double> dividends = {0,       -0.0,   1,        2147483647, 2147483646, 2147483648.0,
+                                   0.5,     -0.5,   -1,       1e300,      -1e300,     0x1p32 + 5,
+                                   -0x1p63, 0x1p63, INFINITY, -INFINITY,  NAN};
   for (int i = 0; i < 2000; ++i) dividends.push_back(double(random() % 0x80000000u));
   for (int32_t d : divisors) {
     const RDivisor divisor = MakeDivisor(d);
