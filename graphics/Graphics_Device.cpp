@@ -158,10 +158,13 @@ bool GR_D3D_Init(TGameWindow* window, int32_t width, int32_t height, bool synchr
   }
   Trace("D3D Create Device :: Success");
   gd.gd_device->SetBackBuffer(std::max(screen.width, 1), std::max(screen.height, 1)); // the screen's size
-  int32_t supported = 0;
-  for (int32_t samples : {2, 4, 8, 16})
-    if (gd.gd_device->MultisampleSupported(samples)) supported |= samples;
-  GameVariables().gv_displayaa = supported;
+  GameVariables().gv_displayaaquery = [] {
+    int32_t supported = 0;
+    if (TRenderDevice* device = GraphicsDevice().gd_device.get())
+      for (int32_t samples : {2, 4, 8, 16})
+        if (device->MultisampleSupported(samples)) supported |= samples;
+    return supported;
+  };
   Trace("D3D Create Device :: Clear");
   gd.gd_device->Clear(0, false);
   gd.gd_device->SetShownArea(gd.gd_width, gd.gd_height);

@@ -28,8 +28,9 @@ public:
 std::unique_ptr<TRenderDevice> CreateGlDevice(std::unique_ptr<TGlContext> context,
                                               const RDeviceRequest& request);
 
-// Devices on EGL's surfaceless platform (Mesa). When no OpenGL 3.3 core context can be had, one
-// line on standard error says so and the null device stands in, so that the game still runs.
+// Devices on EGL's surfaceless platform (Mesa), made when an operation first needs the driver. When
+// no OpenGL 3.3 core context can be had, one line on standard error says so and the null device
+// stands in, so that the game still runs.
 std::unique_ptr<TRenderFactory> CreateEglRenderFactory();
 
 } // namespace vl

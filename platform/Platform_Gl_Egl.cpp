@@ -3,7 +3,11 @@
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
+#include <algorithm>
+#include <array>
 #include <cstdio>
+#include <functional>
+#include <vector>
 
 namespace vl {
 
@@ -63,16 +67,115 @@ std::unique_ptr<TGlContext> CreateEglContext() {
   return std::make_unique<TEglContext>(display, context);
 }
 
+std::unique_ptr<TRenderDevice> CreateEglDevice(const RDeviceRequest& request) {
+  std::unique_ptr<TRenderDevice> device;
+  if (std::unique_ptr<TGlContext> context = CreateEglContext())
+    device = CreateGlDevice(std::move(context), request);
+  if (device) return device;
+  std::fprintf(stderr, "vlrun: no OpenGL 3.3 core context through EGL; nothing is drawn\n");
+  return CreateNullDevice();
+}
+
+// Loading the driver is most of the cost of starting without a window, so the device is made when
+// the first operation needs it. Settings and clears that come before are kept, in order, and
+// handed over then; a run that ends before it draws (a test that only computes) never loads it.
+class TDeferredDevice final : public TRenderDevice {
+public:
+  explicit TDeferredDevice(const RDeviceRequest& request) : m_request(request) {}
+
+  // Kept until the device is made; the back buffer of these sizes is then made as well.
+  bool SetBackBuffer(int32_t width, int32_t height) override {
+    if (m_device) return m_device->SetBackBuffer(width, height);
+    Keep([=](TRenderDevice& d) { d.SetBackBuffer(width, height); });
+    return true;
+  }
+  bool Reset(int32_t samples) override { return Device().Reset(samples); }
+  bool MultisampleSupported(int32_t samples) override { return Device().MultisampleSupported(samples); }
+  void SetShownArea(int32_t width, int32_t height) override {
+    Keep([=](TRenderDevice& d) { d.SetShownArea(width, height); });
+  }
+  void Clear(uint32_t colour, bool depth) override {
+    Keep([=](TRenderDevice& d) { d.Clear(colour, depth); });
+  }
+  void SetViewport(const RRect& viewport) override {
+    Keep([=](TRenderDevice& d) { d.SetViewport(viewport); });
+  }
+  void SetTransform(TTransform which, const float matrix[16]) override {
+    if (m_device) return m_device->SetTransform(which, matrix);
+    std::array<float, 16> copy;
+    std::copy(matrix, matrix + 16, copy.begin());
+    Keep([=](TRenderDevice& d) { d.SetTransform(which, copy.data()); });
+  }
+  void SetStates(const RDeviceStates& states) override {
+    Keep([=](TRenderDevice& d) { d.SetStates(states); });
+  }
+  void SetTexture(TTextureHandle texture) override {
+    Keep([=](TRenderDevice& d) { d.SetTexture(texture); });
+  }
+  void Draw(TPrimitive primitive, const RVertex* vertices, int32_t count) override {
+    Device().Draw(primitive, vertices, count);
+  }
+  void TextureRequirements(int32_t& width, int32_t& height) override {
+    Device().TextureRequirements(width, height);
+  }
+  TTextureHandle CreateTexture(int32_t width, int32_t height, bool renderTarget) override {
+    return Device().CreateTexture(width, height, renderTarget);
+  }
+  bool LoadTexture(TTextureHandle texture, int32_t x, int32_t y, int32_t w, int32_t h,
+                   const uint32_t* pixels) override {
+    return Device().LoadTexture(texture, x, y, w, h, pixels);
+  }
+  void FreeTexture(TTextureHandle texture) override { Device().FreeTexture(texture); }
+  bool SetTarget(TTextureHandle target) override { return Device().SetTarget(target); }
+  bool ReadBack(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t* pixels) override {
+    return Device().ReadBack(x, y, w, h, pixels);
+  }
+  // Without a window presenting shows nothing; before the device exists nothing waits to be drawn.
+  bool Present(const RRect& source, const RRect& destination, int32_t clientw, int32_t clienth,
+               uint32_t colour) override {
+    return !m_device || m_device->Present(source, destination, clientw, clienth, colour);
+  }
+  void SetSynchronization(bool wait) override {
+    Keep([=](TRenderDevice& d) { d.SetSynchronization(wait); });
+  }
+  void WaitForRetrace() override { Device().WaitForRetrace(); }
+  void SetBatching(bool on) override {
+    Keep([=](TRenderDevice& d) { d.SetBatching(on); });
+  }
+  RDeviceStats Stats() const override { return m_device ? m_device->Stats() : RDeviceStats{}; }
+
+private:
+  // Beyond this many kept operations the device is made anyway, so that nothing grows unbounded.
+  static constexpr size_t kMaxKept = 256;
+
+  template <typename F>
+  void Keep(F&& operation) {
+    if (!m_device && m_kept.size() < kMaxKept) {
+      m_kept.emplace_back(std::forward<F>(operation));
+      return;
+    }
+    operation(Device());
+  }
+  TRenderDevice& Device() {
+    if (!m_device) {
+      m_device = CreateEglDevice(m_request);
+      for (const auto& operation : m_kept) operation(*m_device);
+      m_kept.clear();
+      m_kept.shrink_to_fit();
+    }
+    return *m_device;
+  }
+
+  RDeviceRequest m_request;
+  std::unique_ptr<TRenderDevice> m_device;
+  std::vector<std::function<void(TRenderDevice&)>> m_kept;
+};
+
 class TEglRenderFactory final : public TRenderFactory {
 public:
   std::unique_ptr<TRenderDevice> CreateDevice(TGameWindow*, const RDeviceRequest& request,
                                               int32_t&) override {
-    std::unique_ptr<TRenderDevice> device;
-    if (std::unique_ptr<TGlContext> context = CreateEglContext())
-      device = CreateGlDevice(std::move(context), request);
-    if (device) return device;
-    std::fprintf(stderr, "vlrun: no OpenGL 3.3 core context through EGL; nothing is drawn\n");
-    return CreateNullDevice();
+    return std::make_unique<TDeferredDevice>(request);
   }
 };
 

@@ -39,9 +39,10 @@ int RunDepth = 0;
 
 // A whole number within a row: an index used as it is, without rounding or range messages.
 [[gnu::always_inline]] inline bool WholeIndex(double d, int32_t& i) {
-  if (!(d >= 0 && d < kArrayRow)) return false;
-  i = static_cast<int32_t>(d);
-  return static_cast<double>(i) == d;
+  const int64_t n = TruncateOrMin(d);
+  if (static_cast<uint64_t>(n) >= uint64_t(kArrayRow) || static_cast<double>(n) != d) return false;
+  i = static_cast<int32_t>(n);
+  return true;
 }
 
 // Identifiers below this reach an instance's built-in variables.
@@ -675,36 +676,42 @@ bool CRun::CallScriptNode(const RToken& n, RValue& out) {
 // and its instructions run in a run of its own, without the entry checks that cannot fail.
 bool CRun::CallScriptReals(const RToken& n, const double* args, RValue& out) {
   const int32_t argc = n.itemnumb;
-  std::string_view name;
-  const CCode* code = ScriptEntry(n.ind - kFirstScriptFunction, name);
-  if (!code) return false;
-  if (!code->i_machine || RunDepth >= kMaxRunDepth || (StrictArgumentCount && argc != code->i_Args)) {
+  const int32_t index = n.ind - kFirstScriptFunction;
+  const CScriptTable* const table = Host->h_scripts;
+  const CScript* const script = table ? table->Get(index) : nullptr;
+  const CCode* const code = script ? script->s_code.get() : nullptr;
+  if (!code || !code->i_compiled || !code->i_machine || RunDepth >= kMaxRunDepth ||
+      (StrictArgumentCount && argc != code->i_Args)) {
     CArgumentFrame frame;
     for (int32_t i = 0; i < argc; ++i) frame.Slot(i).SetReal(args[i]);
     return RunScript(n, frame, out);
   }
+  const std::string& name = table->Name(index);
   int result;
   {
     // The frame's slots are reals 0, so writing the arguments releases nothing.
     RValue* const slots = detail::ClaimArgumentFrame();
     for (int32_t i = 0; i < argc; ++i) new (slots + i) RValue(args[i]);
+    // The caller's name is kept as its two words, as it was written: reading a name as one piece
+    // right after its halves were stored would stall the processor on every call.
     const struct RSaved {
       RValue* s_arguments = Arguments;
       int32_t s_count = ArgumentCount, s_written = ArgumentsWritten;
-      std::string_view s_name = CurrentScriptName;
+      const char* s_name = CurrentScriptName.data();
+      size_t s_length = CurrentScriptName.size();
       RValue* s_slots;
       ~RSaved() {
         detail::ReleaseArgumentFrame(s_slots, ArgumentsWritten);
         Arguments = s_arguments;
         ArgumentCount = s_count;
         ArgumentsWritten = s_written;
-        CurrentScriptName = s_name;
+        CurrentScriptName = std::string_view(s_name, s_length);
         --RunDepth;
       }
     } saved{.s_slots = slots};
     Arguments = slots;
     ArgumentCount = ArgumentsWritten = argc;
-    CurrentScriptName = name;
+    CurrentScriptName = std::string_view(name.data(), name.size());
     out = RValue();
     ErrorPending = false;
     ErrorText.clear();

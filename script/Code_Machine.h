@@ -117,6 +117,16 @@ struct RInstruction {
   };
 };
 
+// l truncated toward zero, and INT64_MIN for NaN and magnitudes from 2^63 on: defined for every l,
+// as the processor's conversion is, where a plain cast is not.
+[[gnu::always_inline]] inline int64_t TruncateOrMin(double l) {
+#if defined(__x86_64__) || defined(_M_X64)
+  return _mm_cvttsd_si64(_mm_set_sd(l));
+#else
+  return l > -0x1p63 && l < 0x1p63 ? static_cast<int64_t>(l) : INT64_MIN;
+#endif
+}
+
 // A whole divisor from 1 below 2^31 as a multiplier and shift: whole dividends from 0 below 2^31
 // then divide by a multiplication and give the quotient that integer division gives.
 struct RDivisor {
@@ -126,17 +136,10 @@ struct RDivisor {
 RDivisor MakeDivisor(int32_t d);
 // The quotient of l by the divisor when l is a whole number from 0 below 2^31; false for any other l.
 [[gnu::always_inline]] inline bool DivideWhole(double l, uint64_t magic, uint8_t shift, double& quotient) {
-#if defined(__x86_64__) || defined(_M_X64)
-  // The processor's conversion is defined for every l, and NaN and magnitudes beyond 64 bits give
-  // INT64_MIN: one unsigned comparison then rejects them, negatives and l from 2^31 on, and a
-  // fraction does not convert back. -0 divides as 0.
-  const int64_t n = _mm_cvttsd_si64(_mm_set_sd(l));
+  // One unsigned comparison rejects NaN, negatives and l from 2^31 on, and a fraction does not
+  // convert back. -0 divides as 0.
+  const int64_t n = TruncateOrMin(l);
   if (static_cast<uint64_t>(n) >= 0x80000000u || static_cast<double>(n) != l) return false;
-#else
-  if (!(l >= 0 && l < 0x1p31)) return false;
-  const auto n = static_cast<uint32_t>(l);
-  if (static_cast<double>(n) != l) return false;
-#endif
   quotient = static_cast<double>((static_cast<uint64_t>(n) * magic) >> shift);
   return true;
 }

@@ -278,7 +278,7 @@ const RGameVariable kGameVariables[] = {
     {"velmora_version", VL_GET(810), nullptr},
     {"os_type", VL_GET(GameVariables().gv_ostype), nullptr},
     {"os_device", VL_GET(GameVariables().gv_osdevice), nullptr},
-    {"display_aa", VL_GET(GameVariables().gv_displayaa), nullptr},
+    {"display_aa", VL_GET(DisplayAa()), nullptr},
 };
 
 } // namespace
@@ -286,6 +286,15 @@ const RGameVariable kGameVariables[] = {
 RGameVariables& GameVariables() {
   static RGameVariables state;
   return state;
+}
+
+int32_t DisplayAa() {
+  RGameVariables& game = GameVariables();
+  if (game.gv_displayaaquery) {
+    game.gv_displayaa = game.gv_displayaaquery();
+    game.gv_displayaaquery = nullptr;
+  }
+  return game.gv_displayaa;
 }
 
 void RegisterGameVariables() {

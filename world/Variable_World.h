@@ -25,9 +25,14 @@ struct RGameVariables {
   std::string gv_tempdirectory;
   std::string gv_programdirectory; // without a trailing separator
   int32_t gv_ostype = 0, gv_osdevice = 0, gv_displayaa = 0;
+  // When set, display_aa is asked of the render device on first need: asking earlier would make a
+  // device that defers its driver load it before anything is drawn.
+  int32_t (*gv_displayaaquery)() = nullptr;
 };
 
 RGameVariables& GameVariables();
+// display_aa: the sample counts the render device accepts (2, 4, 8, 16 as bits).
+int32_t DisplayAa();
 
 // Registers every built-in variable once: the instance variables first (identifiers 0 to 50),
 // then the game variables.

@@ -73,6 +73,27 @@ TBitmap32 Checker() {
   return bmp;
 }
 
+// The device is made when an operation first needs it; the settings and clears that came before
+// reach it then, in their order, and presenting without a window needs nothing made.
+TEST(GlDeferredDevice, WhatCameBeforeTheFirstNeedReachesTheDeviceInOrder) {
+  PinSoftwareRenderer();
+  int32_t error = 0;
+  std::unique_ptr<TRenderDevice> device = CreateEglRenderFactory()->CreateDevice(nullptr, {24}, error);
+  ASSERT_NE(device, nullptr);
+  EXPECT_TRUE(device->SetBackBuffer(8, 8));
+  device->SetShownArea(8, 8);
+  device->SetViewport({0, 0, 8, 8});
+  device->Clear(0xFFFF0000u, false);
+  device->SetViewport({0, 0, 4, 8});
+  device->Clear(0xFF00FF00u, false);
+  EXPECT_TRUE(device->Present({0, 0, 8, 8}, {0, 0, 8, 8}, 8, 8, 0));
+  uint32_t pixels[64] = {};
+  ASSERT_TRUE(device->ReadBack(0, 0, 8, 8, pixels));
+  EXPECT_EQ(pixels[0], 0xFF00FF00u);
+  EXPECT_EQ(pixels[7], 0xFFFF0000u);
+  EXPECT_EQ(pixels[63], 0xFFFF0000u);
+}
+
 TEST_F(GlDevice, TexelsLandOnPixelsAndReadBackStartsAtTheTopRow) {
   GR_Set_RenderArea(48, 32);
   GR_Set_Interpolation(false);
@@ -217,7 +238,7 @@ TEST_F(GlDevice, AResetWithFourSamplesSmoothsEdgesAndKeepsTheStates) {
     for (int32_t y = 4; y < 32; ++y)
       for (int32_t x = 4; x < 32; ++x) partial += (shot->GetPixel(x, y) & 0xFF) % 0xFF != 0;
   };
-  const bool multisampled = (GameVariables().gv_displayaa & 4) != 0;
+  const bool multisampled = (DisplayAa() & 4) != 0;
   CallFunction("display_reset", {4});
   ASSERT_TRUE(GR_D3D_Reset());
   EXPECT_EQ(GraphicsDevice().gd_aa, multisampled ? 4 : 0);

@@ -55,7 +55,7 @@ TEST_F(DeviceLogic, CreationTracesAndSetsUpInOrder) {
   // The back buffer is the screen's size; the viewport and camera cover the render area.
   EXPECT_EQ(log.calls, (std::vector<std::string>{"backbuffer 1024x768", "clear", "viewport 640x480",
                                                  "transform", "transform", "transform"}));
-  EXPECT_EQ(GameVariables().gv_displayaa, 2 | 4); // what the device accepts of 2, 4, 8, 16
+  EXPECT_EQ(DisplayAa(), 2 | 4); // what the device accepts of 2, 4, 8, 16
 }
 
 TEST_F(DeviceLogic, EveryAttemptTracedAndTheLastFailureShowsItsCode) {
