@@ -216,7 +216,7 @@ public:
   bool Eval(const RToken& n, RValue& out);
   int Exec(const RToken& n);
   // Runs a program's instruction form.
-  [[gnu::hot]] int Machine(const RMachine& machine);
+  [[gnu::hot]] int Machine(const RMachine& machine, int32_t start = 0);
   // The number of times a repeat runs; false (reported) when its count is no number.
   [[gnu::noinline]] bool RepeatCount(const RToken& count, double& times) {
     RValue v;
@@ -486,7 +486,11 @@ private:
   template <int32_t OP>
   [[gnu::noinline]] int CombineLocal(const RToken& n);
   [[gnu::noinline]] int With(const RToken& n);
-  int WithOne(CInstance* inst, const RToken& body);
+  // The with statement n with its body run by body() for each instance, made self in turn.
+  template <typename F>
+  int WithEach(const RToken& n, F&& body);
+  template <typename F>
+  int WithOne(CInstance* inst, F&& body);
   [[gnu::noinline]] int Switch(const RToken& n);
 
   const CCode& r_code;
@@ -714,7 +718,7 @@ bool CRun::CallScriptReals(const RToken& n, const double* args, RValue& out) {
     CurrentScriptName = std::string_view(name.data(), name.size());
     out = RValue();
     ErrorPending = false;
-    ErrorText.clear();
+    if (!ErrorText.empty()) ErrorText.clear();
     ++RunDepth;
     CRun run(r_self, r_other, r_selfvars, *code, out);
     result = run.Machine(*code->i_machine);
@@ -954,13 +958,14 @@ int CRun::CombineLocal(const RToken& n) {
   return Combine(n, RRef{SCOPE_LOCAL, target.ind, 0}, *value);
 }
 
-int CRun::WithOne(CInstance* inst, const RToken& body) {
+template <typename F>
+int CRun::WithOne(CInstance* inst, F&& body) {
   CInstance *self = r_self, *other = r_other;
   CVariableList* selfvars = r_selfvars;
   r_other = r_self;
   r_self = inst;
   r_selfvars = &Host->Variables(*inst);
-  int code = Exec(body);
+  int code = body();
   r_self = self;
   r_other = other;
   r_selfvars = selfvars;
@@ -968,8 +973,12 @@ int CRun::WithOne(CInstance* inst, const RToken& body) {
 }
 
 int CRun::With(const RToken& n) {
+  return WithEach(n, [this, &n] { return Exec(Child(n, 1)); });
+}
+
+template <typename F>
+int CRun::WithEach(const RToken& n, F&& body) {
   const RToken& expr = Child(n, 0);
-  const RToken& body = Child(n, 1);
   RValue v;
   if (!Eval(expr, v)) return EXEC_ERROR;
   if (!v.IsReal()) return FailCode(expr.position, "Object id expected");
@@ -1192,10 +1201,11 @@ namespace {
 // The value temporaries of a run, on its stack, as many as its instructions use.
 class CValueFrame {
 public:
-  explicit CValueFrame(int32_t count) : f_count(count) {
-    for (int32_t i = 0; i < count; ++i) new (f_raw + sizeof(RValue) * size_t(i)) RValue();
-  }
+  // Made when the first instruction that writes one runs: many runs, as the ends of recursions,
+  // take no path that uses them.
+  explicit CValueFrame(int32_t count) : f_count(count) {}
   ~CValueFrame() {
+    if (!f_made) return;
     // Most temporaries end as reals, which hold nothing to release.
     RValue* const values = Values();
     for (int32_t i = 0; i < f_count; ++i)
@@ -1203,11 +1213,17 @@ public:
   }
   CValueFrame(const CValueFrame&) = delete;
   CValueFrame& operator=(const CValueFrame&) = delete;
+  [[gnu::always_inline]] void Make() {
+    if (f_made) return;
+    for (int32_t i = 0; i < f_count; ++i) new (f_raw + sizeof(RValue) * size_t(i)) RValue();
+    f_made = true;
+  }
   RValue* Values() { return std::launder(reinterpret_cast<RValue*>(f_raw)); }
 
 private:
   alignas(RValue) unsigned char f_raw[sizeof(RValue) * kMachineValues];
   int32_t f_count;
+  bool f_made = false;
 };
 
 // The combined index of an element instruction from its index temporaries.
@@ -1246,7 +1262,7 @@ private:
 #if defined(__GNUC__) && !defined(__clang__)
 __attribute__((optimize("no-crossjumping", "no-gcse")))
 #endif
-int CRun::Machine(const RMachine& machine) {
+int CRun::Machine(const RMachine& machine, int32_t start) {
   // clang-format off
   static const void* const kLabels[] = {
       &&i_const, &&i_local, &&i_argument, &&i_self, &&i_cell, &&i_element, &&i_element_l, &&i_add,
@@ -1257,7 +1273,7 @@ int CRun::Machine(const RMachine& machine) {
       &&i_jump, &&i_jump_false, &&i_jump_compare, &&i_jump_compare_k, &&i_jump_compare_lk, &&i_jump_compare_ak, &&i_for_next,
       &&i_store_local, &&i_local_add_k, &&i_local_add, &&i_local_subtract, &&i_store_cell, &&i_combine_cell,
       &&i_store_element, &&i_return, &&i_value, &&i_call, &&i_call_reals, &&i_value_binary, &&i_value_return,
-      &&i_value_local, &&i_repeat_start, &&i_repeat_next, &&i_switch, &&i_statement, &&i_condition, &&i_end};
+      &&i_value_local, &&i_repeat_start, &&i_repeat_next, &&i_switch, &&i_statement, &&i_with, &&i_condition, &&i_end};
   // clang-format on
   static_assert(sizeof(kLabels) / sizeof(kLabels[0]) == MI_END + 1);
   double t[kMachineTemps];
@@ -1278,7 +1294,7 @@ int CRun::Machine(const RMachine& machine) {
   // Kept here: stores through value cells could otherwise be taken to move them.
   RVariable* const locals = r_localvars;
   const RInstruction* const code = machine.m_code.data();
-  const RInstruction* p = code;
+  const RInstruction* p = code + start;
 #define VL_NEXT goto* kLabels[(++p)->m_op]
 #define VL_GO(to)                                                                                            \
   do {                                                                                                       \
@@ -1637,16 +1653,19 @@ i_return:
   return EXEC_EXIT;
 i_value:
   ++epoch;
+  frame.Make();
   if (!EvalAny(*p->m_node, values[p->m_a])) return EXEC_ERROR;
   VL_NEXT;
 i_call:
   ++epoch;
+  frame.Make();
   if (!(p->m_node->run == RUN_CALL_SCRIPT ? CallScriptNode(*p->m_node, values[p->m_a])
                                           : Call(*p->m_node, values[p->m_a])))
     return EXEC_ERROR;
   VL_NEXT;
 i_call_reals:
   ++epoch;
+  frame.Make();
   if (!CallScriptReals(*p->m_node, t + p->m_b, values[p->m_a])) return EXEC_ERROR;
   VL_NEXT;
 i_value_binary : {
@@ -1693,6 +1712,16 @@ i_statement : {
   ++epoch;
   VL_RESULT;
   const int result = Exec(*p->m_node);
+  if (result == EXEC_NORMAL) VL_NEXT;
+  if (result == EXEC_BREAK && p->m_target >= 0) VL_GO(p->m_target);
+  if (result == EXEC_CONTINUE && p->m_off >= 0) VL_GO(p->m_off);
+  return result;
+}
+i_with : {
+  ++epoch;
+  VL_RESULT;
+  const int32_t body = p->m_slot;
+  const int result = WithEach(*p->m_node, [this, &machine, body] { return Machine(machine, body); });
   if (result == EXEC_NORMAL) VL_NEXT;
   if (result == EXEC_BREAK && p->m_target >= 0) VL_GO(p->m_target);
   if (result == EXEC_CONTINUE && p->m_off >= 0) VL_GO(p->m_off);

@@ -115,8 +115,10 @@ private:
   }
   RLabel* Break() { return c_contexts.empty() ? nullptr : c_contexts.back().x_break; }
   RLabel* Continue() {
-    for (auto it = c_contexts.rbegin(); it != c_contexts.rend(); ++it)
+    for (auto it = c_contexts.rbegin(); it != c_contexts.rend(); ++it) {
       if (it->x_continue) return it->x_continue;
+      if (!it->x_break) return nullptr; // the body of a with ends its own run
+    }
     return nullptr;
   }
 
@@ -494,6 +496,7 @@ private:
       if (For(n)) return;
       break;
     case RUN_REPEAT: Repeat(n); return;
+    case RUN_WITH: With(n); return;
     case RUN_SWITCH:
       if (Switch(n)) return;
       break;
@@ -731,6 +734,24 @@ private:
     double unit = step.children[1].value.Real();
     if (step.run == RUN_SUBTRACT_LOCAL) unit = -unit;
     return unit == 1 ? 1 : unit == -1 ? -1 : 0;
+  }
+
+  // The body follows, skipped here; for each instance it runs with temporaries of its own, and its
+  // break and continue end that run with their codes, which the with decides on.
+  void With(const RToken& n) {
+    Emit(MI_WITH).m_node = &n;
+    const int32_t with = Last();
+    Use(Break(), false, with, false);
+    Use(Continue(), false, with, true);
+    RLabel after;
+    Emit(MI_JUMP);
+    Use(&after, false, Last(), false);
+    c_hot[size_t(with)].m_slot = Here();
+    c_contexts.push_back({nullptr, nullptr});
+    Nested(n.children[1], 0);
+    c_contexts.pop_back();
+    Emit(MI_END).m_slot = EXEC_NORMAL;
+    Bind(after);
   }
 
   void Repeat(const RToken& n) {

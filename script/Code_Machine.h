@@ -97,6 +97,9 @@ enum : uint8_t {
   // The tree walker: node run as a statement; a break goes to target, a continue to off (-1: the
   // code is passed on).
   MI_STATEMENT,
+  // A with statement (node): its body, from instruction slot, runs as a run of its own for each
+  // instance, up to its MI_END; break and continue go on as for MI_STATEMENT.
+  MI_WITH,
   // node run as a condition (message kind in a): false to target, true to off.
   MI_CONDITION,
   MI_END, // the run ends with the completion code in slot
