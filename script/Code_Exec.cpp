@@ -36,6 +36,14 @@ constexpr int kMaxRunDepth = 2000;
 constexpr int kMaxRunDepth = 2000;
 #endif
 int RunDepth = 0;
+// The stack where the outermost run began. The bodies of with statements run as instructions in
+// frames of their own, larger than the tree walker's; beyond this much stack the tree walker runs
+// them, so that deep recursion through withs needs no more stack than it always did.
+const char* StackBase = nullptr;
+constexpr size_t kMachineWithStack = size_t(512) << 10;
+[[gnu::always_inline]] inline size_t StackUsed() {
+  return size_t(StackBase - static_cast<const char*>(__builtin_frame_address(0)));
+}
 
 // A whole number within a row: an index used as it is, without rounding or range messages.
 [[gnu::always_inline]] inline bool WholeIndex(double d, int32_t& i) {
@@ -1721,7 +1729,9 @@ i_with : {
   ++epoch;
   VL_RESULT;
   const int32_t body = p->m_slot;
-  const int result = WithEach(*p->m_node, [this, &machine, body] { return Machine(machine, body); });
+  const int result = StackUsed() > kMachineWithStack
+                         ? With(*p->m_node)
+                         : WithEach(*p->m_node, [this, &machine, body] { return Machine(machine, body); });
   if (result == EXEC_NORMAL) VL_NEXT;
   if (result == EXEC_BREAK && p->m_target >= 0) VL_GO(p->m_target);
   if (result == EXEC_CONTINUE && p->m_off >= 0) VL_GO(p->m_off);
@@ -1774,6 +1784,7 @@ bool Run(CInstance* self, CInstance* other, CVariableList* selfvars, const CCode
     RecordError(code, 1, "Script calls are nested too deeply.");
     return false;
   }
+  if (RunDepth == 0) StackBase = static_cast<const char*>(__builtin_frame_address(0));
   if (!selfvars) selfvars = &Host->Variables(*self);
   const RToken& root = code.Root();
   if (code.i_kind == CCode::kCode && root.kind == NODE_BLOCK)

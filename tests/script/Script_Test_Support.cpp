@@ -43,6 +43,7 @@ constexpr RTestScript kScripts[] = {
     {"deep", "if (argument0 <= 0) return 0; return deep(argument0 - 1) + 1"},
     {"set_arg5", "argument5 = 7; argument[9] = 3; return argument5 + argument[9]"},
     {"arg5", "return argument5 + argument[9]"},
+    {"recurse_with", "with (self) with (self) with (self) with (self) return recurse_with() + 1"},
 };
 
 struct RTestFunction {
