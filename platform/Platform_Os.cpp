@@ -110,4 +110,10 @@ void SetProcessNice(int nice) {
   setpriority(PRIO_PROCESS, 0, nice);
 }
 
+size_t MainStackLimit() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_STACK, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 0;
+  return size_t(limit.rlim_cur);
+}
+
 } // namespace vl

@@ -1,6 +1,7 @@
 #pragma once
 // Operating-system services that do not depend on the window backend.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -26,4 +27,6 @@ namespace vl {
 // Sets the process's nice value (-20 highest .. 19 lowest); a change the system refuses, such as
 // raising priority without privileges, is left undone without a message.
 void SetProcessNice(int nice);
+// How far the main thread's stack may grow, in bytes; 0 when the system sets no limit.
+size_t MainStackLimit();
 } // namespace vl

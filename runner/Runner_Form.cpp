@@ -13,6 +13,7 @@
 #include "runner/Runner_Functions.h"
 #include "runner/Runner_Load.h"
 #include "runner/Runner_Wiring.h"
+#include "script/Code_Exec.h"
 
 #include <CLI/CLI.hpp>
 #include <cerrno>
@@ -104,6 +105,8 @@ std::string FromStartFolder(const std::string& name) {
 } // namespace
 
 int RunnerMain(int argc, char** argv, TWindowedServices windowed) {
+  // Scripts may recurse until a quarter of the stack is left, for the engine and the libraries.
+  if (const size_t limit = MainStackLimit()) SetRunStackBudget(limit / 4 * 3);
   Reset_Runner();
   RRunner& runner = Runner();
   RRunOptions& options = runner.rn_options;

@@ -41,8 +41,11 @@ int RunDepth = 0;
 // them, so that deep recursion through withs needs no more stack than it always did.
 const char* StackBase = nullptr;
 constexpr size_t kMachineWithStack = size_t(512) << 10;
+// Beyond this, calls fail as nested too deeply (SetRunStackBudget).
+size_t StackBudget = size_t(6) << 20;
 [[gnu::always_inline]] inline size_t StackUsed() {
-  return size_t(StackBase - static_cast<const char*>(__builtin_frame_address(0)));
+  const char* here = static_cast<const char*>(__builtin_frame_address(0));
+  return StackBase > here ? size_t(StackBase - here) : 0;
 }
 
 // A whole number within a row: an index used as it is, without rounding or range messages.
@@ -693,7 +696,7 @@ bool CRun::CallScriptReals(const RToken& n, const double* args, RValue& out) {
   const CScript* const script = table ? table->Get(index) : nullptr;
   const CCode* const code = script ? script->s_code.get() : nullptr;
   if (!code || !code->i_compiled || !code->i_machine || RunDepth >= kMaxRunDepth ||
-      (StrictArgumentCount && argc != code->i_Args)) {
+      StackUsed() > StackBudget || (StrictArgumentCount && argc != code->i_Args)) {
     CArgumentFrame frame;
     for (int32_t i = 0; i < argc; ++i) frame.Slot(i).SetReal(args[i]);
     return RunScript(n, frame, out);
@@ -746,7 +749,7 @@ bool CRun::RunScript(const RToken& n, CArgumentFrame& frame, RValue& out) {
   out = RValue();
   // A script body runs without the entry checks that cannot fail here.
   const bool ok = code->i_compiled && code->i_kind == CCode::kCode && code->Root().run == RUN_BLOCK &&
-                          RunDepth < kMaxRunDepth
+                          RunDepth < kMaxRunDepth && StackUsed() <= StackBudget
                       ? RunBlock(r_self, r_other, r_selfvars, *code, out)
                       : Run(r_self, r_other, r_selfvars, *code, out);
   if (ok && (!StrictArgumentCount || argc == code->i_Args)) return true; // the usual outcome
@@ -1784,7 +1787,12 @@ bool Run(CInstance* self, CInstance* other, CVariableList* selfvars, const CCode
     RecordError(code, 1, "Script calls are nested too deeply.");
     return false;
   }
-  if (RunDepth == 0) StackBase = static_cast<const char*>(__builtin_frame_address(0));
+  if (RunDepth == 0) {
+    StackBase = static_cast<const char*>(__builtin_frame_address(0));
+  } else if (StackUsed() > StackBudget) {
+    RecordError(code, 1, "Script calls are nested too deeply.");
+    return false;
+  }
   if (!selfvars) selfvars = &Host->Variables(*self);
   const RToken& root = code.Root();
   if (code.i_kind == CCode::kCode && root.kind == NODE_BLOCK)
@@ -1818,9 +1826,14 @@ bool RunCode(CInstance* self, CInstance* other, const CCode& code, RValue& resul
 }
 
 bool EnterNestedCall() {
-  if (RunDepth >= kMaxRunDepth) return false;
+  if (RunDepth == 0) StackBase = static_cast<const char*>(__builtin_frame_address(0));
+  if (RunDepth >= kMaxRunDepth || StackUsed() > StackBudget) return false;
   ++RunDepth;
   return true;
+}
+
+void SetRunStackBudget(size_t bytes) {
+  StackBudget = bytes;
 }
 
 void LeaveNestedCall() {

@@ -3,6 +3,7 @@
 
 #include "script/Variable_Value.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace vl {
@@ -36,5 +37,10 @@ bool RunCodeOrError(CInstance* self, CInstance* other, const CCode& code, RValue
 // one more would overflow the machine stack.
 bool EnterNestedCall();
 void LeaveNestedCall();
+
+// How much stack runs may take from where the outermost one began: a call that finds more taken
+// fails as nested too deeply instead of overflowing the stack. The program sets it from the
+// system's limit; the default suits the usual 8 MB.
+void SetRunStackBudget(size_t bytes);
 
 } // namespace vl

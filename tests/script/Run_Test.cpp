@@ -57,6 +57,22 @@ TEST_F(Run, NestedScriptFailureReadsOutermostFirst) {
             "                      ^\rat position 21: Wrong type of arguments to +.");
 }
 
+// Recursion ends with the nesting error once the stack budget is spent, by every kind of call, long
+// before the count of nested runs would end it.
+TEST_F(Run, RecursionStopsAtTheStackBudget) {
+  SetRunStackBudget(size_t(64) << 10);
+  for (const char* text :
+       {"return deep(300)", "var n; n = deep(300)", "deep(300)", "return recurse_with()"}) {
+    RValue result;
+    EXPECT_FALSE(RunTestCode(text, false, result)) << text;
+    EXPECT_NE(ErrorText.find("Script calls are nested too deeply."), std::string::npos) << text;
+  }
+  SetRunStackBudget(size_t(6) << 20);
+  RValue result;
+  ASSERT_TRUE(RunTestCode("return deep(300)", false, result));
+  EXPECT_EQ(result.Real(), 300);
+}
+
 TEST_F(Run, CodeRunsManyTimes) {
   CCode code("n += 1 return n", false);
   ASSERT_TRUE(code.Compile());
