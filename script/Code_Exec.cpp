@@ -43,9 +43,14 @@ const char* StackBase = nullptr;
 constexpr size_t kMachineWithStack = size_t(512) << 10;
 // Beyond this, calls fail as nested too deeply (SetRunStackBudget).
 size_t StackBudget = size_t(6) << 20;
-[[gnu::always_inline]] inline size_t StackUsed() {
+[[gnu::noinline]] size_t StackUsed() {
   const char* here = static_cast<const char*>(__builtin_frame_address(0));
   return StackBase > here ? size_t(StackBase - here) : 0;
+}
+// Script calls look at the stack every eighth level only: eight levels take far less than what the
+// budget leaves.
+[[gnu::always_inline]] inline bool StackSpentAt(int depth) {
+  return (depth & 7) == 7 && StackUsed() > StackBudget;
 }
 
 // A whole number within a row: an index used as it is, without rounding or range messages.
@@ -695,8 +700,8 @@ bool CRun::CallScriptReals(const RToken& n, const double* args, RValue& out) {
   const CScriptTable* const table = Host->h_scripts;
   const CScript* const script = table ? table->Get(index) : nullptr;
   const CCode* const code = script ? script->s_code.get() : nullptr;
-  if (!code || !code->i_compiled || !code->i_machine || RunDepth >= kMaxRunDepth ||
-      StackUsed() > StackBudget || (StrictArgumentCount && argc != code->i_Args)) {
+  if (!code || !code->i_compiled || !code->i_machine || RunDepth >= kMaxRunDepth || StackSpentAt(RunDepth) ||
+      (StrictArgumentCount && argc != code->i_Args)) {
     CArgumentFrame frame;
     for (int32_t i = 0; i < argc; ++i) frame.Slot(i).SetReal(args[i]);
     return RunScript(n, frame, out);
@@ -749,7 +754,7 @@ bool CRun::RunScript(const RToken& n, CArgumentFrame& frame, RValue& out) {
   out = RValue();
   // A script body runs without the entry checks that cannot fail here.
   const bool ok = code->i_compiled && code->i_kind == CCode::kCode && code->Root().run == RUN_BLOCK &&
-                          RunDepth < kMaxRunDepth && StackUsed() <= StackBudget
+                          RunDepth < kMaxRunDepth && !StackSpentAt(RunDepth)
                       ? RunBlock(r_self, r_other, r_selfvars, *code, out)
                       : Run(r_self, r_other, r_selfvars, *code, out);
   if (ok && (!StrictArgumentCount || argc == code->i_Args)) return true; // the usual outcome
