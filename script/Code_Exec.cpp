@@ -36,13 +36,18 @@ constexpr int kMaxRunDepth = 2000;
 constexpr int kMaxRunDepth = 2000;
 #endif
 int RunDepth = 0;
-// The stack where the outermost run began. The bodies of with statements run as instructions in
+// Where the first outermost run began on the stack. The bodies of with statements run as instructions in
 // frames of their own, larger than the tree walker's; beyond this much stack the tree walker runs
 // them, so that deep recursion through withs needs no more stack than it always did.
 const char* StackBase = nullptr;
 constexpr size_t kMachineWithStack = size_t(512) << 10;
 // Beyond this, calls fail as nested too deeply (SetRunStackBudget).
 size_t StackBudget = size_t(6) << 20;
+// The first outermost run notes where it began; the engine starts every later one from about the
+// same depth.
+[[gnu::noinline]] void NoteStackBase() {
+  StackBase = static_cast<const char*>(__builtin_frame_address(0));
+}
 [[gnu::noinline]] size_t StackUsed() {
   const char* here = static_cast<const char*>(__builtin_frame_address(0));
   return StackBase > here ? size_t(StackBase - here) : 0;
@@ -1793,7 +1798,7 @@ bool Run(CInstance* self, CInstance* other, CVariableList* selfvars, const CCode
     return false;
   }
   if (RunDepth == 0) {
-    StackBase = static_cast<const char*>(__builtin_frame_address(0));
+    if (!StackBase) NoteStackBase();
   } else if (StackUsed() > StackBudget) {
     RecordError(code, 1, "Script calls are nested too deeply.");
     return false;
@@ -1831,7 +1836,7 @@ bool RunCode(CInstance* self, CInstance* other, const CCode& code, RValue& resul
 }
 
 bool EnterNestedCall() {
-  if (RunDepth == 0) StackBase = static_cast<const char*>(__builtin_frame_address(0));
+  if (RunDepth == 0 && !StackBase) NoteStackBase();
   if (RunDepth >= kMaxRunDepth || StackUsed() > StackBudget) return false;
   ++RunDepth;
   return true;
