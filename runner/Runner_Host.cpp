@@ -12,8 +12,7 @@
 namespace vl {
 
 const CCode* CRunnerHost::ScriptCode(int32_t n) const {
-  const CScript* script = Scripts().Get(n);
-  return script && script->s_code && script->s_code->i_compiled ? script->s_code.get() : nullptr;
+  return vl::ScriptCode(n);
 }
 
 const std::string& CRunnerHost::ScriptName(int32_t n) const {
@@ -22,14 +21,6 @@ const std::string& CRunnerHost::ScriptName(int32_t n) const {
 
 CRunnerHost::CRunnerHost() {
   h_scripts = &Scripts();
-}
-
-const CCode* CRunnerHost::ScriptEntry(int32_t n, std::string_view& name) const {
-  const CScriptTable& scripts = Scripts();
-  const CScript* script = scripts.Get(n);
-  if (!script || !script->s_code || !script->s_code->i_compiled) return nullptr;
-  name = scripts.Name(n);
-  return script->s_code.get();
 }
 
 bool CRunnerHost::CallExtension(int32_t n, CInstance* self, CInstance* other, int32_t argc,

@@ -22,7 +22,6 @@ public:
   CRunnerHost();
   const CCode* ScriptCode(int32_t n) const override;
   const std::string& ScriptName(int32_t n) const override;
-  const CCode* ScriptEntry(int32_t n, std::string_view& name) const override;
   bool CallExtension(int32_t n, CInstance* self, CInstance* other, int32_t argc, const RValue* args,
                      RValue& result) override;
 

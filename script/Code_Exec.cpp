@@ -211,10 +211,9 @@ bool Run(CInstance* self, CInstance* other, CVariableList* selfvars, const CCode
 [[gnu::always_inline]] inline const CCode* ScriptEntry(int32_t n, std::string_view& name) {
   const CScriptTable* table = Host->h_scripts;
   if (!table) return Host->ScriptEntry(n, name);
-  const CScript* script = table->Get(n);
-  if (!script || !script->s_code || !script->s_code->i_compiled) return nullptr;
-  name = table->Name(n);
-  return script->s_code.get();
+  const CCode* code = CompiledCode(*table, n);
+  if (code) name = table->Name(n);
+  return code;
 }
 
 // Runs with up to this many declared locals keep them on the stack.
@@ -703,9 +702,8 @@ bool CRun::CallScriptReals(const RToken& n, const double* args, RValue& out) {
   const int32_t argc = n.itemnumb;
   const int32_t index = n.ind - kFirstScriptFunction;
   const CScriptTable* const table = Host->h_scripts;
-  const CScript* const script = table ? table->Get(index) : nullptr;
-  const CCode* const code = script ? script->s_code.get() : nullptr;
-  if (!code || !code->i_compiled || !code->i_machine || RunDepth >= kMaxRunDepth || StackSpentAt(RunDepth) ||
+  const CCode* const code = table ? CompiledCode(*table, index) : nullptr;
+  if (!code || !code->i_machine || RunDepth >= kMaxRunDepth || StackSpentAt(RunDepth) ||
       (StrictArgumentCount && argc != code->i_Args)) {
     CArgumentFrame frame;
     for (int32_t i = 0; i < argc; ++i) frame.Slot(i).SetReal(args[i]);

@@ -34,13 +34,13 @@ public:
   virtual const CCode* ScriptCode(int32_t n) const = 0;
   virtual const std::string& ScriptName(int32_t n) const = 0;
   // Both at once, as calls need them: the code, with name set when there is code.
-  virtual const CCode* ScriptEntry(int32_t n, std::string_view& name) const {
+  const CCode* ScriptEntry(int32_t n, std::string_view& name) const {
     const CCode* code = ScriptCode(n);
     if (code) name = ScriptName(n);
     return code;
   }
-  // The table that ScriptEntry reads, when the host has one: script calls, the most frequent
-  // look-up, then read it without going through the host.
+  // The table that ScriptCode and ScriptName read, when the host has one: script calls, the most
+  // frequent look-up, then read it without going through the host.
   const CResourceTable<CScript>* h_scripts = nullptr;
   // Calls extension function n; false (error recorded) when the call fails.
   virtual bool CallExtension(int32_t n, CInstance* self, CInstance* other, int32_t argc, const RValue* args,

@@ -501,22 +501,8 @@ private:
       if (Switch(n)) return;
       break;
     case RUN_EXIT: Emit(MI_END).m_slot = EXEC_EXIT; return;
-    case RUN_BREAK:
-      if (RLabel* label = Break()) {
-        Emit(MI_JUMP);
-        Use(label, false, Last(), false);
-      } else {
-        Emit(MI_END).m_slot = EXEC_BREAK;
-      }
-      return;
-    case RUN_CONTINUE:
-      if (RLabel* label = Continue()) {
-        Emit(MI_JUMP);
-        Use(label, false, Last(), false);
-      } else {
-        Emit(MI_END).m_slot = EXEC_CONTINUE;
-      }
-      return;
+    case RUN_BREAK: JumpOrEnd(Break(), EXEC_BREAK); return;
+    case RUN_CONTINUE: JumpOrEnd(Continue(), EXEC_CONTINUE); return;
     case RUN_RETURN:
       if (Fits(n.children[0], c_base)) {
         BeginNative(n);
@@ -534,6 +520,16 @@ private:
     default: break;
     }
     Tree(n, false);
+  }
+
+  // A jump to label, or without one the end of the run with the code, for the tree walker to take.
+  void JumpOrEnd(RLabel* label, int32_t code) {
+    if (!label) {
+      Emit(MI_END).m_slot = code;
+      return;
+    }
+    Emit(MI_JUMP);
+    Use(label, false, Last(), false);
   }
 
   bool Assignment(const RToken& n) {

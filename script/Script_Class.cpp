@@ -28,8 +28,7 @@ CScriptTable& Scripts() {
 }
 
 const CCode* ScriptCode(int32_t n) {
-  const CScript* script = Scripts().Get(n);
-  return script && script->s_code && script->s_code->i_compiled ? script->s_code.get() : nullptr;
+  return CompiledCode(Scripts(), n);
 }
 
 bool CompileScripts() {

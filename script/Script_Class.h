@@ -29,7 +29,12 @@ using CScriptTable = CResourceTable<CScript>;
 
 CScriptTable& Scripts();
 
-// The compiled code of script n, or null when it names no compiled script.
+// The compiled code of script n of table, or null when it names no compiled script.
+inline const CCode* CompiledCode(const CScriptTable& table, int32_t n) {
+  const CScript* script = table.Get(n);
+  return script && script->s_code && script->s_code->i_compiled ? script->s_code.get() : nullptr;
+}
+// The same of the game's scripts.
 const CCode* ScriptCode(int32_t n);
 // Compiles every present script in number order; the first failure is reported as a fatal
 // "COMPILATION ERROR in Script: " and gives false.
