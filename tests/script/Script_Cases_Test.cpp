@@ -58,7 +58,9 @@ std::vector<RCase> ReadCases(const std::filesystem::path& file) {
       c.c_zero = true;
     } else if (TakePrefix(s, "// setting: strict arguments")) {
       c.c_strict = true;
-    } else if (TakePrefix(s, "// expect ")) {
+    } else if (TakePrefix(s, "// expect") && (s.starts_with(' ') || s.starts_with(':'))) {
+      // "// expect: value" names no kind; "// expect kind: value" does.
+      if (s.starts_with(' ')) s.remove_prefix(1);
       auto colon = s.find(": ");
       std::string expected = colon == s.npos ? std::string() : std::string(s.substr(colon + 2));
       for (size_t p; (p = expected.find("\\r")) != std::string::npos;) expected.replace(p, 2, "\r");
