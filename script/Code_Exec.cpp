@@ -1291,8 +1291,8 @@ int CRun::Machine(const RMachine& machine, int32_t start) {
       &&i_multiply_l, &&i_add_tl, &&i_subtract_tl, &&i_multiply_tl, &&i_div_ki, &&i_mod_ki, &&i_div_lki, &&i_mod_lki, &&i_unary,
       &&i_jump, &&i_jump_false, &&i_jump_compare, &&i_jump_compare_k, &&i_jump_compare_lk, &&i_jump_compare_ak, &&i_for_next,
       &&i_store_local, &&i_local_add_k, &&i_local_add, &&i_local_subtract, &&i_store_cell, &&i_combine_cell,
-      &&i_store_element, &&i_return, &&i_value, &&i_call, &&i_call_reals, &&i_value_binary, &&i_value_return,
-      &&i_value_local, &&i_repeat_start, &&i_repeat_next, &&i_switch, &&i_statement, &&i_with, &&i_condition, &&i_end};
+      &&i_store_element, &&i_return, &&i_value, &&i_call, &&i_call_reals, &&i_call_reals_t, &&i_value_binary, &&i_value_return,
+      &&i_value_local, &&i_value_temps, &&i_repeat_start, &&i_repeat_next, &&i_switch, &&i_statement, &&i_with, &&i_condition, &&i_end};
   // clang-format on
   static_assert(sizeof(kLabels) / sizeof(kLabels[0]) == MI_END + 1);
   double t[kMachineTemps];
@@ -1302,6 +1302,8 @@ int CRun::Machine(const RMachine& machine, int32_t start) {
   bool assigned = false;
   CValueFrame frame(machine.m_values);
   RValue* const values = frame.Values();
+  // What a call computed as a real returned; anything else moves on to a value temporary.
+  RValue returned;
   // Variables that element instructions found. Only the tree walker adds variables to lists or
   // declares globals, so what was found holds until it runs, which starts a new epoch.
   struct RFound {
@@ -1687,6 +1689,16 @@ i_call_reals:
   frame.Make();
   if (!CallScriptReals(*p->m_node, t + p->m_b, values[p->m_a])) return EXEC_ERROR;
   VL_NEXT;
+i_call_reals_t:
+  ++epoch;
+  if (!CallScriptReals(*p->m_node, t + p->m_b, returned)) return EXEC_ERROR;
+  if (!returned.IsReal()) {
+    frame.Make();
+    values[p->m_c] = std::move(returned);
+    VL_OFF;
+  }
+  t[p->m_a] = returned.Real();
+  VL_NEXT;
 i_value_binary : {
   const RToken& n = *p->m_node;
   RValue& l = values[p->m_a];
@@ -1710,6 +1722,10 @@ i_value_local : {
   r_result = std::move(values[p->m_a]);
   VL_NEXT;
 }
+i_value_temps:
+  frame.Make();
+  for (int32_t i = 0; i < p->m_c; ++i) values[i].SetReal(t[p->m_b + i]);
+  VL_GO(p->m_target);
 i_repeat_start : {
   ++epoch;
   VL_RESULT;

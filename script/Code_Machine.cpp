@@ -90,6 +90,11 @@ private:
     int32_t l_at = -1;
     std::vector<RUse> l_uses;
   };
+  // Where the value form of a part of an expression begins and ends in the cold code.
+  struct RSpan {
+    const RToken* s_node;
+    int32_t s_begin, s_end;
+  };
   // The targets of break and continue (a switch has no continue of its own).
   struct RContext {
     RLabel* x_break;
@@ -251,6 +256,109 @@ private:
     RInstruction& in = Emit(IsCall(n) ? MI_CALL : MI_VALUE);
     in.m_node = &n;
     in.m_a = uint8_t(v);
+  }
+  // Temporaries from its destination on that an expression of script calls and operators over
+  // pure operands takes as reals, or -1 when it has no call or parts of another kind.
+  int32_t CallsNeed(const RToken& n) const {
+    if (!HasCall(n)) return Need(n);
+    if (n.run == RUN_CALL_SCRIPT) {
+      int32_t need = 1;
+      for (int32_t i = 0; i < n.itemnumb; ++i) {
+        const int32_t sub = Need(n.children[i]);
+        if (sub < 0) return -1;
+        need = std::max(need, i + sub);
+      }
+      return need;
+    }
+    if (n.run < RUN_BINARY || n.run > RUN_OR) return -1;
+    const int32_t left = CallsNeed(n.children[0]), right = CallsNeed(n.children[1]);
+    return left < 0 || right < 0 ? -1 : std::max(left, 1 + right);
+  }
+  bool CallsFit(const RToken& n) {
+    const int32_t need = CallsNeed(n);
+    return HasCall(n) && need >= 0 && c_base + need <= kMachineTemps && ValuesFit(n);
+  }
+  // The value form of n into the cold code from value temporary v on, as Values lays it out, with
+  // where each part begins and ends; calls evaluate their arguments in the tree walker.
+  void ColdValues(const RToken& n, int32_t v) {
+    const int32_t begin = int32_t(c_cold.size());
+    const bool binary = n.run >= RUN_BINARY && n.run <= RUN_OR && HasCall(n);
+    if (binary) {
+      ColdValues(n.children[0], v);
+      ColdValues(n.children[1], v + 1);
+    }
+    RInstruction& in = c_cold.emplace_back();
+    in.m_op = binary ? MI_VALUE_BINARY : IsCall(n) ? MI_CALL : MI_VALUE;
+    in.m_node = &n;
+    in.m_a = uint8_t(v);
+    in.m_b = uint8_t(v + 1);
+    c_spans.push_back({&n, begin, int32_t(c_cold.size())});
+  }
+  const RSpan& Span(const RToken& n) const {
+    return *std::find_if(c_spans.begin(), c_spans.end(), [&n](const RSpan& s) { return s.s_node == &n; });
+  }
+  // Where a step of the real form goes when it cannot go on: the temporaries of the parts done
+  // become values 0 to count - 1, and the value form goes on at its cold index `at`.
+  int32_t Resume(int32_t count, int32_t at) {
+    RInstruction& in = c_cold.emplace_back();
+    in.m_op = MI_VALUE_TEMPS;
+    in.m_b = uint8_t(c_base);
+    in.m_c = uint8_t(count);
+    in.m_target = -(at + 2);
+    return -(int32_t(c_cold.size()) - 1 + 2);
+  }
+  // n, which CallsFit, as reals into temporary c_base + j, the results of calls included. Its value
+  // form must be in the cold code: a string returned, or any step that leaves the real path, goes on
+  // there, so that no call runs twice.
+  void RealCalls(const RToken& n, int32_t j) {
+    const int32_t d = c_base + j;
+    if (!HasCall(n)) {
+      c_off = Resume(j, Span(n).s_begin);
+      Real(n, d);
+      return;
+    }
+    if (n.run == RUN_CALL_SCRIPT) {
+      c_off = Resume(j, Span(n).s_begin);
+      for (int32_t i = 0; i < n.itemnumb; ++i) Real(n.children[i], d + i);
+      c_off = Resume(j, Span(n).s_end);
+      RInstruction& in = Emit(MI_CALL_REALS_T);
+      in.m_node = &n;
+      in.m_a = in.m_b = uint8_t(d);
+      in.m_c = uint8_t(j);
+      return;
+    }
+    const RToken& right = n.children[1];
+    RealCalls(n.children[0], j);
+    if (IsRealConstant(right)) {
+      c_off = Resume(j + 1, Span(right).s_begin);
+      Binary(n.ind, d, -1).m_k = right.value.Real();
+      return;
+    }
+    RealCalls(right, j + 1);
+    c_off = Resume(j + 2, Span(n).s_end - 1);
+    Binary(n.ind, d, d + 1);
+  }
+  // An expression with calls returned, or stored into the local `target`: its value form goes to
+  // the cold code first, then its real form to the hot code.
+  void WithCalls(const RToken& n, const RToken* target) {
+    c_spans.clear();
+    ColdValues(n, 0);
+    RInstruction& end = c_cold.emplace_back();
+    end.m_op = target ? MI_VALUE_LOCAL : MI_VALUE_RETURN;
+    const auto back = c_cold.size();
+    if (target) {
+      end.m_node = target;
+      end.m_slot = target->slot;
+      c_cold.emplace_back().m_op = MI_JUMP;
+    }
+    RealCalls(n, 0);
+    c_off = -1;
+    RInstruction& in = Emit(target ? MI_STORE_LOCAL : MI_RETURN);
+    in.m_a = uint8_t(c_base);
+    if (!target) return;
+    in.m_node = target;
+    in.m_slot = target->slot;
+    c_cold[back].m_target = Here();
   }
   // Arguments that are all computed as reals here, each in its temporary from the base on.
   bool RealArguments(const RToken& n) {
@@ -511,6 +619,10 @@ private:
         EndNative();
         return;
       }
+      if (CallsFit(n.children[0])) {
+        WithCalls(n.children[0], nullptr);
+        return;
+      }
       if (ValuesFit(n.children[0])) {
         Values(n.children[0], 0);
         Emit(MI_VALUE_RETURN).m_a = 0;
@@ -535,6 +647,10 @@ private:
   bool Assignment(const RToken& n) {
     const RToken& target = n.children[0];
     const RToken& expr = n.children[1];
+    if (n.run == RUN_ASSIGN_LOCAL && !expr.pure && CallsFit(expr)) {
+      WithCalls(expr, &target);
+      return true;
+    }
     if (n.run == RUN_ASSIGN_LOCAL && !expr.pure && ValuesFit(expr)) {
       Values(expr, 0);
       RInstruction& in = Emit(MI_VALUE_LOCAL);
@@ -816,9 +932,10 @@ private:
   RMachine* c_machine = nullptr;
   std::vector<RInstruction> c_hot, c_cold;
   std::vector<RContext> c_contexts;
-  int32_t c_base = 0;  // the first temporary free for the statement being compiled
-  int32_t c_off = -1;  // where steps that leave the real path go now (cold, encoded)
-  int32_t c_entry = 0; // the cold entry of the native statement being compiled
+  int32_t c_base = 0;         // the first temporary free for the statement being compiled
+  int32_t c_off = -1;         // where steps that leave the real path go now (cold, encoded)
+  int32_t c_entry = 0;        // the cold entry of the native statement being compiled
+  std::vector<RSpan> c_spans; // the parts of the value form of the expression being compiled
 };
 
 } // namespace

@@ -84,12 +84,15 @@ enum : uint8_t {
   MI_STORE_ELEMENT, // node: an array element of a stored variable, indices in b and c
   MI_RETURN,        // temporary a is the result, and the run ends
   // Expressions with calls, on value temporaries (strings too), with the tree walker's rules:
-  MI_VALUE,        // value a = node evaluated by the tree walker
-  MI_CALL,         // value a = the call of node
-  MI_CALL_REALS,   // value a = the script call of node with the arguments in temporaries from b on
+  MI_VALUE,      // value a = node evaluated by the tree walker
+  MI_CALL,       // value a = the call of node
+  MI_CALL_REALS, // value a = the script call of node with the arguments in temporaries from b on
+  // Temporary a = the same call's result; one that is no real goes to value c, and to off.
+  MI_CALL_REALS_T,
   MI_VALUE_BINARY, // value a = value a op value b, node being the operator's
   MI_VALUE_RETURN, // value a is the result, and the run ends
   MI_VALUE_LOCAL,  // the local of node (slot) = value a, which becomes the result
+  MI_VALUE_TEMPS,  // values from 0 = the c temporaries from b on; then to target
   // Loops and switches.
   MI_REPEAT_START, // node: the count, evaluated in general; counter in a, times in b
   MI_REPEAT_NEXT,  // counter a below times b: count it and go on, else jump to target
