@@ -1286,11 +1286,11 @@ int CRun::Machine(const RMachine& machine, int32_t start) {
   static const void* const kLabels[] = {
       &&i_const, &&i_local, &&i_argument, &&i_self, &&i_cell, &&i_element, &&i_element_l, &&i_add,
       &&i_subtract, &&i_multiply, &&i_divide, &&i_div, &&i_mod, &&i_operator, &&i_add_k, &&i_subtract_k,
-      &&i_multiply_k, &&i_divide_k, &&i_div_k, &&i_mod_k, &&i_operator_k, &&i_add_lk, &&i_subtract_lk,
-      &&i_multiply_lk, &&i_div_lk, &&i_mod_lk, &&i_add_ak, &&i_subtract_ak, &&i_add_l, &&i_subtract_l,
+      &&i_multiply_k, &&i_divide_k, &&i_div_k, &&i_mod_k, &&i_operator_k, &&i_multiply_kw, &&i_add_lk, &&i_subtract_lk,
+      &&i_multiply_lk, &&i_multiply_lkw, &&i_div_lk, &&i_mod_lk, &&i_add_ak, &&i_subtract_ak, &&i_add_l, &&i_subtract_l,
       &&i_multiply_l, &&i_add_tl, &&i_subtract_tl, &&i_multiply_tl, &&i_div_ki, &&i_mod_ki, &&i_div_lki, &&i_mod_lki, &&i_unary,
       &&i_jump, &&i_jump_false, &&i_jump_compare, &&i_jump_compare_k, &&i_jump_compare_lk, &&i_jump_compare_ak, &&i_for_next,
-      &&i_store_local, &&i_local_add_k, &&i_local_add, &&i_local_subtract, &&i_store_cell, &&i_combine_cell,
+      &&i_store_local, &&i_local_add_k, &&i_local_add, &&i_local_subtract, &&i_store_cell, &&i_combine_cell, &&i_cell_add,
       &&i_store_element, &&i_return, &&i_value, &&i_call, &&i_call_reals, &&i_call_reals_t, &&i_value_binary, &&i_value_return,
       &&i_value_local, &&i_value_temps, &&i_repeat_start, &&i_repeat_next, &&i_switch, &&i_statement, &&i_with, &&i_condition, &&i_end};
   // clang-format on
@@ -1428,6 +1428,12 @@ i_subtract_k:
 i_multiply_k:
   t[p->m_a] = Multiply(t[p->m_b], p->m_k);
   VL_NEXT;
+i_multiply_kw : {
+  const double l = t[p->m_b];
+  double product;
+  t[p->m_a] = MultiplyWhole(l, p->m_k, product) ? product : Multiply(l, p->m_k);
+  VL_NEXT;
+}
 i_divide_k:
   if (p->m_k == 0) VL_OFF;
   t[p->m_a] = Divide(t[p->m_b], p->m_k);
@@ -1463,6 +1469,12 @@ i_subtract_lk : {
 i_multiply_lk : {
   VL_LOCAL(v);
   t[p->m_a] = Multiply(v, p->m_k);
+  VL_NEXT;
+}
+i_multiply_lkw : {
+  VL_LOCAL(v);
+  double product;
+  t[p->m_a] = MultiplyWhole(v, p->m_k, product) ? product : Multiply(v, p->m_k);
   VL_NEXT;
 }
 i_div_lk : {
@@ -1653,6 +1665,14 @@ i_combine_cell : {
   if (!cell || !cell->IsReal() || !RealOperation(p->m_slot, cell->Real(), t[p->m_a], v)) VL_OFF;
   cell->SetReal(v);
   last = v;
+  assigned = true;
+  VL_NEXT;
+}
+i_cell_add : {
+  RValue* cell = p->m_node->run == RUN_SELF ? SelfCellHere(*p->m_node) : SimpleCell(*p->m_node);
+  if (!cell || !cell->IsReal()) VL_OFF;
+  last = cell->Real() + t[p->m_a];
+  cell->SetReal(last);
   assigned = true;
   VL_NEXT;
 }

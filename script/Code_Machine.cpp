@@ -32,6 +32,11 @@ bool IsRealConstant(const RToken& n) {
   return n.run == RUN_CONSTANT && n.value.IsReal();
 }
 
+// A whole real constant that converts to a 64-bit integer.
+bool WholeConstant(const RToken& n) {
+  return IsRealConstant(n) && static_cast<double>(TruncateOrMin(n.value.Real())) == n.value.Real();
+}
+
 bool WholeDivisor(const RToken& n) {
   if (!IsRealConstant(n)) return false;
   const double d = n.value.Real();
@@ -446,7 +451,7 @@ private:
       switch (n.ind) {
       case OP_PLUS: code = MI_ADD_LK; break;
       case OP_MINUS: code = MI_SUBTRACT_LK; break;
-      case OP_TIMES: code = MI_MULTIPLY_LK; break;
+      case OP_TIMES: code = WholeConstant(right) ? MI_MULTIPLY_LKW : MI_MULTIPLY_LK; break;
       case OP_DIV: code = MI_DIV_LK; break;
       case OP_MOD: code = MI_MOD_LK; break;
       default: break;
@@ -485,7 +490,9 @@ private:
     }
     Real(left, d);
     if (IsRealConstant(right)) {
-      Binary(n.ind, d, -1).m_k = right.value.Real();
+      RInstruction& in = Binary(n.ind, d, -1);
+      in.m_k = right.value.Real();
+      if (in.m_op == MI_MULTIPLY_K && WholeConstant(right)) in.m_op = MI_MULTIPLY_KW;
       return;
     }
     Real(right, d + 1);
@@ -691,6 +698,22 @@ private:
       RInstruction& in = Emit(n.ind == SYM_ADD_ASSIGN ? MI_LOCAL_ADD : MI_LOCAL_SUBTRACT);
       in.m_a = uint8_t(d);
       in.m_slot = target.slot;
+      EndNative();
+      return true;
+    }
+    const bool constant = IsRealConstant(expr) && (n.ind == SYM_ADD_ASSIGN || n.ind == SYM_SUB_ASSIGN);
+    if (store == MI_STORE_CELL && (constant || (n.ind == SYM_ADD_ASSIGN && Fits(expr, d)))) {
+      BeginNative(n);
+      if (constant) { // x - k is x + -k to the bit
+        RInstruction& k = Emit(MI_CONST);
+        k.m_a = uint8_t(d);
+        k.m_k = n.ind == SYM_ADD_ASSIGN ? expr.value.Real() : -expr.value.Real();
+      } else {
+        Real(expr, d);
+      }
+      RInstruction& in = Emit(MI_CELL_ADD);
+      in.m_a = uint8_t(d);
+      in.m_node = &target;
       EndNative();
       return true;
     }

@@ -41,10 +41,12 @@ enum : uint8_t {
   MI_DIV_K,
   MI_MOD_K,
   MI_OPERATOR_K,
+  MI_MULTIPLY_KW, // by a whole k
   // a = the local in slot op k.
   MI_ADD_LK,
   MI_SUBTRACT_LK,
   MI_MULTIPLY_LK,
+  MI_MULTIPLY_LKW, // by a whole k
   MI_DIV_LK,
   MI_MOD_LK,
   // a = the argument in slot op k.
@@ -81,6 +83,7 @@ enum : uint8_t {
   MI_LOCAL_SUBTRACT,
   MI_STORE_CELL,    // node: an existing stored simple variable
   MI_COMBINE_CELL,  // node: the same holding a real, combined with temporary a by the operator in slot
+  MI_CELL_ADD,      // node: the same += temporary a
   MI_STORE_ELEMENT, // node: an array element of a stored variable, indices in b and c
   MI_RETURN,        // temporary a is the result, and the run ends
   // Expressions with calls, on value temporaries (strings too), with the tree walker's rules:
@@ -147,6 +150,16 @@ RDivisor MakeDivisor(int32_t d);
   const int64_t n = TruncateOrMin(l);
   if (static_cast<uint64_t>(n) >= 0x80000000u || static_cast<double>(n) != l) return false;
   quotient = static_cast<double>((static_cast<uint64_t>(n) * magic) >> shift);
+  return true;
+}
+
+// The product of l and a whole k when l is whole too and the product lies below 2^53 in magnitude:
+// it is then exact, the bits the extended rule gives. False for any other l.
+[[gnu::always_inline]] inline bool MultiplyWhole(double l, double k, double& product) {
+  const double p = l * k;
+  // A whole exact product that rounds below 2^53 is itself below it, and exact in double.
+  if (!(p > -0x1p53 && p < 0x1p53) || static_cast<double>(TruncateOrMin(l)) != l) return false;
+  product = p;
   return true;
 }
 

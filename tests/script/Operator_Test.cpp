@@ -115,6 +115,26 @@ TEST(Operator, ArithmeticGivesTheBitsOfTheExtendedRule) {
   }
 }
 
+// A product by a whole constant tests only the other operand for the double form; where it takes
+// that form, its bits must be the extended rule's.
+TEST(Operator, WholeFactorsGiveTheBitsOfTheExtendedProduct) {
+  std::mt19937_64 random(5);
+  int fast = 0;
+  for (int i = 0; i < 400000; ++i) {
+    const double l = EdgeOperand(random), k = std::trunc(EdgeOperand(random));
+    if (static_cast<double>(TruncateOrMin(k)) != k) continue; // what the compiler takes as whole
+    for (const double x : {l, std::trunc(l), -k, k * 3}) {
+      double product = 0;
+      if (!MultiplyWhole(x, k, product)) continue;
+      ++fast;
+      ASSERT_EQ(std::bit_cast<uint64_t>(product),
+                std::bit_cast<uint64_t>(ArithmeticReference(OP_TIMES, x, k)))
+          << x << " * " << k;
+    }
+  }
+  EXPECT_GT(fast, 100000);
+}
+
 // div and mod by a constant divide whole dividends by a multiplication; the quotient, and the
 // remainder made from it, must be the bits of the general rule.
 TEST(Operator, ConstantDivisorsGiveTheBitsOfDivAndMod) {
