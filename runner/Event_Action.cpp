@@ -170,16 +170,9 @@ int32_t Run_Block(const CEvent& event, int32_t a, CInstance* self, CInstance* ot
 // An event of one code action for self, the commonest kind of event, run as Run_Action_At runs it
 // but without the walk of the general case; false, having done nothing, for any other event.
 bool Run_SingleCode(const CEvent& event, CInstance* self, CInstance* other) {
-  if (event.e_actions.size() != 1 || !self) return false;
-  const CAction& action = event.e_actions.front();
-  if (action.act_kind == CAction::kBeginBlock || action.act_kind == CAction::kRepeat ||
-      action.act_kind == CAction::kExit || action.act_isquestion ||
-      action.act_exetype == CAction::kExeFunction || (action.act_useapplyto && action.act_who != -1))
-    return false;
-  if (Pending()) return true;
-  SetCurrentAction(0);
-  RValue result;
-  RunCodeAction(self, other, action, result);
+  const CAction* action = SingleCodeAction(event);
+  if (!action || !self) return false;
+  if (!Pending()) Run_CodeAction(*action, self, other);
   return true;
 }
 
@@ -190,6 +183,22 @@ bool RunCodeReporting(CInstance* self, CInstance* other, const CCode& code, RVal
   ReportEventError(ErrorText, false);
   ClearError();
   return false;
+}
+
+const CAction* SingleCodeAction(const CEvent& event) {
+  if (event.e_actions.size() != 1) return nullptr;
+  const CAction& action = event.e_actions.front();
+  if (action.act_kind == CAction::kBeginBlock || action.act_kind == CAction::kRepeat ||
+      action.act_kind == CAction::kExit || action.act_isquestion ||
+      action.act_exetype == CAction::kExeFunction || (action.act_useapplyto && action.act_who != -1))
+    return nullptr;
+  return &action;
+}
+
+void Run_CodeAction(const CAction& action, CInstance* self, CInstance* other) {
+  SetCurrentAction(0);
+  RValue result;
+  RunCodeAction(self, other, action, result);
 }
 
 void Run_Actions(const CEvent& event, CInstance* self, CInstance* other) {

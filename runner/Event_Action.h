@@ -18,6 +18,11 @@ constexpr int32_t kEndMarker = 10000000;
 
 // Runs the event's actions from index 0 for self and other.
 void Run_Actions(const CEvent& event, CInstance* self, CInstance* other);
+// The action of an event that is one code action for self, else null. Such an event runs as
+// Run_CodeAction for each instance, without Run_Actions looking at its list every time.
+const CAction* SingleCodeAction(const CEvent& event);
+// Runs that action for self (not null) and other, as the event's first action.
+void Run_CodeAction(const CAction& action, CInstance* self, CInstance* other);
 // Runs the action at index a (with what it governs); the index of the next action or kEndMarker.
 int32_t Run_Action_At(const CEvent& event, int32_t a, CInstance* self, CInstance* other);
 // The index after the action at i and what it governs, or kEndMarker beyond the list.

@@ -154,15 +154,28 @@ void Dispatch(int32_t type, int32_t number) {
     const CEvent* event = Find_Event(object, type, number, &owner);
     if (!event) return;
     const CInstanceSnapshot instances = InstancesOf(object);
+    const CAction* single = SingleCodeAction(*event);
+    const auto first = event->e_actions.begin(), end = event->e_actions.end();
+    RCurrentEvent& current = CurrentEvent();
     for (size_t k = 0; k < instances.size(); ++k) {
       if (k + kPrefetchAhead < instances.size()) PrefetchInstance(instances[k + kPrefetchAhead], 3);
       if (k + kPrefetchAhead / 2 < instances.size()) PrefetchVariables(instances[k + kPrefetchAhead / 2]);
       CInstance* inst = instances[k];
       if (inst->i_marked) continue;
-      if (inst->i_objectindex == object)
-        Perform_Found(inst, inst, *event, owner, type, number);
-      else // changed its object during the step: it reacts as its new object
+      if (inst->i_objectindex != object) { // changed its object during the step: it reacts as its new object
         Perform_Event(inst, inst, type, number);
+      } else if (!single || event->e_actions.begin() != first || event->e_actions.end() != end) {
+        // Also for an event whose list changed on the way: emptied as its object was deleted, or
+        // grown. The list is never changed in place, so its two ends tell.
+        Perform_Found(inst, inst, *event, owner, type, number);
+      } else if (New_Room == kRoomNone) { // Perform_Found for an event of one code action
+        const RCurrentEvent saved = current;
+        current.event_object = owner;
+        current.event_type = type;
+        current.event_number = number;
+        Run_CodeAction(*single, inst, inst);
+        current = saved;
+      }
     }
   });
 }

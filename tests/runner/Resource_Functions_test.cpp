@@ -267,6 +267,17 @@ TEST_F(ResourceFunctions, AParentSetAtRunTimeGivesItsEventsAndInstancesToItsChil
   EXPECT_EQ(Errors(), "");
 }
 
+TEST_F(ResourceFunctions, ActionsAddedToAnEventWhileItRunsRunForTheInstancesAfter) {
+  const int32_t unit = Object("unit");
+  On(unit, ev_step, 0,
+     {"trace('step'); if (x == 0) object_event_add(object_index, ev_step, 0, 'trace(\"added\")')"});
+  Rooms().Get(0)->AddInstance(unit, 0, 0);
+  Rooms().Get(0)->AddInstance(unit, 8, 0);
+  Play("");
+  EXPECT_EQ(Trace(), "step step added");
+  EXPECT_EQ(Errors(), "");
+}
+
 TEST_F(ResourceFunctions, APersistentRoomEnteredAgainKnowsTheParentsSetMeanwhile) {
   Room();
   Rooms().t_order = {0, 1};
