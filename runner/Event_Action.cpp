@@ -179,7 +179,9 @@ bool Run_SingleCode(const CEvent& event, CInstance* self, CInstance* other) {
 } // namespace
 
 bool RunCodeReporting(CInstance* self, CInstance* other, const CCode& code, RValue& result) {
-  if (RunCode(self, other, code, result)) return true;
+  // Self's variables are at hand here; the host need not look them up.
+  if (self ? RunCode(self, other, self->i_vars, code, result) : RunCode(self, other, code, result))
+    return true;
   ReportEventError(ErrorText, false);
   ClearError();
   return false;
@@ -198,7 +200,16 @@ const CAction* SingleCodeAction(const CEvent& event) {
 void Run_CodeAction(const CAction& action, CInstance* self, CInstance* other) {
   SetCurrentAction(0);
   RValue result;
-  RunCodeAction(self, other, action, result);
+  if (action.act_argumentcount != 0 || action.act_exetype != CAction::kExeCode || !action.act_codecode) {
+    RunCodeAction(self, other, action, result);
+    return;
+  }
+  // RunCodeAction for the usual code action, which takes no arguments.
+  RPlayState& play = PlayState();
+  const bool savedRelative = play.ps_argumentrelative;
+  play.ps_argumentrelative = action.act_userelative && action.act_relative;
+  RunCodeReporting(self, other, *action.act_codecode, result);
+  play.ps_argumentrelative = savedRelative;
 }
 
 void Run_Actions(const CEvent& event, CInstance* self, CInstance* other) {

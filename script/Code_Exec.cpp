@@ -1869,6 +1869,10 @@ bool RunCode(CInstance* self, CInstance* other, const CCode& code, RValue& resul
   return Run(self, other, nullptr, code, result);
 }
 
+bool RunCode(CInstance* self, CInstance* other, CVariableList& selfvars, const CCode& code, RValue& result) {
+  return Run(self, other, &selfvars, code, result);
+}
+
 bool EnterNestedCall() {
   if (RunDepth == 0 && !StackBase) NoteStackBase();
   if (RunDepth >= kMaxRunDepth || StackUsed() > StackBudget) return false;

@@ -10,6 +10,7 @@ namespace vl {
 
 class CCode;
 class CInstance;
+class CVariableList;
 
 // Completion codes of statements.
 enum : int {
@@ -23,6 +24,8 @@ enum : int {
 // Runs code; the result is the last value assigned, returned or produced by a call statement (or the
 // expression's value). False when the run stopped on an error, which is recorded (Code_Error).
 bool RunCode(CInstance* self, CInstance* other, const CCode& code, RValue& result);
+// RunCode for a caller that has self's variables at hand: those the host would give for self.
+bool RunCode(CInstance* self, CInstance* other, CVariableList& selfvars, const CCode& code, RValue& result);
 // The variables of the instances that a scope names: all (-3), an object index with its descendants
 // or an instance id. A read takes the first live owner and fails without one; a write goes to every
 // live owner and fails only when one refuses it (a missing instance id is no failure).
