@@ -1,7 +1,8 @@
 // The same programs as whole processes: vlrun --headless on a packed game whose create event runs the
 // program, prints its result and ends the game, against lua5.4 on the program written as a Lua
 // programmer writes it. Each side is timed in processor time (user + system of the child) as the best
-// of several runs; the results must agree. Prints the ratio per program and the geometric mean.
+// of several runs, the sides taking turns; the results must agree. Prints the ratio per program and
+// the geometric mean.
 // Usage: vl_script_vs_lua [--runs N] [--lua PATH] [--runner PATH]... [--only TEXT] [--keep DIR]
 // Every --runner adds a column (e.g. an older build beside the current one); without any, the vlrun
 // built beside this program is measured.
@@ -215,17 +216,6 @@ double RunChild(const std::vector<std::string>& args, const fs::path& dir, std::
   return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-// The best of runs, with the output of the last; -1 when any run failed.
-double Best(const std::vector<std::string>& args, const fs::path& dir, int runs, std::string& output) {
-  double best = 1e30;
-  for (int i = 0; i < runs; ++i) {
-    const double t = RunChild(args, dir, output);
-    if (t < 0) return -1;
-    best = std::min(best, t);
-  }
-  return best;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -283,14 +273,24 @@ int main(int argc, char** argv) {
       ++failures;
       continue;
     }
-    std::string expected;
-    const double theirs = Best({lua, script.string()}, work, runs, expected);
+    // Lua and each runner take turns, so that a slow spell of the machine falls on all of them
+    // alike; each keeps its best time, and the output of its last run.
+    std::vector<std::vector<std::string>> commands = {{lua, script.string()}};
+    for (const std::string& runner : runners) commands.push_back({runner, "--headless", game.string()});
+    std::vector<double> best(commands.size(), 1e30);
+    std::vector<std::string> outputs(commands.size());
+    for (int i = 0; i < runs; ++i)
+      for (size_t c = 0; c < commands.size(); ++c) {
+        const double t = best[c] < 0 ? -1 : RunChild(commands[c], work, outputs[c]);
+        best[c] = t < 0 ? -1 : std::min(best[c], t);
+      }
+    const std::string& expected = outputs[0];
+    const double theirs = best[0];
     std::printf("%-22s %10.1f", p.name, theirs * 1e3);
     bool ok = theirs > 0;
-    std::vector<double> ours(runners.size());
+    std::vector<double> ours(best.begin() + 1, best.end());
     for (size_t r = 0; r < runners.size(); ++r) {
-      std::string result;
-      ours[r] = Best({runners[r], "--headless", game.string()}, work, runs, result);
+      const std::string& result = outputs[r + 1];
       const bool agree = ours[r] > 0 && result == expected;
       std::printf("  %10.1f %6.2f", ours[r] * 1e3, ours[r] / theirs);
       if (!agree) std::printf(" (gave \"%s\")", result.c_str());
