@@ -702,7 +702,7 @@ private:
       return true;
     }
     const bool constant = IsRealConstant(expr) && (n.ind == SYM_ADD_ASSIGN || n.ind == SYM_SUB_ASSIGN);
-    if (store == MI_STORE_CELL && (constant || (n.ind == SYM_ADD_ASSIGN && Fits(expr, d)))) {
+    if (store == MI_STORE_CELL && (constant || n.ind == SYM_ADD_ASSIGN) && Fits(expr, d)) {
       BeginNative(n);
       if (constant) { // x - k is x + -k to the bit
         RInstruction& k = Emit(MI_CONST);
