@@ -155,7 +155,7 @@ void Dispatch(int32_t type, int32_t number) {
     if (!event) return;
     const CInstanceSnapshot instances = InstancesOf(object);
     const CAction* single = SingleCodeAction(*event);
-    const auto first = event->e_actions.begin(), end = event->e_actions.end();
+    const uint32_t changes = event->e_changes;
     RCurrentEvent& current = CurrentEvent();
     for (size_t k = 0; k < instances.size(); ++k) {
       if (k + kPrefetchAhead < instances.size()) PrefetchInstance(instances[k + kPrefetchAhead], 3);
@@ -164,9 +164,9 @@ void Dispatch(int32_t type, int32_t number) {
       if (inst->i_marked) continue;
       if (inst->i_objectindex != object) { // changed its object during the step: it reacts as its new object
         Perform_Event(inst, inst, type, number);
-      } else if (!single || event->e_actions.begin() != first || event->e_actions.end() != end) {
+      } else if (!single || event->e_changes != changes) {
         // Also for an event whose list changed on the way: emptied as its object was deleted, or
-        // grown. The list is never changed in place, so its two ends tell.
+        // grown.
         Perform_Found(inst, inst, *event, owner, type, number);
       } else if (New_Room == kRoomNone) { // Perform_Found for an event of one code action
         const RCurrentEvent saved = current;

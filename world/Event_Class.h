@@ -8,6 +8,7 @@
 #include <deque>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace vl {
 
@@ -69,8 +70,19 @@ class CEvent {
 public:
   static constexpr int32_t kVersion = 400;
 
-  void Clear() { e_actions.clear(); }
-  void AddCodeAction(std::string_view text) { e_actions.push_back(CAction::CreateCode(text)); }
+  void Clear() {
+    e_actions.clear();
+    ++e_changes;
+  }
+  void AddCodeAction(std::string_view text) {
+    e_actions.push_back(CAction::CreateCode(text));
+    ++e_changes;
+  }
+  // The list taken away, the event left empty; the actions keep their places in the list taken.
+  std::deque<CAction> TakeActions() {
+    ++e_changes;
+    return std::exchange(e_actions, {});
+  }
   // A wrong version leaves the event empty; that does not fail the object.
   bool LoadFromStream(CStream& stream);
   // Compiles the actions in order, each as the current action.
@@ -87,6 +99,9 @@ public:
   // A deque: an action appended while the event runs (code adding to a time-line moment that is
   // being performed) leaves the actions being run where they are.
   std::deque<CAction> e_actions;
+  // Counts the changes made to the list through the functions above, so that a caller holding on
+  // to it can tell that it still holds what it did.
+  uint32_t e_changes = 0;
 };
 
 // Names for messages and the debug window.

@@ -170,8 +170,7 @@ void CObjectTable::ClearEvent(int32_t index, int32_t type, int32_t number) {
 // Moving the list keeps its actions where they are; the event is left empty.
 void CObjectTable::Retire(CEvent& event) {
   if (event.e_actions.empty()) return;
-  t_retiredactions.push_back(std::move(event.e_actions));
-  event.e_actions.clear();
+  t_retiredactions.push_back(event.TakeActions());
 }
 
 void CObjectTable::FreeRetired() {
