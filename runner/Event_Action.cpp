@@ -79,22 +79,30 @@ void CallActionFunction(CInstance* self, CInstance* other, const CAction& action
   }
 }
 
-bool RunCodeAction(CInstance* self, CInstance* other, const CAction& action, RValue& result) {
-  if (action.act_exetype != CAction::kExeCode || !action.act_codecode) return false;
+// The code of an action with arguments: they fill the first slots for the run, whose own values come
+// back after it.
+[[gnu::noinline]] void RunCodeWithArguments(CInstance* self, CInstance* other, const CAction& action,
+                                            RValue& result) {
   const int32_t count = action.act_argumentcount;
+  RValue saved[kActionArguments];
+  for (int32_t i = 0; i < count; ++i) saved[i] = Arguments[i];
+  for (int32_t i = 0; i < count; ++i) EvaluateArgument(action, i, self, other, Arguments[i]);
+  RunCodeReporting(self, other, *action.act_codecode, result);
+  for (int32_t i = 0; i < count; ++i) Arguments[i] = std::move(saved[i]);
+}
+
+// Small enough to inline into the calls for every instance; actions with arguments run apart.
+[[gnu::always_inline]] inline bool RunCodeAction(CInstance* self, CInstance* other, const CAction& action,
+                                                 RValue& result) {
+  if (action.act_exetype != CAction::kExeCode || !action.act_codecode) return false;
   RPlayState& play = PlayState();
   const bool savedRelative = play.ps_argumentrelative;
   play.ps_argumentrelative = action.act_userelative && action.act_relative;
   result = RValue();
-  if (count == 0) {
+  if (action.act_argumentcount == 0)
     RunCodeReporting(self, other, *action.act_codecode, result);
-  } else {
-    RValue saved[kActionArguments];
-    for (int32_t i = 0; i < count; ++i) saved[i] = Arguments[i];
-    for (int32_t i = 0; i < count; ++i) EvaluateArgument(action, i, self, other, Arguments[i]);
-    RunCodeReporting(self, other, *action.act_codecode, result);
-    for (int32_t i = 0; i < count; ++i) Arguments[i] = std::move(saved[i]);
-  }
+  else
+    RunCodeWithArguments(self, other, action, result);
   play.ps_argumentrelative = savedRelative;
   return true;
 }
@@ -200,16 +208,7 @@ const CAction* SingleCodeAction(const CEvent& event) {
 void Run_CodeAction(const CAction& action, CInstance* self, CInstance* other) {
   SetCurrentAction(0);
   RValue result;
-  if (action.act_argumentcount != 0 || action.act_exetype != CAction::kExeCode || !action.act_codecode) {
-    RunCodeAction(self, other, action, result);
-    return;
-  }
-  // RunCodeAction for the usual code action, which takes no arguments.
-  RPlayState& play = PlayState();
-  const bool savedRelative = play.ps_argumentrelative;
-  play.ps_argumentrelative = action.act_userelative && action.act_relative;
-  RunCodeReporting(self, other, *action.act_codecode, result);
-  play.ps_argumentrelative = savedRelative;
+  RunCodeAction(self, other, action, result);
 }
 
 void Run_Actions(const CEvent& event, CInstance* self, CInstance* other) {

@@ -19,6 +19,22 @@ CEvent* Find_Event(int32_t object, int32_t type, int32_t number, int32_t* owner)
   return Objects().FindEvent(object, type, number, owner);
 }
 
+namespace {
+
+// Runs run() as the event of that object (or time line), type and number, the current-event record
+// set for it and given back after.
+template <typename F>
+void AsEvent(RCurrentEvent& current, int32_t object, int32_t type, int32_t number, F&& run) {
+  const RCurrentEvent saved = current;
+  current.event_object = object;
+  current.event_type = type;
+  current.event_number = number;
+  run();
+  current = saved;
+}
+
+} // namespace
+
 void Perform_Event(CInstance* inst, CInstance* other, int32_t type, int32_t number) {
   if (New_Room != kRoomNone || !inst) return;
   Perform_Event_Object(inst, other, inst->i_objectindex, type, number);
@@ -34,13 +50,7 @@ void Perform_Event_Object(CInstance* inst, CInstance* other, int32_t object, int
 void Perform_Found(CInstance* inst, CInstance* other, const CEvent& event, int32_t owner, int32_t type,
                    int32_t number) {
   if (New_Room != kRoomNone) return;
-  RCurrentEvent& current = CurrentEvent();
-  const RCurrentEvent saved = current;
-  current.event_object = owner;
-  current.event_type = type;
-  current.event_number = number;
-  Run_Actions(event, inst, other);
-  current = saved;
+  AsEvent(CurrentEvent(), owner, type, number, [&] { Run_Actions(event, inst, other); });
 }
 
 void Perform_Moment(CInstance* inst, CInstance* other, int32_t timeline, int32_t moment) {
@@ -50,13 +60,7 @@ void Perform_Moment(CInstance* inst, CInstance* other, int32_t timeline, int32_t
   const CTimeLine::RMoment& found = line->s_moments[size_t(moment)];
   // Held while it runs: its actions may delete the moment or the time line.
   const std::shared_ptr<CEvent> event = found.m_event;
-  RCurrentEvent& current = CurrentEvent();
-  const RCurrentEvent saved = current;
-  current.event_object = timeline;
-  current.event_type = kTimeLineEvent;
-  current.event_number = found.m_step;
-  Run_Actions(*event, inst, other);
-  current = saved;
+  AsEvent(CurrentEvent(), timeline, kTimeLineEvent, found.m_step, [&] { Run_Actions(*event, inst, other); });
 }
 
 void Perform_Event_All(int32_t type, int32_t number) {
@@ -169,12 +173,7 @@ void Dispatch(int32_t type, int32_t number) {
         // grown.
         Perform_Found(inst, inst, *event, owner, type, number);
       } else if (New_Room == kRoomNone) { // Perform_Found for an event of one code action
-        const RCurrentEvent saved = current;
-        current.event_object = owner;
-        current.event_type = type;
-        current.event_number = number;
-        Run_CodeAction(*single, inst, inst);
-        current = saved;
+        AsEvent(current, owner, type, number, [&] { Run_CodeAction(*single, inst, inst); });
       }
     }
   });
