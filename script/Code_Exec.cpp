@@ -52,6 +52,15 @@ size_t StackBudget = size_t(6) << 20;
   const char* here = static_cast<const char*>(__builtin_frame_address(0));
   return StackBase > here ? size_t(StackBase - here) : 0;
 }
+// Whether one more run may begin: within the count of nested runs and the stack budget. The first
+// outermost run notes where the stack began.
+bool RoomToNest() {
+  if (RunDepth == 0) {
+    if (!StackBase) NoteStackBase();
+    return true;
+  }
+  return RunDepth < kMaxRunDepth && StackUsed() <= StackBudget;
+}
 // Script calls look at the stack every eighth level only: eight levels take far less than what the
 // budget leaves.
 [[gnu::always_inline]] inline bool StackSpentAt(int depth) {
@@ -1827,13 +1836,7 @@ bool Run(CInstance* self, CInstance* other, CVariableList* selfvars, const CCode
     RecordError(code, 1, "Internal Error: Executing code for nil instance.");
     return false;
   }
-  if (RunDepth >= kMaxRunDepth) {
-    RecordError(code, 1, "Script calls are nested too deeply.");
-    return false;
-  }
-  if (RunDepth == 0) {
-    if (!StackBase) NoteStackBase();
-  } else if (StackUsed() > StackBudget) {
+  if (!RoomToNest()) {
     RecordError(code, 1, "Script calls are nested too deeply.");
     return false;
   }
@@ -1874,8 +1877,7 @@ bool RunCode(CInstance* self, CInstance* other, CVariableList& selfvars, const C
 }
 
 bool EnterNestedCall() {
-  if (RunDepth == 0 && !StackBase) NoteStackBase();
-  if (RunDepth >= kMaxRunDepth || StackUsed() > StackBudget) return false;
+  if (!RoomToNest()) return false;
   ++RunDepth;
   return true;
 }
