@@ -3,8 +3,9 @@
 
 #include "platform/Platform_Gl.h"
 #include "platform/Platform_Keys.h"
+#include "platform/Platform_Library.h"
+#include "platform/Platform_Sdl_Api.h"
 
-#include <SDL.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -24,7 +25,7 @@ public:
 
   // Without a way to show a box (no window manager, dummy video driver) the text goes to stderr.
   void ShowMessage(const std::string& text) override {
-    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, Title(), text.c_str(), nullptr) != 0)
+    if (Sdl().SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, Title(), text.c_str(), nullptr) != 0)
       std::fprintf(stderr, "%s\n", text.c_str());
   }
 
@@ -36,7 +37,7 @@ public:
     const SDL_MessageBoxData data{
         SDL_MESSAGEBOX_INFORMATION, nullptr, Title(), text.c_str(), 2, buttons, nullptr};
     int answer = defaultYes ? 1 : 0;
-    if (SDL_ShowMessageBox(&data, &answer) != 0) {
+    if (Sdl().SDL_ShowMessageBox(&data, &answer) != 0) {
       std::fprintf(stderr, "%s [%s]\n", text.c_str(), defaultYes ? "Yes" : "No");
       return defaultYes;
     }
@@ -56,11 +57,11 @@ public:
     const SDL_MessageBoxData data{SDL_MESSAGEBOX_ERROR, nullptr,        "Error Messages", text.c_str(),
                                   int(buttons.size()),  buttons.data(), nullptr};
     int answer = int(EErrorAnswer::Abort);
-    if (SDL_ShowMessageBox(&data, &answer) != 0) {
+    if (Sdl().SDL_ShowMessageBox(&data, &answer) != 0) {
       for (size_t i = first; i < lines.size(); ++i) std::fprintf(stderr, "%s\n", lines[i].c_str());
       return EErrorAnswer::Abort;
     }
-    if (answer == int(EErrorAnswer::Copy)) SDL_SetClipboardText(text.c_str());
+    if (answer == int(EErrorAnswer::Copy)) Sdl().SDL_SetClipboardText(text.c_str());
     return EErrorAnswer(answer);
   }
 
@@ -88,7 +89,7 @@ private:
 // The virtual-key code of an SDL key: letters and digits as the layout types them, every other key
 // by its place.
 int32_t VirtualKey(const SDL_Keysym& key) {
-  return VirtualKeyOf(int32_t(key.sym), int32_t(key.scancode), (SDL_GetModState() & KMOD_NUM) != 0);
+  return VirtualKeyOf(int32_t(key.sym), int32_t(key.scancode), (Sdl().SDL_GetModState() & KMOD_NUM) != 0);
 }
 
 int32_t Button(Uint8 button) {
@@ -139,21 +140,21 @@ struct RSdlJoystick {
   bool Open() const { return sj_joystick != nullptr; }
   void Close() {
     if (sj_pad)
-      SDL_GameControllerClose(sj_pad);
+      Sdl().SDL_GameControllerClose(sj_pad);
     else if (sj_joystick)
-      SDL_JoystickClose(sj_joystick);
+      Sdl().SDL_JoystickClose(sj_joystick);
     *this = RSdlJoystick();
   }
   RJoystickInfo Info() const {
     RJoystickInfo info;
-    const char* name = sj_pad ? SDL_GameControllerName(sj_pad) : SDL_JoystickName(sj_joystick);
+    const char* name = sj_pad ? Sdl().SDL_GameControllerName(sj_pad) : Sdl().SDL_JoystickName(sj_joystick);
     info.ji_name = name ? name : "";
     if (sj_pad) {
       info.ji_axes = 5, info.ji_buttons = 11, info.ji_pov = true;
     } else {
-      info.ji_axes = std::min(SDL_JoystickNumAxes(sj_joystick), 6);
-      info.ji_buttons = std::min(SDL_JoystickNumButtons(sj_joystick), 32);
-      info.ji_pov = SDL_JoystickNumHats(sj_joystick) > 0;
+      info.ji_axes = std::min(Sdl().SDL_JoystickNumAxes(sj_joystick), 6);
+      info.ji_buttons = std::min(Sdl().SDL_JoystickNumButtons(sj_joystick), 32);
+      info.ji_pov = Sdl().SDL_JoystickNumHats(sj_joystick) > 0;
     }
     return info;
   }
@@ -163,7 +164,7 @@ struct RSdlJoystick {
     buttons = 0;
     if (sj_pad) {
       auto a = [&](SDL_GameControllerAxis which) {
-        return int32_t(SDL_GameControllerGetAxis(sj_pad, which));
+        return int32_t(Sdl().SDL_GameControllerGetAxis(sj_pad, which));
       };
       axis[0] = AxisRaw(a(SDL_CONTROLLER_AXIS_LEFTX));
       axis[1] = AxisRaw(a(SDL_CONTROLLER_AXIS_LEFTY));
@@ -183,35 +184,36 @@ struct RSdlJoystick {
                                                             SDL_CONTROLLER_BUTTON_RIGHTSTICK,
                                                             SDL_CONTROLLER_BUTTON_GUIDE};
       for (size_t i = 0; i < std::size(kOrder); ++i)
-        if (SDL_GameControllerGetButton(sj_pad, kOrder[i])) buttons |= 1u << i;
+        if (Sdl().SDL_GameControllerGetButton(sj_pad, kOrder[i])) buttons |= 1u << i;
       auto b = [&](SDL_GameControllerButton which) {
-        return SDL_GameControllerGetButton(sj_pad, which) != 0;
+        return Sdl().SDL_GameControllerGetButton(sj_pad, which) != 0;
       };
       pov = PovOf(b(SDL_CONTROLLER_BUTTON_DPAD_UP), b(SDL_CONTROLLER_BUTTON_DPAD_RIGHT),
                   b(SDL_CONTROLLER_BUTTON_DPAD_DOWN), b(SDL_CONTROLLER_BUTTON_DPAD_LEFT));
       return;
     }
-    const int axes = std::min(SDL_JoystickNumAxes(sj_joystick), 6);
-    for (int i = 0; i < axes; ++i) axis[i] = AxisRaw(SDL_JoystickGetAxis(sj_joystick, i));
-    const int count = std::min(SDL_JoystickNumButtons(sj_joystick), 32);
+    const int axes = std::min(Sdl().SDL_JoystickNumAxes(sj_joystick), 6);
+    for (int i = 0; i < axes; ++i) axis[i] = AxisRaw(Sdl().SDL_JoystickGetAxis(sj_joystick, i));
+    const int count = std::min(Sdl().SDL_JoystickNumButtons(sj_joystick), 32);
     for (int i = 0; i < count; ++i)
-      if (SDL_JoystickGetButton(sj_joystick, i)) buttons |= 1u << i;
-    const Uint8 hat = SDL_JoystickNumHats(sj_joystick) > 0 ? SDL_JoystickGetHat(sj_joystick, 0) : 0;
+      if (Sdl().SDL_JoystickGetButton(sj_joystick, i)) buttons |= 1u << i;
+    const Uint8 hat =
+        Sdl().SDL_JoystickNumHats(sj_joystick) > 0 ? Sdl().SDL_JoystickGetHat(sj_joystick, 0) : 0;
     pov = PovOf(hat & SDL_HAT_UP, hat & SDL_HAT_RIGHT, hat & SDL_HAT_DOWN, hat & SDL_HAT_LEFT);
   }
 };
 
 class TSdlEvents final : public TEventSource {
 public:
-  TSdlEvents() { m_joysticks = SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) == 0; }
+  TSdlEvents() { m_joysticks = Sdl().SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) == 0; }
   ~TSdlEvents() override {
     for (RSdlJoystick& joy : m_joy) joy.Close();
-    if (m_joysticks) SDL_QuitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER);
+    if (m_joysticks) Sdl().SDL_QuitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER);
   }
 
   void PumpEvents(TEventSink& sink) override {
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
+    while (Sdl().SDL_PollEvent(&e)) {
       REvent event;
       switch (e.type) {
       case SDL_QUIT: event.ev_kind = EEventKind::Close; break;
@@ -263,10 +265,10 @@ public:
     info = m_joy[joy - 1].Info();
     return true;
   }
-  bool NumLock() override { return (SDL_GetModState() & KMOD_NUM) != 0; }
+  bool NumLock() override { return (Sdl().SDL_GetModState() & KMOD_NUM) != 0; }
   void SetNumLock(bool on) override {
-    const SDL_Keymod mods = SDL_GetModState();
-    SDL_SetModState(SDL_Keymod(on ? (mods | KMOD_NUM) : (mods & ~KMOD_NUM)));
+    const SDL_Keymod mods = Sdl().SDL_GetModState();
+    Sdl().SDL_SetModState(SDL_Keymod(on ? (mods | KMOD_NUM) : (mods & ~KMOD_NUM)));
   }
 
 private:
@@ -275,22 +277,22 @@ private:
   void Replug(TEventSink& sink) {
     m_plugged = false;
     for (int32_t j = 0; j < 2; ++j) {
-      if (!m_joy[j].Open() || SDL_JoystickGetAttached(m_joy[j].sj_joystick)) continue;
+      if (!m_joy[j].Open() || Sdl().SDL_JoystickGetAttached(m_joy[j].sj_joystick)) continue;
       m_joy[j].Close();
       REvent gone{EEventKind::JoyRemoved};
       gone.ev_joy = j + 1;
       sink.OnEvent(gone);
     }
-    for (int index = 0, count = SDL_NumJoysticks(); index < count; ++index) {
-      const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(index);
+    for (int index = 0, count = Sdl().SDL_NumJoysticks(); index < count; ++index) {
+      const SDL_JoystickID id = Sdl().SDL_JoystickGetDeviceInstanceID(index);
       if (InUse(id)) continue;
       const int32_t j = !m_joy[0].Open() ? 0 : !m_joy[1].Open() ? 1 : -1;
       if (j < 0) break;
       RSdlJoystick& joy = m_joy[j];
-      if (SDL_IsGameController(index) && (joy.sj_pad = SDL_GameControllerOpen(index)))
-        joy.sj_joystick = SDL_GameControllerGetJoystick(joy.sj_pad);
+      if (Sdl().SDL_IsGameController(index) && (joy.sj_pad = Sdl().SDL_GameControllerOpen(index)))
+        joy.sj_joystick = Sdl().SDL_GameControllerGetJoystick(joy.sj_pad);
       else
-        joy.sj_joystick = SDL_JoystickOpen(index);
+        joy.sj_joystick = Sdl().SDL_JoystickOpen(index);
       if (!joy.Open()) continue;
       REvent added{EEventKind::JoyAdded};
       added.ev_joy = j + 1;
@@ -299,7 +301,7 @@ private:
   }
   bool InUse(SDL_JoystickID id) const {
     for (const RSdlJoystick& joy : m_joy)
-      if (joy.Open() && SDL_JoystickInstanceID(joy.sj_joystick) == id) return true;
+      if (joy.Open() && Sdl().SDL_JoystickInstanceID(joy.sj_joystick) == id) return true;
     return false;
   }
   // What changed since the last pump, as events.
@@ -342,7 +344,7 @@ class TSdlDisplay final : public TDisplay {
 public:
   RDisplayMode CurrentMode() override {
     SDL_DisplayMode mode;
-    if (SDL_GetCurrentDisplayMode(0, &mode) != 0) return {};
+    if (Sdl().SDL_GetCurrentDisplayMode(0, &mode) != 0) return {};
     return {mode.w, mode.h, m_bits ? m_bits : DesktopDepth(int32_t(SDL_BITSPERPIXEL(mode.format))),
             mode.refresh_rate};
   }
@@ -352,7 +354,7 @@ public:
   }
   bool TestMode(const RDisplayMode& wanted) override {
     SDL_DisplayMode mode;
-    if (SDL_GetCurrentDisplayMode(0, &mode) != 0) return false;
+    if (Sdl().SDL_GetCurrentDisplayMode(0, &mode) != 0) return false;
     return (!wanted.width || wanted.width == mode.w) && (!wanted.height || wanted.height == mode.h) &&
            (!wanted.frequency || wanted.frequency == mode.refresh_rate) &&
            (!wanted.bits || wanted.bits == 16 || wanted.bits == 32);
@@ -367,25 +369,26 @@ private:
 class TSdlGlContext final : public TGlContext {
 public:
   TSdlGlContext(SDL_Window* window, SDL_GLContext context) : m_window(window), m_context(context) {}
-  ~TSdlGlContext() override { SDL_GL_DeleteContext(m_context); }
+  ~TSdlGlContext() override { Sdl().SDL_GL_DeleteContext(m_context); }
   bool MakeCurrent() override {
-    return SDL_GL_GetCurrentContext() == m_context || SDL_GL_MakeCurrent(m_window, m_context) == 0;
+    return Sdl().SDL_GL_GetCurrentContext() == m_context ||
+           Sdl().SDL_GL_MakeCurrent(m_window, m_context) == 0;
   }
   bool HasWindow() const override { return true; }
   void DrawableSize(int32_t& width, int32_t& height) override {
-    SDL_GL_GetDrawableSize(m_window, &width, &height);
+    Sdl().SDL_GL_GetDrawableSize(m_window, &width, &height);
   }
-  void SwapBuffers() override { SDL_GL_SwapWindow(m_window); }
-  void SetSwapInterval(int32_t interval) override { SDL_GL_SetSwapInterval(interval); }
+  void SwapBuffers() override { Sdl().SDL_GL_SwapWindow(m_window); }
+  void SetSwapInterval(int32_t interval) override { Sdl().SDL_GL_SetSwapInterval(interval); }
   // OpenGL cannot wait for the retrace without presenting: sleep to the next refresh period.
   void WaitForRetrace() override {
     SDL_DisplayMode mode{};
-    const int display = SDL_GetWindowDisplayIndex(m_window);
-    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0 || mode.refresh_rate <= 0) return;
-    const uint64_t frequency = SDL_GetPerformanceFrequency(),
+    const int display = Sdl().SDL_GetWindowDisplayIndex(m_window);
+    if (display < 0 || Sdl().SDL_GetCurrentDisplayMode(display, &mode) != 0 || mode.refresh_rate <= 0) return;
+    const uint64_t frequency = Sdl().SDL_GetPerformanceFrequency(),
                    period = frequency / uint64_t(mode.refresh_rate);
-    const uint64_t now = SDL_GetPerformanceCounter(), wait = period - now % period;
-    SDL_Delay(uint32_t(wait * 1000 / frequency));
+    const uint64_t now = Sdl().SDL_GetPerformanceCounter(), wait = period - now % period;
+    Sdl().SDL_Delay(uint32_t(wait * 1000 / frequency));
   }
 
 private:
@@ -398,14 +401,14 @@ public:
   std::unique_ptr<TRenderDevice> CreateDevice(TGameWindow* window, const RDeviceRequest& request,
                                               int32_t& error) override {
     // The dummy video driver shows nothing and has no OpenGL: draw off-screen, as headless runs do.
-    if (const char* driver = SDL_GetCurrentVideoDriver(); driver && std::string_view(driver) == "dummy")
+    if (const char* driver = Sdl().SDL_GetCurrentVideoDriver(); driver && std::string_view(driver) == "dummy")
       return CreateEglRenderFactory()->CreateDevice(window, request, error);
     SDL_Window* sdlWindow = window ? SdlWindowOf(*window) : nullptr;
     if (!sdlWindow) return error = 1, nullptr;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GLContext context = SDL_GL_CreateContext(sdlWindow);
+    Sdl().SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    Sdl().SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    Sdl().SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GLContext context = Sdl().SDL_GL_CreateContext(sdlWindow);
     if (!context) return error = 2, nullptr;
     std::unique_ptr<TRenderDevice> device =
         CreateGlDevice(std::make_unique<TSdlGlContext>(sdlWindow, context), request);
@@ -419,7 +422,7 @@ public:
   ~TSdlAudio() override { Close(); }
   bool Open(const RAudioFormat& format, TAudioSource& source) override {
     Close();
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    if (Sdl().SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     m_source = &source;
     m_channels = format.af_channels;
     SDL_AudioSpec want{};
@@ -433,15 +436,15 @@ public:
                             bytes / int32_t(sizeof(float)) / audio->m_channels);
     };
     want.userdata = this;
-    m_device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
-    if (!m_device) return SDL_QuitSubSystem(SDL_INIT_AUDIO), false;
-    SDL_PauseAudioDevice(m_device, 0);
+    m_device = Sdl().SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    if (!m_device) return Sdl().SDL_QuitSubSystem(SDL_INIT_AUDIO), false;
+    Sdl().SDL_PauseAudioDevice(m_device, 0);
     return true;
   }
   void Close() override {
     if (!m_device) return;
-    SDL_CloseAudioDevice(m_device);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    Sdl().SDL_CloseAudioDevice(m_device);
+    Sdl().SDL_QuitSubSystem(SDL_INIT_AUDIO);
     m_device = 0;
   }
 
@@ -453,27 +456,53 @@ private:
 
 class TSdlClipboard final : public TClipboard {
 public:
-  bool HasText() override { return SDL_HasClipboardText() == SDL_TRUE; }
+  bool HasText() override { return Sdl().SDL_HasClipboardText() == SDL_TRUE; }
   std::string GetText() override {
-    char* text = SDL_GetClipboardText();
+    char* text = Sdl().SDL_GetClipboardText();
     std::string result = text ? text : "";
-    SDL_free(text);
+    Sdl().SDL_free(text);
     return result;
   }
-  void SetText(const std::string& text) override { SDL_SetClipboardText(text.c_str()); }
+  void SetText(const std::string& text) override { Sdl().SDL_SetClipboardText(text.c_str()); }
 };
+
+RSdlApi& SdlTable() {
+  static RSdlApi table;
+  return table;
+}
 
 // Quits SDL once every service has gone.
 struct RSdlLifetime {
-  ~RSdlLifetime() { SDL_Quit(); }
+  ~RSdlLifetime() { Sdl().SDL_Quit(); }
 };
 
 } // namespace
 
+bool LoadSdl(std::string& error) {
+  static std::string failure;
+  static const bool loaded = [] {
+    void* library = OpenSharedLibrary("libSDL2-2.0.so.0", failure);
+#define VL_SDL_BIND(f) &&BindSymbol(library, #f, SdlTable().f, failure)
+    return library VL_SDL_FUNCTIONS(VL_SDL_BIND);
+#undef VL_SDL_BIND
+  }();
+  if (!loaded) error = failure;
+  return loaded;
+}
+
+const RSdlApi& Sdl() {
+  return SdlTable();
+}
+
 std::unique_ptr<TServices> CreateSdlServices(bool traced) {
+  std::string error;
+  if (!LoadSdl(error)) {
+    std::fprintf(stderr, "vlrun: cannot load SDL: %s\n", error.c_str());
+    return nullptr;
+  }
   // SDL's own warnings are for those who trace a run, not for players.
-  if (!traced) SDL_LogSetOutputFunction([](void*, int, SDL_LogPriority, const char*) {}, nullptr);
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) return nullptr;
+  if (!traced) Sdl().SDL_LogSetOutputFunction([](void*, int, SDL_LogPriority, const char*) {}, nullptr);
+  if (Sdl().SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) return nullptr;
   auto shared = std::make_shared<RSdlShared>();
   std::unique_ptr<TServices> headless = CreateHeadlessServices();
   auto services = std::make_unique<TServices>();

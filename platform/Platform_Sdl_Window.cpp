@@ -2,9 +2,8 @@
 #include "platform/Platform.h"
 #include "platform/Platform_Font.h"
 #include "platform/Platform_Sdl.h"
+#include "platform/Platform_Sdl_Api.h"
 
-#include <SDL.h>
-#include <SDL_shape.h>
 #include <algorithm>
 #include <vector>
 
@@ -37,7 +36,7 @@ public:
   void SetLayout(const RLoadLayout& layout) override {
     m_layout = layout;
     if (m_window) {
-      SDL_SetWindowPosition(m_window, layout.left, layout.top);
+      Sdl().SDL_SetWindowPosition(m_window, layout.left, layout.top);
       Paint();
     }
   }
@@ -46,49 +45,50 @@ public:
     const int w = std::max(1, m_layout.client_w), h = std::max(1, m_layout.client_h);
     const Uint32 flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR;
     if (m_key && m_image.Present()) {
-      m_window = SDL_CreateShapedWindow(m_title.c_str(), m_layout.left, m_layout.top, w, h, flags);
+      m_window = Sdl().SDL_CreateShapedWindow(m_title.c_str(), m_layout.left, m_layout.top, w, h, flags);
       if (m_window) ApplyShape();
     }
-    if (!m_window) m_window = SDL_CreateWindow(m_title.c_str(), m_layout.left, m_layout.top, w, h, flags);
+    if (!m_window)
+      m_window = Sdl().SDL_CreateWindow(m_title.c_str(), m_layout.left, m_layout.top, w, h, flags);
     if (!m_window) return;
-    if (m_alpha < 255) SDL_SetWindowOpacity(m_window, float(m_alpha) / 255.0f);
-    m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
-    SDL_SetCursor(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_WAIT));
+    if (m_alpha < 255) Sdl().SDL_SetWindowOpacity(m_window, float(m_alpha) / 255.0f);
+    m_renderer = Sdl().SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
+    Sdl().SDL_SetCursor(Sdl().SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_WAIT));
     Paint();
   }
   void Hide() override {
-    if (m_renderer) SDL_DestroyRenderer(m_renderer);
-    if (m_window) SDL_DestroyWindow(m_window);
+    if (m_renderer) Sdl().SDL_DestroyRenderer(m_renderer);
+    if (m_window) Sdl().SDL_DestroyWindow(m_window);
     m_renderer = nullptr, m_window = nullptr;
   }
 
 private:
   void ApplyShape() {
-    SDL_Surface* shape = SDL_CreateRGBSurfaceWithFormatFrom(m_image.px.data(), m_image.w, m_image.h, 32,
-                                                            m_image.w * 4, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* shape = Sdl().SDL_CreateRGBSurfaceWithFormatFrom(m_image.px.data(), m_image.w, m_image.h, 32,
+                                                                  m_image.w * 4, SDL_PIXELFORMAT_ARGB8888);
     if (!shape) return;
     SDL_WindowShapeMode mode;
     mode.mode = ShapeModeColorKey;
     mode.parameters.colorKey = SDL_Color{Uint8(*m_key >> 16), Uint8(*m_key >> 8), Uint8(*m_key), 255};
-    SDL_SetWindowShape(m_window, shape, &mode);
-    SDL_FreeSurface(shape);
+    Sdl().SDL_SetWindowShape(m_window, shape, &mode);
+    Sdl().SDL_FreeSurface(shape);
   }
 
   void Blit(const RImageCopy& img, int x, int y, int w, int h) {
     if (!img.Present() || w <= 0 || h <= 0) return;
     SDL_Texture* tex =
-        SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, img.w, img.h);
+        Sdl().SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, img.w, img.h);
     if (!tex) return;
-    SDL_UpdateTexture(tex, nullptr, img.px.data(), img.w * 4);
+    Sdl().SDL_UpdateTexture(tex, nullptr, img.px.data(), img.w * 4);
     const SDL_Rect dst{x, y, w, h};
-    SDL_RenderCopy(m_renderer, tex, nullptr, &dst);
-    SDL_DestroyTexture(tex);
+    Sdl().SDL_RenderCopy(m_renderer, tex, nullptr, &dst);
+    Sdl().SDL_DestroyTexture(tex);
   }
 
   void Paint() {
     if (!m_renderer) return;
-    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
-    SDL_RenderClear(m_renderer);
+    Sdl().SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+    Sdl().SDL_RenderClear(m_renderer);
     Blit(m_image, 0, 0, m_image.w, m_image.h);
     if (m_layout.bar_visible) {
       Blit(m_back, m_layout.bar_left, m_layout.bar_top, m_layout.empty_w, m_back.h);
@@ -96,19 +96,19 @@ private:
         Blit(m_front, m_layout.bar_left, m_layout.bar_top, m_layout.full_w, m_front.h);
       } else if (m_front.Present() && m_layout.full_w > 0) {
         // Not stretched: the image is cut to the bar's current width.
-        SDL_Texture* tex = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                             m_front.w, m_front.h);
+        SDL_Texture* tex = Sdl().SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888,
+                                                   SDL_TEXTUREACCESS_STATIC, m_front.w, m_front.h);
         if (tex) {
-          SDL_UpdateTexture(tex, nullptr, m_front.px.data(), m_front.w * 4);
+          Sdl().SDL_UpdateTexture(tex, nullptr, m_front.px.data(), m_front.w * 4);
           const int w = std::min(m_layout.full_w, m_front.w);
           const SDL_Rect src{0, 0, w, m_front.h}, dst{m_layout.bar_left, m_layout.bar_top, w, m_front.h};
-          SDL_RenderCopy(m_renderer, tex, &src, &dst);
-          SDL_DestroyTexture(tex);
+          Sdl().SDL_RenderCopy(m_renderer, tex, &src, &dst);
+          Sdl().SDL_DestroyTexture(tex);
         }
       }
     }
     if (m_layout.label_visible) PaintLabel();
-    SDL_RenderPresent(m_renderer);
+    Sdl().SDL_RenderPresent(m_renderer);
   }
 
   // The label in the form's default font, dark on the loading image, light on the bare window,
@@ -118,16 +118,16 @@ private:
     const RTextImage text =
         RenderTextLine(*m_labelFace, m_layout.label, m_image.Present() ? 0x000000 : 0xFFFFFF);
     if (text.ti_w <= 0) return;
-    SDL_Texture* tex = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                         text.ti_w, text.ti_h);
+    SDL_Texture* tex = Sdl().SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                               text.ti_w, text.ti_h);
     if (!tex) return;
-    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-    SDL_UpdateTexture(tex, nullptr, text.ti_pixels.data(), text.ti_w * 4);
+    Sdl().SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    Sdl().SDL_UpdateTexture(tex, nullptr, text.ti_pixels.data(), text.ti_w * 4);
     const int barh = m_back.Present() ? m_back.h : text.ti_h;
     const SDL_Rect dst{m_layout.label_left, m_layout.label_top + (barh - text.ti_h) / 2, text.ti_w,
                        text.ti_h};
-    SDL_RenderCopy(m_renderer, tex, nullptr, &dst);
-    SDL_DestroyTexture(tex);
+    Sdl().SDL_RenderCopy(m_renderer, tex, nullptr, &dst);
+    Sdl().SDL_DestroyTexture(tex);
   }
 
   std::string m_title;
@@ -168,99 +168,101 @@ SDL_SystemCursor SystemCursor(int32_t cursor) {
 class TSdlGameWindow final : public TGameWindow {
 public:
   explicit TSdlGameWindow(const std::string& title) {
-    m_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480,
-                                SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    m_window = Sdl().SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480,
+                                      SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
   }
   ~TSdlGameWindow() override {
-    if (m_cursor) SDL_FreeCursor(m_cursor);
-    if (m_window) SDL_DestroyWindow(m_window);
+    if (m_cursor) Sdl().SDL_FreeCursor(m_cursor);
+    if (m_window) Sdl().SDL_DestroyWindow(m_window);
   }
   SDL_Window* Window() const { return m_window; }
 
   void SetCaption(const std::string& caption) override {
-    if (m_window) SDL_SetWindowTitle(m_window, caption.c_str());
+    if (m_window) Sdl().SDL_SetWindowTitle(m_window, caption.c_str());
   }
-  std::string Caption() const override { return m_window ? SDL_GetWindowTitle(m_window) : ""; }
+  std::string Caption() const override { return m_window ? Sdl().SDL_GetWindowTitle(m_window) : ""; }
   void SetStyle(const RWindowStyle& style) override {
     if (!m_window) return;
-    SDL_SetWindowFullscreen(m_window, style.st_fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    Sdl().SDL_SetWindowFullscreen(m_window, style.st_fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     if (style.st_fullscreen) return;
-    SDL_SetWindowBordered(m_window, style.st_border ? SDL_TRUE : SDL_FALSE);
-    SDL_SetWindowResizable(m_window, style.st_border && style.st_sizeable ? SDL_TRUE : SDL_FALSE);
+    Sdl().SDL_SetWindowBordered(m_window, style.st_border ? SDL_TRUE : SDL_FALSE);
+    Sdl().SDL_SetWindowResizable(m_window, style.st_border && style.st_sizeable ? SDL_TRUE : SDL_FALSE);
   }
   void SetStayOnTop(bool onTop) override {
     m_ontop = onTop;
-    if (m_window) SDL_SetWindowAlwaysOnTop(m_window, onTop ? SDL_TRUE : SDL_FALSE);
+    if (m_window) Sdl().SDL_SetWindowAlwaysOnTop(m_window, onTop ? SDL_TRUE : SDL_FALSE);
   }
   bool StayOnTop() const override { return m_ontop; }
   void SetVisible(bool visible) override {
     if (!m_window) return;
     if (visible)
-      SDL_ShowWindow(m_window);
+      Sdl().SDL_ShowWindow(m_window);
     else
-      SDL_HideWindow(m_window);
+      Sdl().SDL_HideWindow(m_window);
   }
-  bool Visible() const override { return m_window && (SDL_GetWindowFlags(m_window) & SDL_WINDOW_SHOWN); }
-  bool Active() override { return m_window && (SDL_GetWindowFlags(m_window) & SDL_WINDOW_INPUT_FOCUS); }
+  bool Visible() const override {
+    return m_window && (Sdl().SDL_GetWindowFlags(m_window) & SDL_WINDOW_SHOWN);
+  }
+  bool Active() override { return m_window && (Sdl().SDL_GetWindowFlags(m_window) & SDL_WINDOW_INPUT_FOCUS); }
   void SetCursor(int32_t cursor) override {
     m_cursorid = cursor;
-    SDL_ShowCursor(cursor == -1 ? SDL_DISABLE : SDL_ENABLE);
+    Sdl().SDL_ShowCursor(cursor == -1 ? SDL_DISABLE : SDL_ENABLE);
     if (cursor == -1) return;
-    SDL_Cursor* next = SDL_CreateSystemCursor(SystemCursor(cursor));
+    SDL_Cursor* next = Sdl().SDL_CreateSystemCursor(SystemCursor(cursor));
     if (!next) return;
-    SDL_SetCursor(next);
-    if (m_cursor) SDL_FreeCursor(m_cursor);
+    Sdl().SDL_SetCursor(next);
+    if (m_cursor) Sdl().SDL_FreeCursor(m_cursor);
     m_cursor = next;
   }
   int32_t Cursor() const override { return m_cursorid; }
   RRect ClientRect() override {
     RRect r;
     if (!m_window) return r;
-    SDL_GetWindowPosition(m_window, &r.x, &r.y);
-    SDL_GetWindowSize(m_window, &r.w, &r.h);
+    Sdl().SDL_GetWindowPosition(m_window, &r.x, &r.y);
+    Sdl().SDL_GetWindowSize(m_window, &r.w, &r.h);
     return r;
   }
   void SetClientRect(const RRect& rect) override {
-    if (!m_window || (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP)) return;
-    SDL_SetWindowSize(m_window, std::max(rect.w, 1), std::max(rect.h, 1));
-    SDL_SetWindowPosition(m_window, rect.x, rect.y);
+    if (!m_window || (Sdl().SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP)) return;
+    Sdl().SDL_SetWindowSize(m_window, std::max(rect.w, 1), std::max(rect.h, 1));
+    Sdl().SDL_SetWindowPosition(m_window, rect.x, rect.y);
   }
   void FrameExtra(int32_t& width, int32_t& height) override {
     int top = 0, left = 0, bottom = 0, right = 0;
-    if (m_window && SDL_GetWindowBordersSize(m_window, &top, &left, &bottom, &right) != 0)
+    if (m_window && Sdl().SDL_GetWindowBordersSize(m_window, &top, &left, &bottom, &right) != 0)
       top = left = bottom = right = 0;
     width = left + right, height = top + bottom;
   }
   void SetMinimumClientSize(int32_t width, int32_t height) override {
-    if (m_window) SDL_SetWindowMinimumSize(m_window, std::max(width, 1), std::max(height, 1));
+    if (m_window) Sdl().SDL_SetWindowMinimumSize(m_window, std::max(width, 1), std::max(height, 1));
   }
   // Where the system gives no screen position of the pointer (Wayland), the client one stands in.
   void MouseOnScreen(int32_t& x, int32_t& y) override {
-    if (m_window && SDL_GetMouseFocus() == m_window) {
+    if (m_window && Sdl().SDL_GetMouseFocus() == m_window) {
       const RRect client = ClientRect();
-      SDL_GetMouseState(&x, &y);
+      Sdl().SDL_GetMouseState(&x, &y);
       x += client.x, y += client.y;
       return;
     }
-    SDL_GetGlobalMouseState(&x, &y);
+    Sdl().SDL_GetGlobalMouseState(&x, &y);
   }
   void SetMouseOnScreen(int32_t x, int32_t y) override {
-    if (SDL_WarpMouseGlobal(x, y) != 0 && m_window) {
+    if (Sdl().SDL_WarpMouseGlobal(x, y) != 0 && m_window) {
       const RRect client = ClientRect();
-      SDL_WarpMouseInWindow(m_window, x - client.x, y - client.y);
+      Sdl().SDL_WarpMouseInWindow(m_window, x - client.x, y - client.y);
     }
   }
   void MouseInClient(int32_t& x, int32_t& y) override {
-    if (m_window && SDL_GetMouseFocus() == m_window) {
-      SDL_GetMouseState(&x, &y);
+    if (m_window && Sdl().SDL_GetMouseFocus() == m_window) {
+      Sdl().SDL_GetMouseState(&x, &y);
       return;
     }
     const RRect client = ClientRect();
-    SDL_GetGlobalMouseState(&x, &y);
+    Sdl().SDL_GetGlobalMouseState(&x, &y);
     x -= client.x, y -= client.y;
   }
   void SetMouseInClient(int32_t x, int32_t y) override {
-    if (m_window) SDL_WarpMouseInWindow(m_window, x, y);
+    if (m_window) Sdl().SDL_WarpMouseInWindow(m_window, x, y);
   }
 
 private:
