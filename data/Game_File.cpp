@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 
 namespace vl {
 
@@ -59,10 +60,25 @@ size_t ProgramImageEnd(const uint8_t* d, size_t size) {
   return size_t(end);
 }
 
+bool Game_LoadFile(CStream& exe, const std::string& path) {
+  char head[4] = {};
+  {
+    std::ifstream file(path, std::ios::binary);
+    file.read(head, sizeof head);
+  }
+  const bool program = std::memcmp(head,
+                                   "\x7F"
+                                   "ELF",
+                                   4) == 0;
+  // A game file's zero bytes would cost more to read than all of its game.
+  return exe.LoadFromFile(path, program ? 0 : kMarkerSearchStart);
+}
+
 std::optional<size_t> FindMarker(const CStream& exe) {
   const uint8_t* d = exe.Data();
-  const size_t size = exe.Size();
-  for (size_t m = std::max(kMarkerSearchStart, ProgramImageEnd(d, size)); m + 8 <= size; ++m)
+  const size_t size = exe.Size(), origin = exe.Origin();
+  const size_t start = std::max(kMarkerSearchStart, origin ? 0 : ProgramImageEnd(d, size));
+  for (size_t m = start > origin ? start - origin : 0; m + 8 <= size; ++m)
     if (d[m + 1] == 0x00 && d[m + 3] == 0xF7 && d[m + 4] == 0x67 && d[m + 6] == 0x14) return m;
   return std::nullopt;
 }
@@ -75,7 +91,7 @@ bool Game_Unscramble(CStream& exe, size_t marker) {
   if (marker + 20 > exe.Size()) return false;
   uint32_t version;
   std::memcpy(&version, exe.Data() + marker + 16, 4);
-  version ^= uint32_t(VersionXor(marker));
+  version ^= uint32_t(VersionXor(exe.Origin() + marker));
   std::memcpy(exe.Data() + marker + 16, &version, 4);
   return exe.DecryptWad(marker + 8);
 }

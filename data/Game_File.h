@@ -40,12 +40,18 @@ RGameData& GameData();
 // does not start with one (a game file, or bytes that are not a valid ELF header).
 size_t ProgramImageEnd(const uint8_t* data, size_t size);
 
-// The first marker offset from kMarkerSearchStart on, past the runner program itself (whose own
-// bytes may hold the pattern by chance), or nothing when the file holds no game.
+// Reads a file that may hold a game: all of a runner program, whose end is known only from all of
+// its image, and of any other file only the bytes from kMarkerSearchStart on, which is where a game
+// file's data starts after the zero bytes that stand for the runner.
+bool Game_LoadFile(CStream& exe, const std::string& path);
+// The first marker from the file offset kMarkerSearchStart on, past the runner program itself
+// (whose own bytes may hold the pattern by chance), or nothing when the file holds no game. The
+// marker is a position in the stream; a stream loaded from an offset is past any runner program.
 std::optional<size_t> FindMarker(const CStream& exe);
-// The number the stored format version is xor-ed with for a marker at `marker`.
+// The number the stored format version is xor-ed with for a marker at the file offset `marker`.
 int32_t VersionXor(size_t marker);
-// Restores the version, unscrambles and verifies the game data; false on a checksum mismatch.
+// Restores the version, unscrambles and verifies the game data at the stream position `marker`;
+// false on a checksum mismatch.
 bool Game_Unscramble(CStream& exe, size_t marker);
 
 // Reads the version at the marker + 16 and the header fields; false on a wrong version number.

@@ -6,6 +6,7 @@
 #include <array>
 #include <bit>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -93,6 +94,7 @@ std::string WadKeyText(uint32_t s) {
 void CStream::Clear() {
   m_data.clear();
   m_pos = 0;
+  m_origin = 0;
 }
 
 void CStream::SetSize(size_t size) {
@@ -116,7 +118,7 @@ void CStream::WriteBuffer(const void* src, size_t count) {
   m_pos += count;
 }
 
-bool CStream::LoadFromFile(const std::string& path) {
+bool CStream::LoadFromFile(const std::string& path, size_t from) {
   // A folder opens like a file on some systems and reports a size of no meaning.
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) return false;
@@ -125,15 +127,19 @@ bool CStream::LoadFromFile(const std::string& path) {
   std::vector<uint8_t> bytes;
   bool ok = std::fseek(f, 0, SEEK_END) == 0;
   const long size = ok ? std::ftell(f) : -1;
-  ok = size >= 0 && std::fseek(f, 0, SEEK_SET) == 0;
-  if (ok) {
-    bytes.resize(size_t(size));
-    ok = std::fread(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  ok = size >= 0;
+  if (ok && size_t(size) > from) {
+    ok = from <= size_t(LONG_MAX) && std::fseek(f, long(from), SEEK_SET) == 0;
+    if (ok) {
+      bytes.resize(size_t(size) - from);
+      ok = std::fread(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    }
   }
   std::fclose(f);
   if (!ok) return false;
   m_data = std::move(bytes);
   m_pos = 0;
+  m_origin = from;
   return true;
 }
 

@@ -45,7 +45,10 @@ public:
   void SetSize(size_t size);
   void ReadBuffer(void* dst, size_t count);
   void WriteBuffer(const void* src, size_t count);
-  bool LoadFromFile(const std::string& path);
+  // The file's bytes from offset `from` on (none when it is shorter); Origin() then tells that offset,
+  // for formats whose positions count from the start of the file.
+  bool LoadFromFile(const std::string& path, size_t from = 0);
+  size_t Origin() const { return m_origin; }
   bool SaveToFile(const std::string& path) const;
 
   // Typed values, little-endian.
@@ -90,6 +93,7 @@ private:
 
   std::vector<uint8_t> m_data;
   size_t m_pos = 0;
+  size_t m_origin = 0;
 };
 
 // CRC-32 without the final complement: the register after the last byte, 0xFFFFFFFF for no bytes.

@@ -288,7 +288,7 @@ bool Load_GameFile() {
   const std::string& exe = Runner().rn_options.ro_exepath;
   Dialogs().SetTitle(fs::path(exe).stem().string());
   CStream stream;
-  if (!stream.LoadFromFile(exe)) return Fail("Error: Cannot read the game file."), false;
+  if (!Game_LoadFile(stream, exe)) return Fail("Error: Cannot read the game file."), false;
   return Load_GameStream(stream);
 }
 

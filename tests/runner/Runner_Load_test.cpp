@@ -145,6 +145,33 @@ TEST_F(RunnerLoad, MarkerPositionsAndFreeBytes) {
   }
 }
 
+// A game file is read from the search start on: its zero bytes are never loaded, and the marker's
+// version key still counts from the start of the file.
+TEST_F(RunnerLoad, GameFilesAreReadFromTheSearchStart) {
+  const std::string file = scratch / "game.vlg";
+  for (size_t marker : {size_t(3800004), size_t(3800009)}) {
+    ASSERT_TRUE(GameStream(MinimalProject(), marker).SaveToFile(file));
+    CStream s;
+    ASSERT_TRUE(Game_LoadFile(s, file));
+    EXPECT_EQ(s.Origin(), kMarkerSearchStart);
+    EXPECT_EQ(FindMarker(s), marker - kMarkerSearchStart);
+    EXPECT_TRUE(Load(std::move(s))) << marker;
+  }
+  CStream early = GameStream(MinimalProject(), 3800004);
+  early.Bytes().erase(early.Bytes().begin());
+  ASSERT_TRUE(early.SaveToFile(file));
+  CStream s;
+  ASSERT_TRUE(Game_LoadFile(s, file));
+  EXPECT_FALSE(Load(std::move(s)));
+  CStream tooShort;
+  tooShort.SetSize(100);
+  ASSERT_TRUE(tooShort.SaveToFile(file));
+  ASSERT_TRUE(Game_LoadFile(s, file));
+  EXPECT_EQ(s.Size(), 0u);
+  EXPECT_FALSE(Load(std::move(s)));
+  EXPECT_EQ(platform.messages, std::vector<std::string>(2, "Error: Not a valid game file."));
+}
+
 // A runner program larger than the search start may hold the marker's pattern by chance in its own
 // bytes: the search begins where its ELF image ends, and a header that points outside the file
 // is no image.
