@@ -114,6 +114,9 @@ enum : uint8_t {
 constexpr uint8_t kNoTemp = 255;
 
 struct RInstruction {
+  // Where the dispatch loop runs the instruction, set from m_op when the program first runs: one
+  // load, not two, finds the next instruction's code.
+  mutable const void* m_handler = nullptr;
   uint8_t m_op = MI_END;
   uint8_t m_a = 0, m_b = 0, m_c = kNoTemp;
   int32_t m_target = -1; // jump target
@@ -176,6 +179,7 @@ struct RMachine {
   std::vector<std::vector<RCaseEntry>> m_cases;
   int32_t m_values = 0; // value temporaries
   int32_t m_caches = 0; // array variables whose look-up a run keeps (in target of their instructions)
+  mutable bool m_threaded = false; // the handlers are set
 };
 
 // Temporaries a run keeps on the machine stack; a statement that would need more stays in the tree.
