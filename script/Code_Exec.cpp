@@ -259,6 +259,8 @@ public:
 
 private:
   static const RToken& Child(const RToken& n, int32_t i) { return n.children[i]; }
+  // Unwritten locals hold the empty string, which needs no storage: a local that holds a real has
+  // then been written, and one test of the kind tells the instructions that a local is a real.
   [[gnu::noinline]] void MakeLocals() {
     if (r_localcount <= kInlineLocals) {
       r_localvars = reinterpret_cast<RVariable*>(r_inline);
@@ -268,6 +270,13 @@ private:
       r_extra->e_locals = std::make_unique<RVariable[]>(size_t(r_localcount));
       r_localvars = r_extra->e_locals.get();
     }
+    for (int32_t i = 0; i < r_localcount; ++i) r_localvars[i].simplevalue = RValue(std::string_view());
+  }
+  // A local about to be written in part (an element) as the variable `id`: an unwritten one starts
+  // as the real 0 that a new variable holds.
+  static void ClaimLocal(RVariable& var, int32_t id) {
+    if (!var.ind) var.simplevalue = RValue();
+    var.ind = id;
   }
   // A declared local by slot, null until written.
   RVariable* Local(int32_t slot) { return r_localvars[slot].ind ? &r_localvars[slot] : nullptr; }
@@ -434,9 +443,10 @@ private:
   }
   // The cell of a declared local that holds a real, or null (unwritten, or a string).
   [[gnu::always_inline]] RValue* RealLocal(int32_t slot) { return RealLocalIn(r_localvars, slot); }
+  // A local holding a real has been written (MakeLocals).
   [[gnu::always_inline]] static RValue* RealLocalIn(RVariable* locals, int32_t slot) {
-    RVariable& var = locals[slot];
-    return var.ind && var.simplevalue.IsReal() ? &var.simplevalue : nullptr;
+    RValue& value = locals[slot].simplevalue;
+    return value.IsReal() ? &value : nullptr;
   }
   // RealOf with the common leaves read in place.
   [[gnu::always_inline]] double Operand(const RToken& n) {
@@ -668,7 +678,7 @@ bool CRun::Write(const RRef& ref, const RToken& node, const RValue& value) {
   case SCOPE_SELF: return WriteInstance(r_self, *r_selfvars, ref, node.slot, value);
   case SCOPE_LOCAL: {
     RVariable* var = node.ind2 == SCOPE_LOCAL ? &r_localvars[node.slot] : FindLocal(ref.id, true);
-    var->ind = ref.id;
+    ClaimLocal(*var, ref.id);
     VariableCellForWrite(*var, ref.k) = value;
     return true;
   }
@@ -1304,6 +1314,10 @@ int CRun::Machine(const RMachine& machine, int32_t start) {
       &&i_value_local, &&i_value_temps, &&i_repeat_start, &&i_repeat_next, &&i_switch, &&i_statement, &&i_with, &&i_condition, &&i_end};
   // clang-format on
   static_assert(sizeof(kLabels) / sizeof(kLabels[0]) == MI_END + 1);
+  if (!machine.m_threaded) {
+    for (const RInstruction& in : machine.m_code) in.m_handler = kLabels[in.m_op];
+    machine.m_threaded = true;
+  }
   double t[kMachineTemps];
   // The run's result as the last assignment left it: kept here while stores follow each other, and
   // made a value before the tree walker or the caller can see it.
@@ -1325,11 +1339,11 @@ int CRun::Machine(const RMachine& machine, int32_t start) {
   RVariable* const locals = r_localvars;
   const RInstruction* const code = machine.m_code.data();
   const RInstruction* p = code + start;
-#define VL_NEXT goto* kLabels[(++p)->m_op]
+#define VL_NEXT goto*(++p)->m_handler
 #define VL_GO(to)                                                                                            \
   do {                                                                                                       \
     p = code + (to);                                                                                         \
-    goto* kLabels[p->m_op];                                                                                  \
+    goto * p->m_handler;                                                                                     \
   } while (0)
 #define VL_OFF VL_GO(p->m_off)
 #define VL_ELEMENT_VARIABLE(var)                                                                             \
@@ -1345,7 +1359,7 @@ int CRun::Machine(const RMachine& machine, int32_t start) {
     r_result.SetReal(last);                                                                                  \
     assigned = false;                                                                                        \
   }
-  goto* kLabels[p->m_op];
+  goto * p->m_handler;
 
 i_const:
   t[p->m_a] = p->m_k;
@@ -1616,20 +1630,20 @@ i_for_next : {
   RValue* cell = RealLocalIn(locals, p->m_b);
   if (!cell) VL_OFF;
   const double v = cell->Real() + (p->m_c ? -1.0 : 1.0);
-  cell->SetReal(v);
+  cell->ChangeReal(v);
   last = v;
   assigned = true;
   const int jumps = CompareJumps(*p, v, p->m_k);
   if (jumps > 0) VL_GO(p->m_target);
   if (jumps < 0) VL_NEXT;
   p += 2;
-  goto* kLabels[p->m_op];
+  goto * p->m_handler;
 }
 i_local_add_k : {
   RValue* cell = RealLocalIn(locals, p->m_slot);
   if (!cell) VL_OFF;
   const double v = cell->Real() + p->m_k;
-  cell->SetReal(v);
+  cell->ChangeReal(v);
   last = v;
   assigned = true;
   VL_NEXT;
@@ -1638,7 +1652,7 @@ i_local_add : {
   RValue* cell = RealLocalIn(locals, p->m_slot);
   if (!cell) VL_OFF;
   const double v = cell->Real() + t[p->m_a];
-  cell->SetReal(v);
+  cell->ChangeReal(v);
   last = v;
   assigned = true;
   VL_NEXT;
@@ -1647,7 +1661,7 @@ i_local_subtract : {
   RValue* cell = RealLocalIn(locals, p->m_slot);
   if (!cell) VL_OFF;
   const double v = cell->Real() - t[p->m_a];
-  cell->SetReal(v);
+  cell->ChangeReal(v);
   last = v;
   assigned = true;
   VL_NEXT;
@@ -1672,7 +1686,7 @@ i_combine_cell : {
   RValue* cell = p->m_node->run == RUN_SELF ? SelfCellHere(*p->m_node) : SimpleCell(*p->m_node);
   double v;
   if (!cell || !cell->IsReal() || !RealOperation(p->m_slot, cell->Real(), t[p->m_a], v)) VL_OFF;
-  cell->SetReal(v);
+  cell->ChangeReal(v);
   last = v;
   assigned = true;
   VL_NEXT;
@@ -1681,7 +1695,7 @@ i_cell_add : {
   RValue* cell = p->m_node->run == RUN_SELF ? SelfCellHere(*p->m_node) : SimpleCell(*p->m_node);
   if (!cell || !cell->IsReal()) VL_OFF;
   last = cell->Real() + t[p->m_a];
-  cell->SetReal(last);
+  cell->ChangeReal(last);
   assigned = true;
   VL_NEXT;
 }
@@ -1689,7 +1703,7 @@ i_store_element : {
   int32_t k;
   if (!ElementIndex(*p, t, k)) VL_OFF;
   const RToken& n = *p->m_node;
-  if (n.ind2 == SCOPE_LOCAL) locals[n.slot].ind = n.ind;
+  if (n.ind2 == SCOPE_LOCAL) ClaimLocal(locals[n.slot], n.ind);
   VL_ELEMENT_VARIABLE(var);
   if (!var) VL_OFF;
   var->ind = n.ind;

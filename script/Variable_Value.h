@@ -83,6 +83,8 @@ public:
     kind = kReal;
     val = v;
   }
+  // SetReal for a value that holds a real already: only the number changes.
+  void ChangeReal(double v) { val = v; }
   void SetString(std::string_view s) { *this = RValue(s); }
   // Takes over a string built with NewString; the value holds its only reference.
   static RValue Adopt(RString* s) {
