@@ -41,7 +41,7 @@ struct RSavedGame {
   int32_t sg_cursorsprite = 0, sg_cursorimage = 0;
   bool sg_autodraw = true;
   CVariableList sg_globals;
-  std::vector<bool> sg_globalflags;
+  std::vector<uint8_t> sg_globalflags;
   std::map<int32_t, std::unique_ptr<CRoom>> sg_rooms; // the present slots
   int32_t sg_lastinstanceid = 0, sg_lasttileid = 0;
 };
@@ -55,7 +55,7 @@ bool ReadGlobals(CStream& s, RSavedGame& game) {
   struct RKeepRunning {
     RSavedGame& game;
     CVariableList vars = std::move(GlobalVariables);
-    std::vector<bool> flags = std::move(GlobalVarFlags);
+    std::vector<uint8_t> flags = std::move(GlobalVarFlags);
     ~RKeepRunning() {
       game.sg_globals = std::exchange(GlobalVariables, std::move(vars));
       game.sg_globalflags = std::exchange(GlobalVarFlags, std::move(flags));

@@ -8,7 +8,7 @@ namespace vl {
 
 bool TreatUninitializedAsZero = false;
 CVariableList GlobalVariables;
-std::vector<bool> GlobalVarFlags(10000, false);
+std::vector<uint8_t> GlobalVarFlags(10000, 0);
 
 namespace {
 
@@ -129,14 +129,14 @@ std::string VariableName(int32_t id) {
 
 void ResetGlobals() {
   GlobalVariables.Clear();
-  GlobalVarFlags.assign(10000, false);
+  GlobalVarFlags.assign(10000, 0);
 }
 
 void DeclareGlobal(int32_t id) {
   if (id < kFirstUserVariable) return;
   size_t n = size_t(id) - kFirstUserVariable;
-  if (n >= GlobalVarFlags.size()) GlobalVarFlags.resize(size_t(id) - 99000, false);
-  GlobalVarFlags[n] = true;
+  if (n >= GlobalVarFlags.size()) GlobalVarFlags.resize(size_t(id) - 99000, 0);
+  GlobalVarFlags[n] = 1;
   GlobalVariables.Init(id);
 }
 
@@ -144,14 +144,14 @@ void SaveGlobals(CStream& stream) {
   stream.WriteInteger(kGlobalsVersion);
   GlobalVariables.SaveToStream(stream);
   stream.WriteInteger(static_cast<int32_t>(GlobalVarFlags.size()));
-  for (bool flag : GlobalVarFlags) stream.WriteBoolean(flag);
+  for (uint8_t flag : GlobalVarFlags) stream.WriteBoolean(flag != 0);
 }
 
 void LoadGlobals(CStream& stream) {
   if (stream.ReadInteger() != kGlobalsVersion) return;
   GlobalVariables.LoadFromStream(stream);
   int32_t count = stream.ReadInteger();
-  std::vector<bool> flags;
+  std::vector<uint8_t> flags;
   for (int32_t i = 0; i < count; ++i) flags.push_back(stream.ReadBoolean());
   GlobalVarFlags = std::move(flags);
 }

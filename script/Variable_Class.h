@@ -77,7 +77,9 @@ std::string VariableName(int32_t id);
 
 // Globals.
 extern CVariableList GlobalVariables;
-extern std::vector<bool> GlobalVarFlags;
+// Whether each user variable is declared global, one byte each: every access to a variable of self
+// tests it, and a byte is read at once where a bit is not.
+extern std::vector<uint8_t> GlobalVarFlags;
 void ResetGlobals();
 void DeclareGlobal(int32_t id);
 inline bool IsGlobalDeclared(int32_t id) {
