@@ -867,7 +867,7 @@ private:
   TTextureHandle m_batchtexture = 0; // the texture of the batch's last draw
   float m_runarea = 0;               // of the batch's last draws with that texture
   GLenum m_batchmode = GL_TRIANGLES; // what the batch holds
-  RDeviceStats m_stats;
+  RDeviceStats m_stats{.st_made = true};
 };
 
 } // namespace

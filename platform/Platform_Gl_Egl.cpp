@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace vl {
@@ -86,31 +87,37 @@ public:
   // Kept until the device is made; the back buffer of these sizes is then made as well.
   bool SetBackBuffer(int32_t width, int32_t height) override {
     if (m_device) return m_device->SetBackBuffer(width, height);
-    Keep([=](TRenderDevice& d) { d.SetBackBuffer(width, height); });
+    Keep({EKept::BackBuffer, 0, {}, {}, false, [=](TRenderDevice& d) { d.SetBackBuffer(width, height); }});
     return true;
   }
   bool Reset(int32_t samples) override { return Device().Reset(samples); }
   bool MultisampleSupported(int32_t samples) override { return Device().MultisampleSupported(samples); }
   void SetShownArea(int32_t width, int32_t height) override {
-    Keep([=](TRenderDevice& d) { d.SetShownArea(width, height); });
+    if (m_device) return m_device->SetShownArea(width, height);
+    m_shown = RRect{0, 0, width, height};
   }
   void Clear(uint32_t colour, bool depth) override {
-    Keep([=](TRenderDevice& d) { d.Clear(colour, depth); });
+    if (m_device) return m_device->Clear(colour, depth);
+    KeepClear(depth, [=](TRenderDevice& d) { d.Clear(colour, depth); });
   }
   void SetViewport(const RRect& viewport) override {
-    Keep([=](TRenderDevice& d) { d.SetViewport(viewport); });
+    if (m_device) return m_device->SetViewport(viewport);
+    m_viewport = viewport;
   }
   void SetTransform(TTransform which, const float matrix[16]) override {
     if (m_device) return m_device->SetTransform(which, matrix);
     std::array<float, 16> copy;
     std::copy(matrix, matrix + 16, copy.begin());
-    Keep([=](TRenderDevice& d) { d.SetTransform(which, copy.data()); });
+    KeepSetting(EKept::Transform, int32_t(which),
+                [=](TRenderDevice& d) { d.SetTransform(which, copy.data()); });
   }
   void SetStates(const RDeviceStates& states) override {
-    Keep([=](TRenderDevice& d) { d.SetStates(states); });
+    if (m_device) return m_device->SetStates(states);
+    KeepSetting(EKept::States, 0, [=](TRenderDevice& d) { d.SetStates(states); });
   }
   void SetTexture(TTextureHandle texture) override {
-    Keep([=](TRenderDevice& d) { d.SetTexture(texture); });
+    if (m_device) return m_device->SetTexture(texture);
+    KeepSetting(EKept::Texture, 0, [=](TRenderDevice& d) { d.SetTexture(texture); });
   }
   void Draw(TPrimitive primitive, const RVertex* vertices, int32_t count) override {
     Device().Draw(primitive, vertices, count);
@@ -136,30 +143,75 @@ public:
     return !m_device || m_device->Present(source, destination, clientw, clienth, colour);
   }
   void SetSynchronization(bool wait) override {
-    Keep([=](TRenderDevice& d) { d.SetSynchronization(wait); });
+    if (m_device) return m_device->SetSynchronization(wait);
+    KeepSetting(EKept::Synchronization, 0, [=](TRenderDevice& d) { d.SetSynchronization(wait); });
   }
   void WaitForRetrace() override { Device().WaitForRetrace(); }
   void SetBatching(bool on) override {
-    Keep([=](TRenderDevice& d) { d.SetBatching(on); });
+    if (m_device) return m_device->SetBatching(on);
+    KeepSetting(EKept::Batching, 0, [=](TRenderDevice& d) { d.SetBatching(on); });
   }
   RDeviceStats Stats() const override { return m_device ? m_device->Stats() : RDeviceStats{}; }
 
 private:
-  // Beyond this many kept operations the device is made anyway, so that nothing grows unbounded.
+  // A game that never draws sets the same areas and clears the same way every frame: a clear that a
+  // later one undoes is dropped, and the areas are kept as values, so that such a game never makes
+  // the device. The list stays bounded all the same; beyond this many operations the device is
+  // made anyway.
   static constexpr size_t kMaxKept = 256;
 
-  template <typename F>
-  void Keep(F&& operation) {
-    if (!m_device && m_kept.size() < kMaxKept) {
-      m_kept.emplace_back(std::forward<F>(operation));
+  using TOperation = std::function<void(TRenderDevice&)>;
+  enum class EKept { BackBuffer, Clear, Transform, States, Texture, Synchronization, Batching };
+  struct RKept {
+    EKept k_kind;
+    int32_t k_key = 0; // the transform
+    // A clear's areas, which decide the pixels it fills; unset ones keep the device's own.
+    std::optional<RRect> k_viewport, k_shown;
+    bool k_depth = false;
+    TOperation k_operation;
+  };
+  static bool SameArea(const std::optional<RRect>& a, const std::optional<RRect>& b) {
+    if (!a || !b) return !a && !b;
+    return a->x == b->x && a->y == b->y && a->w == b->w && a->h == b->h;
+  }
+
+  // The other settings only matter to draws, and every draw makes the device: a setting replaces
+  // the one it repeats.
+  void KeepSetting(EKept kind, int32_t key, TOperation operation) {
+    std::erase_if(m_kept, [&](const RKept& k) { return k.k_kind == kind && k.k_key == key; });
+    Keep({kind, key, {}, {}, false, std::move(operation)});
+  }
+  // A later clear of the same areas, with the depth if the earlier one had it, fills every pixel the
+  // earlier one filled. A new back buffer loses what came before, so it is not looked past.
+  void KeepClear(bool depth, TOperation operation) {
+    for (size_t i = m_kept.size(); i-- > 0;) {
+      const RKept& k = m_kept[i];
+      if (k.k_kind == EKept::BackBuffer) break;
+      if (k.k_kind == EKept::Clear && SameArea(k.k_viewport, m_viewport) && SameArea(k.k_shown, m_shown) &&
+          (depth || !k.k_depth))
+        m_kept.erase(m_kept.begin() + std::ptrdiff_t(i));
+    }
+    Keep({EKept::Clear, 0, m_viewport, m_shown, depth, std::move(operation)});
+  }
+  void Keep(RKept kept) {
+    if (m_kept.size() < kMaxKept) {
+      m_kept.push_back(std::move(kept));
       return;
     }
-    operation(Device());
+    kept.k_operation(Device());
   }
+  // What was kept reaches the device in its order, each clear with its own areas, and then the
+  // areas set last.
   TRenderDevice& Device() {
     if (!m_device) {
       m_device = CreateEglDevice(m_request);
-      for (const auto& operation : m_kept) operation(*m_device);
+      for (const RKept& k : m_kept) {
+        if (k.k_viewport) m_device->SetViewport(*k.k_viewport);
+        if (k.k_shown) m_device->SetShownArea(k.k_shown->w, k.k_shown->h);
+        k.k_operation(*m_device);
+      }
+      if (m_viewport) m_device->SetViewport(*m_viewport);
+      if (m_shown) m_device->SetShownArea(m_shown->w, m_shown->h);
       m_kept.clear();
       m_kept.shrink_to_fit();
     }
@@ -168,7 +220,8 @@ private:
 
   RDeviceRequest m_request;
   std::unique_ptr<TRenderDevice> m_device;
-  std::vector<std::function<void(TRenderDevice&)>> m_kept;
+  std::vector<RKept> m_kept;
+  std::optional<RRect> m_viewport, m_shown; // set before the device was made
 };
 
 class TEglRenderFactory final : public TRenderFactory {

@@ -55,6 +55,7 @@ using TTextureHandle = uint32_t;
 
 struct RDeviceStats {
   int64_t st_drawcalls = 0; // since the device was made
+  bool st_made = false;     // the driver is loaded: a device may wait until something needs it
 };
 
 class TRenderDevice {

@@ -94,6 +94,35 @@ TEST(GlDeferredDevice, WhatCameBeforeTheFirstNeedReachesTheDeviceInOrder) {
   EXPECT_EQ(pixels[63], 0xFFFF0000u);
 }
 
+// A game that never draws sets its areas and clears every frame: what a later operation undoes is
+// dropped, so the device is never made, and what is left still gives the frame it would have.
+TEST(GlDeferredDevice, FramesWithoutDrawsNeverMakeTheDevice) {
+  PinSoftwareRenderer();
+  int32_t error = 0;
+  std::unique_ptr<TRenderDevice> device = CreateEglRenderFactory()->CreateDevice(nullptr, {24}, error);
+  ASSERT_NE(device, nullptr);
+  EXPECT_TRUE(device->SetBackBuffer(8, 8));
+  device->SetShownArea(8, 8);
+  const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  for (uint32_t frame = 0; frame < 2000; ++frame) {
+    device->SetViewport({0, 0, 8, 8});
+    device->SetTransform(TTransform::View, identity);
+    device->SetTransform(TTransform::Projection, identity);
+    device->SetStates(GR_DrawStates(false));
+    device->Clear(0xFF000000u | frame, frame == 0); // the first frame's depth is cleared once
+    device->SetViewport({0, 0, 4, 8});
+    device->Clear(0xFF00FF00u | (frame & 1), false);
+    EXPECT_TRUE(device->Present({0, 0, 8, 8}, {0, 0, 8, 8}, 8, 8, 0));
+  }
+  EXPECT_FALSE(device->Stats().st_made);
+  uint32_t pixels[64] = {};
+  ASSERT_TRUE(device->ReadBack(0, 0, 8, 8, pixels));
+  EXPECT_TRUE(device->Stats().st_made);
+  EXPECT_EQ(pixels[0], 0xFF00FF01u);
+  EXPECT_EQ(pixels[7], 0xFF000000u | 1999u);
+  EXPECT_EQ(pixels[63], 0xFF000000u | 1999u);
+}
+
 TEST_F(GlDevice, TexelsLandOnPixelsAndReadBackStartsAtTheTopRow) {
   GR_Set_RenderArea(48, 32);
   GR_Set_Interpolation(false);
