@@ -4,12 +4,13 @@
 
 namespace vl {
 
-void* OpenSharedLibrary(const char* soname, std::string& error) {
+void* OpenSharedLibrary(const char* name, int version, std::string& error) {
+  const std::string file = "lib" + std::string(name) + ".so." + std::to_string(version);
   // Local: the library's names stay out of the way of other libraries loaded later.
-  void* library = dlopen(soname, RTLD_NOW | RTLD_LOCAL);
+  void* library = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!library) {
     const char* reason = dlerror();
-    error = reason ? reason : std::string("cannot open ") + soname;
+    error = reason ? reason : "cannot open " + file;
   }
   return library;
 }

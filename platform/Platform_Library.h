@@ -6,9 +6,9 @@
 
 namespace vl {
 
-// The library of that file name (its soname), opened for the rest of the process; null when it
-// cannot be, with the reason in error.
-void* OpenSharedLibrary(const char* soname, std::string& error);
+// The library `name` of that major version (here the file "lib<name>.so.<version>"), opened for the
+// rest of the process; null when it cannot be, with the reason in error.
+void* OpenSharedLibrary(const char* name, int version, std::string& error);
 // The address of a function the library exports, or null.
 void* SharedSymbol(void* library, const char* name);
 

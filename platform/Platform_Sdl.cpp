@@ -481,7 +481,7 @@ struct RSdlLifetime {
 bool LoadSdl(std::string& error) {
   static std::string failure;
   static const bool loaded = [] {
-    void* library = OpenSharedLibrary("libSDL2-2.0.so.0", failure);
+    void* library = OpenSharedLibrary("SDL2-2.0", 0, failure);
 #define VL_SDL_BIND(f) &&BindSymbol(library, #f, SdlTable().f, failure)
     return library VL_SDL_FUNCTIONS(VL_SDL_BIND);
 #undef VL_SDL_BIND

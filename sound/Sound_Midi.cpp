@@ -46,7 +46,7 @@ const RFluidApi* LoadFluid() {
   static const RFluidApi* api = []() -> const RFluidApi* {
     static RFluidApi table;
     std::string error;
-    void* library = OpenSharedLibrary("libfluidsynth.so.3", error);
+    void* library = OpenSharedLibrary("fluidsynth", 3, error);
     if (!library) return nullptr;
 #define VL_FLUID_BIND(f) &&BindSymbol(library, #f, table.f, error)
     return true VL_FLUID_FUNCTIONS(VL_FLUID_BIND) ? &table : nullptr;
