@@ -1308,7 +1308,7 @@ int CRun::Machine(const RMachine& machine, int32_t start) {
       &&i_multiply_k, &&i_divide_k, &&i_div_k, &&i_mod_k, &&i_operator_k, &&i_multiply_kw, &&i_add_lk, &&i_subtract_lk,
       &&i_multiply_lk, &&i_multiply_lkw, &&i_div_lk, &&i_mod_lk, &&i_add_ak, &&i_subtract_ak, &&i_add_l, &&i_subtract_l,
       &&i_multiply_l, &&i_add_tl, &&i_subtract_tl, &&i_multiply_tl, &&i_div_ki, &&i_mod_ki, &&i_div_lki, &&i_mod_lki, &&i_unary,
-      &&i_jump, &&i_jump_false, &&i_jump_compare, &&i_jump_compare_k, &&i_jump_compare_lk, &&i_jump_compare_ak, &&i_for_next,
+      &&i_jump, &&i_jump_false, &&i_jump_compare, &&i_jump_compare_k, &&i_jump_compare_lk, &&i_jump_compare_ak, &&i_for_next, &&i_for_less,
       &&i_store_local, &&i_local_add_k, &&i_local_add, &&i_local_subtract, &&i_store_cell, &&i_combine_cell, &&i_cell_add,
       &&i_store_element, &&i_return, &&i_value, &&i_call, &&i_call_reals, &&i_call_reals_t, &&i_value_binary, &&i_value_return,
       &&i_value_local, &&i_value_temps, &&i_repeat_start, &&i_repeat_next, &&i_switch, &&i_statement, &&i_with, &&i_condition, &&i_end};
@@ -1633,6 +1633,26 @@ i_for_next : {
   cell->ChangeReal(v);
   last = v;
   assigned = true;
+  const int jumps = CompareJumps(*p, v, p->m_k);
+  if (jumps > 0) VL_GO(p->m_target);
+  if (jumps < 0) VL_NEXT;
+  p += 2;
+  goto * p->m_handler;
+}
+i_for_less : {
+  RValue* cell = RealLocalIn(locals, p->m_b);
+  if (!cell) VL_OFF;
+  const double v = cell->Real() + 1.0;
+  cell->ChangeReal(v);
+  last = v;
+  assigned = true;
+  // What CompareJumps decides for <, beyond the tolerance and at equality; the rest as there.
+  const double d = v - p->m_k;
+  if (d < -1e-12) VL_GO(p->m_target);
+  if (d > 1e-12 || d == 0) {
+    p += 2;
+    goto * p->m_handler;
+  }
   const int jumps = CompareJumps(*p, v, p->m_k);
   if (jumps > 0) VL_GO(p->m_target);
   if (jumps < 0) VL_NEXT;

@@ -838,7 +838,7 @@ private:
       // decides alone when the comparison needs the operator's own rule.
       const RToken& cond = n.children[1];
       BeginNative(step);
-      RInstruction& in = Emit(MI_FOR_NEXT);
+      RInstruction& in = Emit(unit > 0 && cond.ind == OP_LESS ? MI_FOR_LESS : MI_FOR_NEXT);
       in.m_b = uint8_t(step.children[0].slot);
       in.m_c = unit > 0 ? 0 : 1;
       in.m_k = cond.children[1].value.Real();

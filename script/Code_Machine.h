@@ -76,6 +76,7 @@ enum : uint8_t {
   // The local in slot b counted by 1 (c = 0) or -1 (c = 1), then compared with k as the jump above;
   // when false, past the next instruction.
   MI_FOR_NEXT,
+  MI_FOR_LESS, // the same counted by 1 and compared by <, the usual loop, with its test spelt out
   // Stores temporary a; the value also becomes the run's result.
   MI_STORE_LOCAL, // into the local of node (slot)
   MI_LOCAL_ADD_K, // the written real local in slot += k
