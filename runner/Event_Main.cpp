@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <ranges>
 #include <vector>
 
 namespace vl {
@@ -119,8 +118,8 @@ CInstanceSnapshot::CInstanceSnapshot(const std::vector<CInstance*>& list) : s_it
 
 CInstanceSnapshot::CInstanceSnapshot(const std::vector<std::unique_ptr<CInstance>>& list)
     : s_items(TakeBuffer()) {
-  const auto pointers = list | std::views::transform([](const auto& inst) { return inst.get(); });
-  s_items.assign(pointers.begin(), pointers.end());
+  s_items.resize(list.size());
+  std::transform(list.begin(), list.end(), s_items.begin(), [](const auto& inst) { return inst.get(); });
 }
 
 CInstanceSnapshot::~CInstanceSnapshot() {
