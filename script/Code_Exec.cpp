@@ -1626,26 +1626,28 @@ i_jump_compare_ak : {
   VL_NEXT;
 }
 #undef VL_ARGUMENT
+// A counted loop's step: the local in slot b moves by step.
+#define VL_FOR_COUNT(v, step)                                                                                \
+  RValue* cell = RealLocalIn(locals, p->m_b);                                                                \
+  if (!cell) VL_OFF;                                                                                         \
+  const double v = cell->Real() + (step);                                                                    \
+  cell->ChangeReal(v);                                                                                       \
+  last = v;                                                                                                  \
+  assigned = true
+// Its test: back to the body, on past the test instruction, or to that instruction when the
+// comparison needs the operator's own rule.
+#define VL_FOR_TEST(v)                                                                                       \
+  const int jumps = CompareJumps(*p, v, p->m_k);                                                             \
+  if (jumps > 0) VL_GO(p->m_target);                                                                         \
+  if (jumps < 0) VL_NEXT;                                                                                    \
+  p += 2;                                                                                                    \
+  goto * p->m_handler
 i_for_next : {
-  RValue* cell = RealLocalIn(locals, p->m_b);
-  if (!cell) VL_OFF;
-  const double v = cell->Real() + (p->m_c ? -1.0 : 1.0);
-  cell->ChangeReal(v);
-  last = v;
-  assigned = true;
-  const int jumps = CompareJumps(*p, v, p->m_k);
-  if (jumps > 0) VL_GO(p->m_target);
-  if (jumps < 0) VL_NEXT;
-  p += 2;
-  goto * p->m_handler;
+  VL_FOR_COUNT(v, p->m_c ? -1.0 : 1.0);
+  VL_FOR_TEST(v);
 }
 i_for_less : {
-  RValue* cell = RealLocalIn(locals, p->m_b);
-  if (!cell) VL_OFF;
-  const double v = cell->Real() + 1.0;
-  cell->ChangeReal(v);
-  last = v;
-  assigned = true;
+  VL_FOR_COUNT(v, 1.0);
   // What CompareJumps decides for <, beyond the tolerance and at equality; the rest as there.
   const double d = v - p->m_k;
   if (d < -1e-12) VL_GO(p->m_target);
@@ -1653,12 +1655,10 @@ i_for_less : {
     p += 2;
     goto * p->m_handler;
   }
-  const int jumps = CompareJumps(*p, v, p->m_k);
-  if (jumps > 0) VL_GO(p->m_target);
-  if (jumps < 0) VL_NEXT;
-  p += 2;
-  goto * p->m_handler;
+  VL_FOR_TEST(v);
 }
+#undef VL_FOR_COUNT
+#undef VL_FOR_TEST
 i_local_add_k : {
   RValue* cell = RealLocalIn(locals, p->m_slot);
   if (!cell) VL_OFF;
