@@ -15,6 +15,11 @@ RGameData& GameData() {
 
 namespace {
 
+// Whether the first four bytes are the ELF image mark.
+bool StartsAsProgram(const void* head) {
+  return std::memcmp(head, "\x7F\x45\x4C\x46", 4) == 0;
+}
+
 uint64_t ReadLE(const uint8_t* d, size_t at, int bytes) {
   uint64_t v = 0;
   for (int i = bytes - 1; i >= 0; --i) v = v << 8 | d[at + size_t(i)];
@@ -24,13 +29,7 @@ uint64_t ReadLE(const uint8_t* d, size_t at, int bytes) {
 } // namespace
 
 size_t ProgramImageEnd(const uint8_t* d, size_t size) {
-  if (size < 64 ||
-      std::memcmp(d,
-                  "\x7F"
-                  "ELF",
-                  4) != 0 ||
-      d[5] != 1)
-    return 0; // little-endian only
+  if (size < 64 || !StartsAsProgram(d) || d[5] != 1) return 0; // little-endian only
   const bool wide = d[4] == 2;
   if (!wide && d[4] != 1) return 0;
   const int word = wide ? 8 : 4;
@@ -66,12 +65,8 @@ bool Game_LoadFile(CStream& exe, const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     file.read(head, sizeof head);
   }
-  const bool program = std::memcmp(head,
-                                   "\x7F"
-                                   "ELF",
-                                   4) == 0;
   // A game file's zero bytes would cost more to read than all of its game.
-  return exe.LoadFromFile(path, program ? 0 : kMarkerSearchStart);
+  return exe.LoadFromFile(path, StartsAsProgram(head) ? 0 : kMarkerSearchStart);
 }
 
 std::optional<size_t> FindMarker(const CStream& exe) {
