@@ -73,15 +73,22 @@ TBitmap32 Checker() {
   return bmp;
 }
 
-// The device is made when an operation first needs it; the settings and clears that came before
-// reach it then, in their order, and presenting without a window needs nothing made.
-TEST(GlDeferredDevice, WhatCameBeforeTheFirstNeedReachesTheDeviceInOrder) {
+// The headless device with an 8 by 8 back buffer, all shown; nothing made yet.
+std::unique_ptr<TRenderDevice> DeferredDevice8x8() {
   PinSoftwareRenderer();
   int32_t error = 0;
   std::unique_ptr<TRenderDevice> device = CreateEglRenderFactory()->CreateDevice(nullptr, {24}, error);
-  ASSERT_NE(device, nullptr);
+  if (!device) return nullptr;
   EXPECT_TRUE(device->SetBackBuffer(8, 8));
   device->SetShownArea(8, 8);
+  return device;
+}
+
+// The device is made when an operation first needs it; the settings and clears that came before
+// reach it then, in their order, and presenting without a window needs nothing made.
+TEST(GlDeferredDevice, WhatCameBeforeTheFirstNeedReachesTheDeviceInOrder) {
+  std::unique_ptr<TRenderDevice> device = DeferredDevice8x8();
+  ASSERT_NE(device, nullptr);
   device->SetViewport({0, 0, 8, 8});
   device->Clear(0xFFFF0000u, false);
   device->SetViewport({0, 0, 4, 8});
@@ -97,12 +104,8 @@ TEST(GlDeferredDevice, WhatCameBeforeTheFirstNeedReachesTheDeviceInOrder) {
 // A game that never draws sets its areas and clears every frame: what a later operation undoes is
 // dropped, so the device is never made, and what is left still gives the frame it would have.
 TEST(GlDeferredDevice, FramesWithoutDrawsNeverMakeTheDevice) {
-  PinSoftwareRenderer();
-  int32_t error = 0;
-  std::unique_ptr<TRenderDevice> device = CreateEglRenderFactory()->CreateDevice(nullptr, {24}, error);
+  std::unique_ptr<TRenderDevice> device = DeferredDevice8x8();
   ASSERT_NE(device, nullptr);
-  EXPECT_TRUE(device->SetBackBuffer(8, 8));
-  device->SetShownArea(8, 8);
   const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   for (uint32_t frame = 0; frame < 2000; ++frame) {
     device->SetViewport({0, 0, 8, 8});
