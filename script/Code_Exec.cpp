@@ -1276,12 +1276,26 @@ private:
   k = i * kArrayRow + j;
   return true;
 }
-// VariableCell for a combined index given as its row and column.
-[[gnu::always_inline]] inline const RValue* ElementCell(const RVariable& var, int32_t row, int32_t col) {
-  if ((row | col) == 0) return &var.simplevalue;
-  if (size_t(row) >= var.value.size()) return nullptr;
-  const std::vector<RValue>& cells = var.value[size_t(row)];
-  return size_t(col) < cells.size() ? &cells[size_t(col)] : nullptr;
+// Whether entry i of a vector exists, told by addresses: its size would cost a division by the size
+// of an entry.
+template <class T>
+[[gnu::always_inline]] inline bool Holds(const std::vector<T>& items, size_t i) {
+  return reinterpret_cast<uintptr_t>(items.data()) + i * sizeof(T) <
+         reinterpret_cast<uintptr_t>(items.data() + items.size());
+}
+// The real in the cell of a combined index given as its row and column; false outside the stored
+// extent or for a string.
+[[gnu::always_inline]] inline bool ElementReal(const RVariable& var, int32_t row, int32_t col, double& out) {
+  const RValue* v = &var.simplevalue;
+  if ((row | col) != 0) {
+    if (!Holds(var.value, size_t(row))) return false;
+    const std::vector<RValue>& cells = var.value[size_t(row)];
+    if (!Holds(cells, size_t(col))) return false;
+    v = &cells[size_t(col)];
+  }
+  if (!v->IsReal()) return false;
+  out = v->Real();
+  return true;
 }
 // Whether a comparison jumps: the double difference decides as the extended one does beyond the
 // tolerance; near-equal and unordered operands take the operator's own rule.
@@ -1331,10 +1345,12 @@ int CRun::Machine(const RMachine& machine, int32_t start) {
   // declares globals, so what was found holds until it runs, which starts a new epoch.
   struct RFound {
     RVariable* f_var;
-    uint32_t f_epoch;
-  } found[kMachineCaches];
-  uint32_t epoch = 1;
+    uint64_t f_epoch; // wide enough never to come round again
+  } found[kMachineCaches + 1];
+  uint64_t epoch = 1;
+  // The last place is shared by the instructions that found none of their own: it is never filled.
   for (int32_t i = 0; i < machine.m_caches; ++i) found[i].f_epoch = 0;
+  found[kMachineCaches] = {nullptr, 0};
   // Kept here: stores through value cells could otherwise be taken to move them.
   RVariable* const locals = r_localvars;
   const RInstruction* const code = machine.m_code.data();
@@ -1348,11 +1364,12 @@ int CRun::Machine(const RMachine& machine, int32_t start) {
 #define VL_OFF VL_GO(p->m_off)
 #define VL_ELEMENT_VARIABLE(var)                                                                             \
   RVariable* var;                                                                                            \
-  if (p->m_target >= 0 && found[p->m_target].f_epoch == epoch) {                                             \
+  if (found[p->m_target].f_epoch == epoch) {                                                                 \
     var = found[p->m_target].f_var;                                                                          \
+    if (!var) __builtin_unreachable(); /* only what was found is kept */                                     \
   } else {                                                                                                   \
     var = ElementVariable(*p->m_node);                                                                       \
-    if (var && p->m_target >= 0) found[p->m_target] = {var, epoch};                                          \
+    if (var && p->m_target < kMachineCaches) found[p->m_target] = {var, epoch};                              \
   }
 #define VL_RESULT                                                                                            \
   if (assigned) {                                                                                            \
@@ -1410,9 +1427,7 @@ i_element_l : {
     VL_OFF;
   }
   VL_ELEMENT_VARIABLE(var);
-  const RValue* v = var ? ElementCell(*var, row, col) : nullptr;
-  if (!v || !v->IsReal()) VL_OFF;
-  t[p->m_a] = v->Real();
+  if (!var || !ElementReal(*var, row, col, t[p->m_a])) VL_OFF;
   VL_NEXT;
 }
 i_add:

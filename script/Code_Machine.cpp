@@ -498,9 +498,10 @@ private:
     Real(right, d + 1);
     Binary(n.ind, d, d + 1);
   }
-  // A place for a run to keep the variable an element instruction found, or -1.
+  // A place for a run to keep the variable an element instruction found; kMachineCaches, a place
+  // never filled, when all are taken.
   int32_t Cache() {
-    if (c_machine->m_caches == kMachineCaches) return -1;
+    if (c_machine->m_caches == kMachineCaches) return kMachineCaches;
     return c_machine->m_caches++;
   }
   // Indices that are all locals in the first slots, read in place.

@@ -153,7 +153,8 @@ RDivisor MakeDivisor(int32_t d);
   // convert back. -0 divides as 0.
   const int64_t n = TruncateOrMin(l);
   if (static_cast<uint64_t>(n) >= 0x80000000u || static_cast<double>(n) != l) return false;
-  quotient = static_cast<double>((static_cast<uint64_t>(n) * magic) >> shift);
+  // The quotient lies below 2^31: converted as signed, it needs no test of the top bit.
+  quotient = static_cast<double>(static_cast<int64_t>((static_cast<uint64_t>(n) * magic) >> shift));
   return true;
 }
 
