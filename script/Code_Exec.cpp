@@ -1276,13 +1276,6 @@ private:
   k = i * kArrayRow + j;
   return true;
 }
-// Whether entry i of a vector exists, told by addresses: its size would cost a division by the size
-// of an entry.
-template <class T>
-[[gnu::always_inline]] inline bool Holds(const std::vector<T>& items, size_t i) {
-  return reinterpret_cast<uintptr_t>(items.data()) + i * sizeof(T) <
-         reinterpret_cast<uintptr_t>(items.data() + items.size());
-}
 // The real in the cell of a combined index given as its row and column; false outside the stored
 // extent or for a string.
 [[gnu::always_inline]] inline bool ElementReal(const RVariable& var, int32_t row, int32_t col, double& out) {

@@ -21,6 +21,14 @@ constexpr int32_t kArrayRow = 32000;
 // Game code option: reading a variable that was never written gives the real 0.
 extern bool TreatUninitializedAsZero;
 
+// Whether entry i of a vector exists, told by addresses: its size would cost a division by the size
+// of an entry.
+template <class T>
+[[gnu::always_inline]] inline bool Holds(const std::vector<T>& items, size_t i) {
+  return reinterpret_cast<uintptr_t>(items.data()) + i * sizeof(T) <
+         reinterpret_cast<uintptr_t>(items.data() + items.size());
+}
+
 struct RVariable {
   int32_t ind = 0;
   RValue simplevalue;
@@ -42,7 +50,7 @@ public:
   const RVariable* Find(int32_t id) const;
   // Find that tries the entry at hint first and leaves the entry found there.
   RVariable* Find(int32_t id, int32_t& hint) {
-    if (hint < Count() && v_vars[hint].ind == id) return &v_vars[hint];
+    if (Holds(v_vars, size_t(uint32_t(hint))) && v_vars[size_t(hint)].ind == id) return &v_vars[size_t(hint)];
     RVariable* var = Find(id);
     if (var) hint = static_cast<int32_t>(var - v_vars.data());
     return var;
@@ -83,8 +91,9 @@ extern std::vector<uint8_t> GlobalVarFlags;
 void ResetGlobals();
 void DeclareGlobal(int32_t id);
 inline bool IsGlobalDeclared(int32_t id) {
-  size_t n = size_t(id) - kFirstUserVariable;
-  return id >= kFirstUserVariable && n < GlobalVarFlags.size() && GlobalVarFlags[n];
+  // An identifier below the first user variable wraps round to beyond every flag.
+  const size_t n = size_t(id) - kFirstUserVariable;
+  return n < GlobalVarFlags.size() && GlobalVarFlags[n];
 }
 void SaveGlobals(CStream& stream);
 void LoadGlobals(CStream& stream);
