@@ -36,6 +36,8 @@ constexpr int kMaxRunDepth = 2000;
 constexpr int kMaxRunDepth = 2000;
 #endif
 int RunDepth = 0;
+// Counts the outermost runs begun; what script calls found holds within one (RCallCache).
+uint64_t OutermostRun = 0;
 // Where the first outermost run began on the stack. The bodies of with statements run as instructions in
 // frames of their own, larger than the tree walker's; beyond this much stack the tree walker runs
 // them, so that deep recursion through withs needs no more stack than it always did.
@@ -57,6 +59,7 @@ size_t StackBudget = size_t(6) << 20;
 bool RoomToNest() {
   if (RunDepth == 0) {
     if (!StackBase) NoteStackBase();
+    ++OutermostRun;
     return true;
   }
   return RunDepth < kMaxRunDepth && StackUsed() <= StackBudget;
@@ -487,7 +490,8 @@ private:
   [[gnu::noinline]] bool Call(const RToken& n, RValue& out);
   [[gnu::noinline]] bool CallScriptNode(const RToken& n, RValue& out);
   // The call of n with the reals in args as its arguments.
-  [[gnu::noinline]] bool CallScriptReals(const RToken& n, const double* args, RValue& out);
+  [[gnu::noinline]] bool CallScriptReals(const RToken& n, const double* args, RCallCache& callee,
+                                         RValue& out);
   // The rest of a script call once its arguments are in the frame.
   [[gnu::always_inline]] inline bool RunScript(const RToken& n, CArgumentFrame& frame, RValue& out);
   [[gnu::noinline]] bool EvalConstant(const RToken& n, RValue& out);
@@ -717,18 +721,24 @@ bool CRun::CallScriptNode(const RToken& n, RValue& out) {
 
 // The usual call of a script with instructions: its slots are claimed, filled and made current here,
 // and its instructions run in a run of its own, without the entry checks that cannot fail.
-bool CRun::CallScriptReals(const RToken& n, const double* args, RValue& out) {
+bool CRun::CallScriptReals(const RToken& n, const double* args, RCallCache& callee, RValue& out) {
   const int32_t argc = n.itemnumb;
-  const int32_t index = n.ind - kFirstScriptFunction;
-  const CScriptTable* const table = Host->h_scripts;
-  const CCode* const code = table ? CompiledCode(*table, index) : nullptr;
-  if (!code || !code->i_machine || RunDepth >= kMaxRunDepth || StackSpentAt(RunDepth) ||
+  if (callee.cc_run != OutermostRun) [[unlikely]] {
+    const int32_t index = n.ind - kFirstScriptFunction;
+    const CScriptTable* const table = Host->h_scripts;
+    const CCode* const code = table ? CompiledCode(*table, index) : nullptr;
+    callee.cc_run = OutermostRun;
+    callee.cc_code = code && code->i_machine ? code : nullptr;
+    callee.cc_name = callee.cc_code ? std::string_view(table->Name(index)) : std::string_view();
+  }
+  const CCode* const code = callee.cc_code;
+  if (!code || RunDepth >= kMaxRunDepth || StackSpentAt(RunDepth) ||
       (StrictArgumentCount && argc != code->i_Args)) {
     CArgumentFrame frame;
     for (int32_t i = 0; i < argc; ++i) frame.Slot(i).SetReal(args[i]);
     return RunScript(n, frame, out);
   }
-  const std::string& name = table->Name(index);
+  const std::string_view name = callee.cc_name;
   int result;
   {
     // The frame's slots are reals 0, so writing the arguments releases nothing.
@@ -1347,6 +1357,7 @@ int CRun::Machine(const RMachine& machine, int32_t start) {
   // Kept here: stores through value cells could otherwise be taken to move them.
   RVariable* const locals = r_localvars;
   const RInstruction* const code = machine.m_code.data();
+  RCallCache* const calls = machine.m_calls.data();
   const RInstruction* p = code + start;
 #define VL_NEXT goto*(++p)->m_handler
 #define VL_GO(to)                                                                                            \
@@ -1758,11 +1769,11 @@ i_call:
 i_call_reals:
   ++epoch;
   frame.Make();
-  if (!CallScriptReals(*p->m_node, t + p->m_b, values[p->m_a])) return EXEC_ERROR;
+  if (!CallScriptReals(*p->m_node, t + p->m_b, calls[p->m_slot], values[p->m_a])) return EXEC_ERROR;
   VL_NEXT;
 i_call_reals_t:
   ++epoch;
-  if (!CallScriptReals(*p->m_node, t + p->m_b, returned)) return EXEC_ERROR;
+  if (!CallScriptReals(*p->m_node, t + p->m_b, calls[p->m_slot], returned)) return EXEC_ERROR;
   if (!returned.IsReal()) {
     frame.Make();
     values[p->m_c] = std::move(returned);

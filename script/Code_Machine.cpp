@@ -252,6 +252,7 @@ private:
       for (int32_t i = 0; i < n.itemnumb; ++i) Real(n.children[i], c_base + i);
       RInstruction& in = Emit(MI_CALL_REALS);
       in.m_node = &n;
+      in.m_slot = CallCache();
       in.m_a = uint8_t(v);
       in.m_b = uint8_t(c_base);
       c_off = -1;
@@ -328,6 +329,7 @@ private:
       c_off = Resume(j, Span(n).s_end);
       RInstruction& in = Emit(MI_CALL_REALS_T);
       in.m_node = &n;
+      in.m_slot = CallCache();
       in.m_a = in.m_b = uint8_t(d);
       in.m_c = uint8_t(j);
       return;
@@ -497,6 +499,11 @@ private:
     }
     Real(right, d + 1);
     Binary(n.ind, d, d + 1);
+  }
+  // The place of a script call instruction's callee.
+  int32_t CallCache() {
+    c_machine->m_calls.emplace_back();
+    return int32_t(c_machine->m_calls.size()) - 1;
   }
   // A place for a run to keep the variable an element instruction found; kMachineCaches, a place
   // never filled, when all are taken.

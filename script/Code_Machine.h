@@ -10,6 +10,7 @@
 #include <emmintrin.h>
 #endif
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace vl {
@@ -176,8 +177,17 @@ struct RCaseEntry {
   int32_t ce_target = 0;
 };
 
+// The script a call instruction found, kept for the outermost run that found it: scripts are only
+// added, changed or removed between outermost runs.
+struct RCallCache {
+  uint64_t cc_run = 0;            // the outermost run; 0 for none
+  const CCode* cc_code = nullptr; // null: the call takes the general path
+  std::string_view cc_name;
+};
+
 struct RMachine {
   std::vector<RInstruction> m_code;
+  mutable std::vector<RCallCache> m_calls; // one for each script call instruction (in slot)
   std::vector<std::vector<RCaseEntry>> m_cases;
   int32_t m_values = 0; // value temporaries
   int32_t m_caches = 0; // array variables whose look-up a run keeps (in target of their instructions)

@@ -155,6 +155,20 @@ TEST_F(Resources, AScriptCallsAScript) {
   EXPECT_EQ(Scripts().Name(7), "<undefined>");
 }
 
+// A script keeps what its calls found for one run only: the next run calls the script as it is then.
+TEST_F(Resources, AScriptCallsTheScriptAsItIsWhenTheRunBegins) {
+  AddScript("add_one", "if (argument0 < 0) return 0; return argument0 + 1");
+  AddScript("both", "return add_one(argument0) * 10 + add_one(argument1)");
+  ASSERT_TRUE(CompileScripts());
+  host.h_scripts = &Scripts(); // as the runner's host has them
+  EXPECT_EQ(Eval("return both(3, 5)").Real(), 46);
+  Scripts().t_items[0]->s_text = "if (argument0 < 0) return 0; return argument0 + 2";
+  ASSERT_TRUE(Scripts().t_items[0]->Compile());
+  EXPECT_EQ(Eval("return both(3, 5)").Real(), 57);
+  Scripts().Delete(0);
+  EXPECT_EQ(Eval("return both(3, 5)").Str(), "ERROR");
+}
+
 TEST_F(Resources, AScriptThatDoesNotCompileEndsTheGame) {
   AddScript("fine", "return 1");
   AddScript("broken", "return (1");
