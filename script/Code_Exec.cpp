@@ -1324,7 +1324,7 @@ int CRun::Machine(const RMachine& machine, int32_t start) {
       &&i_subtract, &&i_multiply, &&i_divide, &&i_div, &&i_mod, &&i_operator, &&i_add_k, &&i_subtract_k,
       &&i_multiply_k, &&i_divide_k, &&i_div_k, &&i_mod_k, &&i_operator_k, &&i_multiply_kw, &&i_add_lk, &&i_subtract_lk,
       &&i_multiply_lk, &&i_multiply_lkw, &&i_div_lk, &&i_mod_lk, &&i_add_ak, &&i_subtract_ak, &&i_add_l, &&i_subtract_l,
-      &&i_multiply_l, &&i_add_tl, &&i_subtract_tl, &&i_multiply_tl, &&i_div_ki, &&i_mod_ki, &&i_div_lki, &&i_mod_lki, &&i_unary,
+      &&i_multiply_l, &&i_add_tl, &&i_subtract_tl, &&i_multiply_tl, &&i_div_ki, &&i_mod_ki, &&i_div_lki, &&i_mod_lki, &&i_mod_ki_local, &&i_unary,
       &&i_jump, &&i_jump_false, &&i_jump_compare, &&i_jump_compare_k, &&i_jump_compare_lk, &&i_jump_compare_ak, &&i_for_next, &&i_for_less,
       &&i_store_local, &&i_local_add_k, &&i_local_add, &&i_local_subtract, &&i_store_cell, &&i_combine_cell, &&i_cell_add,
       &&i_store_element, &&i_return, &&i_value, &&i_call, &&i_call_reals, &&i_call_reals_t, &&i_value_binary, &&i_value_return,
@@ -1555,6 +1555,19 @@ i_mod_lki : {
   double q;
   t[p->m_a] = DivideWhole(l, p->m_magic, p->m_c, q) ? l - q * k : Modulo(l, k);
   VL_NEXT;
+}
+i_mod_ki_local : {
+  const double l = t[p->m_b], k = p->m_target;
+  double q;
+  const double v = DivideWhole(l, p->m_magic, p->m_c, q) ? l - q * k : Modulo(l, k);
+  t[p->m_a] = v;
+  RValue& cell = locals[p->m_slot].simplevalue;
+  if (!cell.IsReal()) VL_NEXT; // the store that follows
+  cell.ChangeReal(v);
+  last = v;
+  assigned = true;
+  p += 2;
+  goto * p->m_handler;
 }
 i_add_l : {
   VL_LOCAL(v);

@@ -767,6 +767,11 @@ private:
       }
     } else {
       Real(expr, v);
+      if (RInstruction& last = c_hot.back();
+          store == MI_STORE_LOCAL && last.m_op == MI_MOD_KI && last.m_a == v) {
+        last.m_op = MI_MOD_KI_LOCAL;
+        last.m_slot = target.slot;
+      }
     }
     RInstruction& in = Emit(store);
     in.m_a = uint8_t(v);

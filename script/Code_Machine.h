@@ -65,6 +65,9 @@ enum : uint8_t {
   MI_MOD_KI,
   MI_DIV_LKI, // of the local in slot
   MI_MOD_LKI,
+  // MI_MOD_KI followed by the MI_STORE_LOCAL of its result into slot: it stores a result into a local
+  // already holding a real itself and goes on past the store, saving the hop through the temporary.
+  MI_MOD_KI_LOCAL,
   MI_UNARY, // a = op b, the operator code in slot
   // Jumps to target when the condition is false: temporary b, or b compared with c or k by the
   // operator in slot.
