@@ -1353,7 +1353,7 @@ int CRun::Machine(const RMachine& machine, int32_t start) {
   uint64_t epoch = 1;
   // The last place is shared by the instructions that found none of their own: it is never filled.
   for (int32_t i = 0; i < machine.m_caches; ++i) found[i].f_epoch = 0;
-  found[kMachineCaches] = {nullptr, 0};
+  if (machine.m_caches == kMachineCaches) found[kMachineCaches] = {nullptr, 0};
   // Kept here: stores through value cells could otherwise be taken to move them.
   RVariable* const locals = r_localvars;
   const RInstruction* const code = machine.m_code.data();
