@@ -1326,7 +1326,7 @@ int CRun::Machine(const RMachine& machine, int32_t start) {
       &&i_multiply_lk, &&i_multiply_lkw, &&i_div_lk, &&i_mod_lk, &&i_add_ak, &&i_subtract_ak, &&i_add_l, &&i_subtract_l,
       &&i_multiply_l, &&i_add_tl, &&i_subtract_tl, &&i_multiply_tl, &&i_div_ki, &&i_mod_ki, &&i_div_lki, &&i_mod_lki, &&i_mod_ki_local, &&i_unary,
       &&i_jump, &&i_jump_false, &&i_jump_compare, &&i_jump_compare_k, &&i_jump_compare_lk, &&i_jump_compare_ak, &&i_for_next, &&i_for_less,
-      &&i_store_local, &&i_local_add_k, &&i_local_add, &&i_local_subtract, &&i_store_cell, &&i_combine_cell, &&i_cell_add,
+      &&i_store_local, &&i_local_add_k, &&i_local_add, &&i_local_subtract, &&i_local_append_k, &&i_store_cell, &&i_combine_cell, &&i_cell_add,
       &&i_store_element, &&i_return, &&i_value, &&i_call, &&i_call_reals, &&i_call_reals_t, &&i_value_binary, &&i_value_return,
       &&i_value_local, &&i_value_temps, &&i_repeat_start, &&i_repeat_next, &&i_switch, &&i_statement, &&i_with, &&i_condition, &&i_end};
   // clang-format on
@@ -1340,6 +1340,9 @@ int CRun::Machine(const RMachine& machine, int32_t start) {
   // made a value before the tree walker or the caller can see it.
   double last = 0;
   bool assigned = false;
+  // Else, when set, the result is what this local holds: a text appended to in place would otherwise
+  // be shared by the result and copied at the next append.
+  const RValue* lastcell = nullptr;
   CValueFrame frame(machine.m_values);
   RValue* const values = frame.Values();
   // What a call computed as a real returned; anything else moves on to a value temporary.
@@ -1379,6 +1382,10 @@ int CRun::Machine(const RMachine& machine, int32_t start) {
   if (assigned) {                                                                                            \
     r_result.SetReal(last);                                                                                  \
     assigned = false;                                                                                        \
+    lastcell = nullptr;                                                                                      \
+  } else if (lastcell) {                                                                                     \
+    r_result = *lastcell;                                                                                    \
+    lastcell = nullptr;                                                                                      \
   }
   goto * p->m_handler;
 
@@ -1718,6 +1725,13 @@ i_local_subtract : {
   assigned = true;
   VL_NEXT;
 }
+i_local_append_k : {
+  RVariable& var = locals[p->m_slot];
+  if (!var.ind || !var.simplevalue.IsString() || !var.simplevalue.AppendString(p->m_node->value)) VL_OFF;
+  assigned = false;
+  lastcell = &var.simplevalue;
+  VL_NEXT;
+}
 i_store_local : {
   RVariable& var = locals[p->m_slot];
   var.ind = p->m_node->ind;
@@ -1807,6 +1821,7 @@ i_value_binary : {
 }
 i_value_return:
   assigned = false;
+  lastcell = nullptr;
   r_result = std::move(values[p->m_a]);
   return EXEC_EXIT;
 i_value_local : {
@@ -1814,6 +1829,7 @@ i_value_local : {
   var.ind = p->m_node->ind;
   var.simplevalue = values[p->m_a];
   assigned = false;
+  lastcell = nullptr;
   r_result = std::move(values[p->m_a]);
   VL_NEXT;
 }

@@ -690,6 +690,15 @@ private:
       break;
     default: return false;
     }
+    if (target.run == RUN_LOCAL && n.ind == SYM_ADD_ASSIGN && expr.run == RUN_CONSTANT &&
+        expr.value.IsString()) {
+      BeginNative(n);
+      RInstruction& in = Emit(MI_LOCAL_APPEND_K);
+      in.m_slot = target.slot;
+      in.m_node = &expr;
+      EndNative();
+      return true;
+    }
     if (target.run == RUN_LOCAL && (n.ind == SYM_ADD_ASSIGN || n.ind == SYM_SUB_ASSIGN) &&
         IsRealConstant(expr)) {
       // x - k is x + -k to the bit.

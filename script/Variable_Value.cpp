@@ -1,5 +1,6 @@
 #include "script/Variable_Value.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -19,8 +20,44 @@ RString* RValue::NewString(size_t bytes) {
   s->s_refs = 1;
   s->s_bytes = static_cast<uint32_t>(bytes);
   s->s_chars = 0;
+  s->s_capacity = static_cast<uint32_t>(bytes);
   s->Data()[bytes] = 0;
   return s;
+}
+
+bool RValue::AppendString(const RValue& right) {
+  const RString* b = right.str;
+  if (!b) return true;
+  if (!str) {
+    *this = right;
+    return true;
+  }
+  const uint32_t added = b->s_bytes, chars = b->s_chars;
+  const bool itself = b == str; // read again from where the text goes
+  const size_t bytes = size_t(str->s_bytes) + added;
+  if (bytes > kMaxStringBytes) return false;
+  if (str->s_refs != 1 || bytes > str->s_capacity) {
+    // Twice the text, and not too little, leaves room for the pieces that usually follow.
+    const size_t capacity = std::min(std::max(bytes * 2, size_t(32)), kMaxStringBytes);
+    RString* grown;
+    if (str->s_refs == 1) {
+      grown = static_cast<RString*>(std::realloc(str, sizeof(RString) + capacity + 1));
+      if (!grown) throw std::bad_alloc();
+    } else {
+      grown = static_cast<RString*>(std::malloc(sizeof(RString) + capacity + 1));
+      if (!grown) throw std::bad_alloc();
+      std::memcpy(grown, str, sizeof(RString) + str->s_bytes);
+      grown->s_refs = 1;
+      --str->s_refs; // shared, so never the last
+    }
+    grown->s_capacity = static_cast<uint32_t>(capacity);
+    str = grown;
+  }
+  std::memcpy(str->Data() + str->s_bytes, itself ? str->Data() : b->Data(), added);
+  str->s_bytes = static_cast<uint32_t>(bytes);
+  str->s_chars += chars;
+  str->Data()[bytes] = 0;
+  return true;
 }
 
 void RValue::FinishString(RString* s) {

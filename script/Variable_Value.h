@@ -15,6 +15,7 @@ struct RString {
   int32_t s_refs;
   uint32_t s_bytes;
   uint32_t s_chars;
+  uint32_t s_capacity; // bytes the storage holds before its terminating zero
   bool Ascii() const { return s_bytes == s_chars; }
   const char* Data() const { return reinterpret_cast<const char*>(this + 1); }
   char* Data() { return reinterpret_cast<char*>(this + 1); }
@@ -100,6 +101,11 @@ public:
     ++str->s_refs;
     return str;
   }
+  // Appends the text of the string value right to this string value: in place when this value holds
+  // its text's only reference and the storage has room, else into new storage with room to spare, so
+  // that a text built piece by piece is copied a logarithmic number of times. False, with the value
+  // unchanged, when the text would exceed kMaxStringBytes.
+  bool AppendString(const RValue& right);
   // A fresh string of `bytes` bytes to be filled and then finished with FinishString.
   static RString* NewString(size_t bytes);
   static void FinishString(RString* s);

@@ -1,6 +1,7 @@
 #include "script/Variable_Value.h"
 
 #include <gtest/gtest.h>
+#include <string>
 
 namespace vl {
 namespace {
@@ -52,6 +53,42 @@ TEST(Value, CountsCharactersOfUtf8) {
   EXPECT_FALSE(text.IsAscii());
   EXPECT_EQ(text.CharCount(), 7u);
   EXPECT_EQ(text.Str().size(), 10u);
+}
+
+// Appending grows the text in place while it is not shared; its copies, the text appended and the
+// character count stay right either way.
+TEST(Value, AppendingKeepsSharedTextsAndCountsCharacters) {
+  const RValue piece(std::string_view("\xC3\xA9"
+                                      "b")); // two characters, three bytes
+  RValue text{std::string_view()};
+  ASSERT_TRUE(text.AppendString(piece));
+  EXPECT_EQ(text.Str().data(), piece.Str().data()); // onto nothing: the piece itself, shared
+  RValue copy = text;
+  ASSERT_TRUE(text.AppendString(piece));
+  EXPECT_EQ(copy.Str(), "\xC3\xA9"
+                        "b");
+  EXPECT_EQ(piece.Str(), "\xC3\xA9"
+                         "b");
+  const char* storage = text.Str().data();
+  for (int i = 0; i < 6; ++i) ASSERT_TRUE(text.AppendString(piece));
+  EXPECT_EQ(text.Str().data(), storage); // room was left for these
+  EXPECT_EQ(text.Str().size(), 24u);
+  EXPECT_EQ(text.CharCount(), 16u);
+  copy = text;
+  ASSERT_TRUE(text.AppendString(text)); // onto itself, while shared
+  EXPECT_EQ(copy.Str().size(), 24u);
+  EXPECT_EQ(text.Str().size(), 48u);
+  EXPECT_EQ(text.CharCount(), 32u);
+  copy = RValue();
+  ASSERT_TRUE(text.AppendString(text)); // onto itself, alone
+  EXPECT_EQ(text.Str().substr(0, 48), text.Str().substr(48));
+  EXPECT_EQ(text.Str().data()[text.Str().size()], '\0');
+  ASSERT_TRUE(text.AppendString(RValue(std::string_view())));
+  EXPECT_EQ(text.CharCount(), 64u);
+  RValue big(std::string(kMaxStringBytes - 1, 'a'));
+  ASSERT_TRUE(big.AppendString(RValue(std::string_view("b"))));
+  EXPECT_FALSE(big.AppendString(RValue(std::string_view("c"))));
+  EXPECT_EQ(big.Str().size(), kMaxStringBytes);
 }
 
 } // namespace
