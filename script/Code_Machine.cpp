@@ -690,12 +690,18 @@ private:
       break;
     default: return false;
     }
-    if (target.run == RUN_LOCAL && n.ind == SYM_ADD_ASSIGN && expr.run == RUN_CONSTANT &&
-        expr.value.IsString()) {
+    // A text appended to a local: t += "text", or t = t + "text", which gives the same.
+    auto text = [](const RToken& k) { return k.run == RUN_CONSTANT && k.value.IsString(); };
+    const RToken* appended = nullptr;
+    if (target.run == RUN_LOCAL && n.ind == SYM_ADD_ASSIGN && text(expr)) appended = &expr;
+    if (target.run == RUN_LOCAL && n.ind == SYM_ASSIGN && expr.run == RUN_ADD &&
+        expr.children[0].run == RUN_LOCAL && expr.children[0].slot == target.slot && text(expr.children[1]))
+      appended = &expr.children[1];
+    if (appended) {
       BeginNative(n);
       RInstruction& in = Emit(MI_LOCAL_APPEND_K);
       in.m_slot = target.slot;
-      in.m_node = &expr;
+      in.m_node = appended;
       EndNative();
       return true;
     }
