@@ -673,6 +673,13 @@ private:
       in.m_slot = target.slot;
       return true;
     }
+    if (n.run == RUN_ADD_LOCAL && !expr.pure && ValuesFit(expr)) {
+      Values(expr, 0);
+      RInstruction& in = Emit(MI_LOCAL_ADD_V);
+      in.m_node = &n;
+      in.m_slot = target.slot;
+      return true;
+    }
     const bool compound = n.ind != SYM_ASSIGN;
     const int32_t d = c_base;
     uint8_t store;

@@ -87,6 +87,7 @@ enum : uint8_t {
   MI_LOCAL_ADD,   // the written real local in slot += temporary a
   MI_LOCAL_SUBTRACT,
   MI_LOCAL_APPEND_K, // the written string local in slot += the string constant node
+  MI_LOCAL_ADD_V,    // the local in slot += value a, node being the assignment
   MI_STORE_CELL,     // node: an existing stored simple variable
   MI_COMBINE_CELL,   // node: the same holding a real, combined with temporary a by the operator in slot
   MI_CELL_ADD,       // node: the same += temporary a
