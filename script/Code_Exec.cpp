@@ -1326,7 +1326,7 @@ int CRun::Machine(const RMachine& machine, int32_t start) {
       &&i_multiply_lk, &&i_multiply_lkw, &&i_div_lk, &&i_mod_lk, &&i_add_ak, &&i_subtract_ak, &&i_add_l, &&i_subtract_l,
       &&i_multiply_l, &&i_add_tl, &&i_subtract_tl, &&i_multiply_tl, &&i_div_ki, &&i_mod_ki, &&i_div_lki, &&i_mod_lki, &&i_mod_ki_local, &&i_unary,
       &&i_jump, &&i_jump_false, &&i_jump_compare, &&i_jump_compare_k, &&i_jump_compare_lk, &&i_jump_compare_ak, &&i_for_next, &&i_for_less,
-      &&i_store_local, &&i_local_add_k, &&i_local_add, &&i_local_subtract, &&i_local_append_k, &&i_local_add_v, &&i_store_cell, &&i_combine_cell, &&i_cell_add,
+      &&i_store_local, &&i_local_add_k, &&i_local_add, &&i_local_subtract, &&i_local_append_k, &&i_local_add_v, &&i_local_add_local, &&i_store_cell, &&i_combine_cell, &&i_cell_add,
       &&i_store_element, &&i_return, &&i_value, &&i_call, &&i_call_reals, &&i_call_reals_t, &&i_value_binary, &&i_value_return,
       &&i_value_local, &&i_value_temps, &&i_repeat_start, &&i_repeat_next, &&i_switch, &&i_statement, &&i_with, &&i_condition, &&i_end};
   // clang-format on
@@ -1753,6 +1753,23 @@ i_local_add_v : {
   VL_RESULT;
   if (Combine(*p->m_node, RRef{SCOPE_LOCAL, p->m_node->children[0].ind, 0}, v) == EXEC_ERROR)
     return EXEC_ERROR;
+  VL_NEXT;
+}
+i_local_add_local : {
+  RVariable& var = locals[p->m_slot];
+  const RVariable& from = locals[p->m_b];
+  RValue& cell = var.simplevalue;
+  if (!var.ind || !from.ind) VL_OFF;
+  if (cell.IsReal() && from.simplevalue.IsReal()) {
+    const double v = cell.Real() + from.simplevalue.Real();
+    cell.ChangeReal(v);
+    last = v;
+    assigned = true;
+    VL_NEXT;
+  }
+  if (!cell.IsString() || !from.simplevalue.IsString() || !cell.AppendString(from.simplevalue)) VL_OFF;
+  assigned = false;
+  lastcell = &cell;
   VL_NEXT;
 }
 i_store_local : {

@@ -722,6 +722,14 @@ private:
       EndNative();
       return true;
     }
+    if (target.run == RUN_LOCAL && n.ind == SYM_ADD_ASSIGN && expr.run == RUN_LOCAL && expr.slot < kNoTemp) {
+      BeginNative(n);
+      RInstruction& in = Emit(MI_LOCAL_ADD_LOCAL);
+      in.m_slot = target.slot;
+      in.m_b = uint8_t(expr.slot);
+      EndNative();
+      return true;
+    }
     if (target.run == RUN_LOCAL && (n.ind == SYM_ADD_ASSIGN || n.ind == SYM_SUB_ASSIGN) && Fits(expr, d)) {
       BeginNative(n);
       Real(expr, d);

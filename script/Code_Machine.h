@@ -86,13 +86,14 @@ enum : uint8_t {
   MI_LOCAL_ADD_K, // the written real local in slot += k
   MI_LOCAL_ADD,   // the written real local in slot += temporary a
   MI_LOCAL_SUBTRACT,
-  MI_LOCAL_APPEND_K, // the written string local in slot += the string constant node
-  MI_LOCAL_ADD_V,    // the local in slot += value a, node being the assignment
-  MI_STORE_CELL,     // node: an existing stored simple variable
-  MI_COMBINE_CELL,   // node: the same holding a real, combined with temporary a by the operator in slot
-  MI_CELL_ADD,       // node: the same += temporary a
-  MI_STORE_ELEMENT,  // node: an array element of a stored variable, indices in b and c
-  MI_RETURN,         // temporary a is the result, and the run ends
+  MI_LOCAL_APPEND_K,  // the written string local in slot += the string constant node
+  MI_LOCAL_ADD_V,     // the local in slot += value a, node being the assignment
+  MI_LOCAL_ADD_LOCAL, // the written local in slot += the written local in b, reals or texts
+  MI_STORE_CELL,      // node: an existing stored simple variable
+  MI_COMBINE_CELL,    // node: the same holding a real, combined with temporary a by the operator in slot
+  MI_CELL_ADD,        // node: the same += temporary a
+  MI_STORE_ELEMENT,   // node: an array element of a stored variable, indices in b and c
+  MI_RETURN,          // temporary a is the result, and the run ends
   // Expressions with calls, on value temporaries (strings too), with the tree walker's rules:
   MI_VALUE,      // value a = node evaluated by the tree walker
   MI_CALL,       // value a = the call of node
