@@ -1300,6 +1300,17 @@ private:
   out = v->Real();
   return true;
 }
+// l div and l mod the whole constant of a div or mod instruction (in target, its divisor form in magic
+// and c): by the multiplication for whole l, else by the general rule.
+[[gnu::always_inline]] inline double DivideByConstant(const RInstruction& in, double l) {
+  double q;
+  return DivideWhole(l, in.m_magic, in.m_c, q) ? q : IntegerDivide(l, in.m_target);
+}
+[[gnu::always_inline]] inline double ModuloByConstant(const RInstruction& in, double l) {
+  const double k = in.m_target;
+  double q;
+  return DivideWhole(l, in.m_magic, in.m_c, q) ? l - q * k : Modulo(l, k);
+}
 // Whether a comparison jumps: the double difference decides as the extended one does beyond the
 // tolerance; near-equal and unordered operands take the operator's own rule.
 [[gnu::always_inline]] inline int CompareJumps(const RInstruction& in, double l, double r) {
@@ -1538,35 +1549,24 @@ i_mod_lk : {
   t[p->m_a] = Modulo(v, p->m_k);
   VL_NEXT;
 }
-i_div_ki : {
-  const double l = t[p->m_b];
-  double q;
-  t[p->m_a] = DivideWhole(l, p->m_magic, p->m_c, q) ? q : IntegerDivide(l, p->m_target);
+i_div_ki:
+  t[p->m_a] = DivideByConstant(*p, t[p->m_b]);
   VL_NEXT;
-}
-i_mod_ki : {
-  const double l = t[p->m_b], k = p->m_target;
-  double q;
-  t[p->m_a] = DivideWhole(l, p->m_magic, p->m_c, q) ? l - q * k : Modulo(l, k);
+i_mod_ki:
+  t[p->m_a] = ModuloByConstant(*p, t[p->m_b]);
   VL_NEXT;
-}
 i_div_lki : {
   VL_LOCAL(l);
-  double q;
-  t[p->m_a] = DivideWhole(l, p->m_magic, p->m_c, q) ? q : IntegerDivide(l, p->m_target);
+  t[p->m_a] = DivideByConstant(*p, l);
   VL_NEXT;
 }
 i_mod_lki : {
   VL_LOCAL(l);
-  const double k = p->m_target;
-  double q;
-  t[p->m_a] = DivideWhole(l, p->m_magic, p->m_c, q) ? l - q * k : Modulo(l, k);
+  t[p->m_a] = ModuloByConstant(*p, l);
   VL_NEXT;
 }
 i_mod_ki_local : {
-  const double l = t[p->m_b], k = p->m_target;
-  double q;
-  const double v = DivideWhole(l, p->m_magic, p->m_c, q) ? l - q * k : Modulo(l, k);
+  const double v = ModuloByConstant(*p, t[p->m_b]);
   t[p->m_a] = v;
   RValue& cell = locals[p->m_slot].simplevalue;
   if (!cell.IsReal()) VL_NEXT; // the store that follows
@@ -1725,29 +1725,29 @@ i_local_subtract : {
   assigned = true;
   VL_NEXT;
 }
+// The local var += the value v of its own kind, when it has been written: a text is appended in place,
+// and reals add. Anything else goes on after the macro.
+#define VL_ADD_TO_LOCAL(var, v)                                                                              \
+  if ((var).ind && (var).simplevalue.IsString() && (v).IsString() && (var).simplevalue.AppendString(v)) {    \
+    assigned = false;                                                                                        \
+    lastcell = &(var).simplevalue;                                                                           \
+    VL_NEXT;                                                                                                 \
+  }                                                                                                          \
+  if ((var).ind && (var).simplevalue.IsReal() && (v).IsReal()) {                                             \
+    last = (var).simplevalue.Real() + (v).Real();                                                            \
+    (var).simplevalue.ChangeReal(last);                                                                      \
+    assigned = true;                                                                                         \
+    VL_NEXT;                                                                                                 \
+  }
 i_local_append_k : {
   RVariable& var = locals[p->m_slot];
-  if (!var.ind || !var.simplevalue.IsString() || !var.simplevalue.AppendString(p->m_node->value)) VL_OFF;
-  assigned = false;
-  lastcell = &var.simplevalue;
-  VL_NEXT;
+  VL_ADD_TO_LOCAL(var, p->m_node->value);
+  VL_OFF;
 }
 i_local_add_v : {
   RVariable& var = locals[p->m_slot];
-  RValue& cell = var.simplevalue;
   const RValue& v = values[p->m_a];
-  double sum;
-  if (var.ind && cell.IsString() && v.IsString() && cell.AppendString(v)) {
-    assigned = false;
-    lastcell = &cell;
-    VL_NEXT;
-  }
-  if (var.ind && cell.IsReal() && v.IsReal() && RealOperation(OP_PLUS, cell.Real(), v.Real(), sum)) {
-    cell.ChangeReal(sum);
-    last = sum;
-    assigned = true;
-    VL_NEXT;
-  }
+  VL_ADD_TO_LOCAL(var, v);
   // Anything else as the tree walker combines: an unknown local, mixed kinds, a text too long.
   ++epoch;
   VL_RESULT;
@@ -1758,20 +1758,11 @@ i_local_add_v : {
 i_local_add_local : {
   RVariable& var = locals[p->m_slot];
   const RVariable& from = locals[p->m_b];
-  RValue& cell = var.simplevalue;
-  if (!var.ind || !from.ind) VL_OFF;
-  if (cell.IsReal() && from.simplevalue.IsReal()) {
-    const double v = cell.Real() + from.simplevalue.Real();
-    cell.ChangeReal(v);
-    last = v;
-    assigned = true;
-    VL_NEXT;
-  }
-  if (!cell.IsString() || !from.simplevalue.IsString() || !cell.AppendString(from.simplevalue)) VL_OFF;
-  assigned = false;
-  lastcell = &cell;
-  VL_NEXT;
+  if (!from.ind) VL_OFF; // unknown, though it holds the empty string
+  VL_ADD_TO_LOCAL(var, from.simplevalue);
+  VL_OFF;
 }
+#undef VL_ADD_TO_LOCAL
 i_store_local : {
   RVariable& var = locals[p->m_slot];
   var.ind = p->m_node->ind;

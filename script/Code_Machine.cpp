@@ -666,17 +666,12 @@ private:
       WithCalls(expr, &target);
       return true;
     }
-    if (n.run == RUN_ASSIGN_LOCAL && !expr.pure && ValuesFit(expr)) {
+    // An expression with calls stored into or added to a local, computed on value temporaries.
+    if ((n.run == RUN_ASSIGN_LOCAL || n.run == RUN_ADD_LOCAL) && !expr.pure && ValuesFit(expr)) {
       Values(expr, 0);
-      RInstruction& in = Emit(MI_VALUE_LOCAL);
-      in.m_node = &target;
-      in.m_slot = target.slot;
-      return true;
-    }
-    if (n.run == RUN_ADD_LOCAL && !expr.pure && ValuesFit(expr)) {
-      Values(expr, 0);
-      RInstruction& in = Emit(MI_LOCAL_ADD_V);
-      in.m_node = &n;
+      const bool store = n.run == RUN_ASSIGN_LOCAL;
+      RInstruction& in = Emit(store ? MI_VALUE_LOCAL : MI_LOCAL_ADD_V);
+      in.m_node = store ? &target : &n;
       in.m_slot = target.slot;
       return true;
     }
