@@ -24,11 +24,10 @@ void MouseThroughAll(int32_t& x, int32_t& y) {
 }
 
 void MoveMouseTo(int32_t rx, int32_t ry) {
-  TGameWindow* window = GameWindow();
-  if (!window) return;
   int32_t wx, wy;
   Window_FromRegion(rx, ry, wx, wy);
-  window->SetMouseOnScreen(wx, wy);
+  const RRect client = Window_Client();
+  Window_MovePointer(wx - client.x, wy - client.y);
 }
 
 void window_view_mouse_get_x(VL_ARGS) {

@@ -134,17 +134,13 @@ void window_get_region_scale(VL_ARGS) {
   result.SetReal(S().ws_scale);
 }
 void window_mouse_get_x(VL_ARGS) {
-  int32_t x = 0, y = 0;
-  if (TGameWindow* w = GameWindow()) w->MouseInClient(x, y);
-  result.SetReal(x);
+  result.SetReal(S().ws_pointerx);
 }
 void window_mouse_get_y(VL_ARGS) {
-  int32_t x = 0, y = 0;
-  if (TGameWindow* w = GameWindow()) w->MouseInClient(x, y);
-  result.SetReal(y);
+  result.SetReal(S().ws_pointery);
 }
 void window_mouse_set(VL_ARGS) {
-  if (TGameWindow* w = GameWindow()) w->SetMouseInClient(ArgumentWhole(args[0]), ArgumentWhole(args[1]));
+  Window_MovePointer(ArgumentWhole(args[0]), ArgumentWhole(args[1]));
 }
 
 void display_get_width(VL_ARGS) {
@@ -193,17 +189,14 @@ void display_test_all(VL_ARGS) {
                                            ArgumentWhole(args[2]), ArgumentWhole(args[3]))));
 }
 void display_mouse_get_x(VL_ARGS) {
-  int32_t x = 0, y = 0;
-  if (TGameWindow* w = GameWindow()) w->MouseOnScreen(x, y);
-  result.SetReal(x);
+  result.SetReal(Window_Client().x + S().ws_pointerx);
 }
 void display_mouse_get_y(VL_ARGS) {
-  int32_t x = 0, y = 0;
-  if (TGameWindow* w = GameWindow()) w->MouseOnScreen(x, y);
-  result.SetReal(y);
+  result.SetReal(Window_Client().y + S().ws_pointery);
 }
 void display_mouse_set(VL_ARGS) {
-  if (TGameWindow* w = GameWindow()) w->SetMouseOnScreen(ArgumentWhole(args[0]), ArgumentWhole(args[1]));
+  const RRect client = Window_Client();
+  Window_MovePointer(ArgumentWhole(args[0]) - client.x, ArgumentWhole(args[1]) - client.y);
 }
 
 #undef VL_ARGS

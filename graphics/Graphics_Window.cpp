@@ -124,6 +124,12 @@ RRect Window_Client() {
   return State.ws_client;
 }
 
+void Window_MovePointer(int32_t x, int32_t y) {
+  State.ws_pointerx = x;
+  State.ws_pointery = y;
+  if (Window) Window->SetMouseInClient(x, y);
+}
+
 void Window_RememberGeometry() {
   if (State.ws_fullscreen || State.ws_updating || !Window) return;
   State.ws_client = Window->ClientRect();

@@ -29,6 +29,9 @@ struct RWindowState {
   double ws_scale = 1.0;    // > 0 fixed, 0 stretched, < 0 fitted keeping the aspect
   bool ws_updating = false; // while the window is rearranged
   uint32_t ws_colour = 0;   // outside the room region, 0x00BBGGRR
+  // The pointer in the client area, as the last device, replayed or injected event or the game's
+  // own move put it: what the pointer functions read at call time.
+  int32_t ws_pointerx = 0, ws_pointery = 0;
 };
 
 RWindowState& WindowState();
@@ -52,6 +55,10 @@ void Window_FromRegionOf(const RRect& client, int32_t rw, int32_t rh, double s, 
 // The same for the game window as it is now.
 void Window_ToRegion(int32_t wx, int32_t wy, int32_t& rx, int32_t& ry);
 void Window_FromRegion(int32_t rx, int32_t ry, int32_t& wx, int32_t& wy);
+
+// Moves the pointer to (x, y) in the client area: the system's pointer, and at once the position the
+// pointer functions read.
+void Window_MovePointer(int32_t x, int32_t y);
 
 // The client area as it is now (the whole screen in full screen), in screen coordinates.
 RRect Window_Client();

@@ -314,12 +314,8 @@ void Room_Draw() {
 }
 
 void Mouse_RegionPosition(int32_t& rx, int32_t& ry) {
-  rx = ry = 0;
-  TGameWindow* window = GameWindow();
-  if (!window) return;
-  int32_t wx = 0, wy = 0;
-  window->MouseOnScreen(wx, wy);
-  Window_ToRegion(wx, wy, rx, ry);
+  const RRect client = Window_Client();
+  Window_ToRegion(client.x + WindowState().ws_pointerx, client.y + WindowState().ws_pointery, rx, ry);
 }
 
 void Mouse_ClientToRoom(int32_t cx, int32_t cy, int32_t& x, int32_t& y) {

@@ -2,7 +2,7 @@
 
 #include "library/File_System.h"
 #include "library/Support_Report.h"
-#include "platform/Platform_Os.h"
+#include "platform/Platform_Path.h"
 #include "script/Code_Function.h"
 
 #include <array>
@@ -62,7 +62,8 @@ void file_bin_open(CInstance*, CInstance*, int32_t, RValue& result, const RValue
   if (id > kMaxFiles) return ReportFunctionError("Cannot open another file (maximum exceeded).");
   const std::string fname(args[0].Str());
   const int64_t mode = ArgWhole(args[1]);
-  const std::string path = MapPath(fname);
+  // Mode 1 writes without truncating, so it keeps what the file holds as mode 2 does.
+  std::string path = MapPath(fname, mode == 0 ? EPathUse::Read : EPathUse::Modify);
   std::error_code ec;
   // Mode 0 only reads, yet a missing file would still be created: not with a path name in secure
   // mode.
@@ -70,6 +71,7 @@ void file_bin_open(CInstance*, CInstance*, int32_t, RValue& result, const RValue
   if (SecureMode() && creates && IsPathName(fname))
     return ReportFunctionError("In secure mode you cannot write file " + fname);
   if (creates) {
+    if (mode == 0) path = MapPath(fname, EPathUse::Create);
     if (std::FILE* made = std::fopen(path.c_str(), "ab")) std::fclose(made);
   }
   std::FILE* file = std::fopen(path.c_str(), mode == 0 ? "rb" : "r+b");

@@ -4,7 +4,7 @@
 #include "library/Function_Math.h"
 #include "library/Support_Report.h"
 #include "platform/Platform_File.h"
-#include "platform/Platform_Os.h"
+#include "platform/Platform_Path.h"
 #include "script/Code_Function.h"
 
 #include <algorithm>
@@ -145,8 +145,7 @@ void file_delete(VL_ARGS) {
   if (SecureMode() && IsPathName(fname))
     return ReportFunctionError("In Secure mode you cannot delete file " + fname);
   std::error_code ec;
-  const std::string path = MapPath(fname);
-  if (!fs::is_directory(path, ec)) fs::remove(path, ec);
+  if (!fs::is_directory(MapPath(fname), ec)) fs::remove(MapPath(fname, EPathUse::Remove), ec);
 }
 
 void file_rename(VL_ARGS) {
@@ -154,8 +153,16 @@ void file_rename(VL_ARGS) {
   if (SecureMode() && (IsPathName(from) || IsPathName(to)))
     return ReportFunctionError("In Secure mode you cannot rename file " + from + " into " + to);
   std::error_code ec;
-  const std::string target = MapPath(to);
-  if (!fs::exists(target, ec)) fs::rename(MapPath(from), target, ec);
+  const std::string source = MapPath(from);
+  if (fs::exists(MapPath(to), ec) || !fs::exists(source, ec)) return;
+  // A shipped file of a read-only game cannot be moved: it is copied, and its name then deleted.
+  const std::string target = MapPath(to, EPathUse::Create);
+  fs::rename(source, target, ec);
+  if (ec) {
+    ec.clear();
+    if (!fs::copy_file(source, target, ec) || ec) return;
+  }
+  fs::remove(MapPath(from, EPathUse::Remove), ec);
 }
 
 void file_copy(VL_ARGS) {
@@ -163,7 +170,7 @@ void file_copy(VL_ARGS) {
   if (SecureMode() && (IsPathName(from) || IsPathName(to)))
     return ReportFunctionError("In Secure mode you cannot copy file " + from + " to " + to);
   std::error_code ec;
-  fs::copy_file(MapPath(from), MapPath(to), fs::copy_options::overwrite_existing, ec);
+  fs::copy_file(MapPath(from), MapPath(to, EPathUse::Create), fs::copy_options::overwrite_existing, ec);
 }
 
 void directory_create(VL_ARGS) {
@@ -171,7 +178,7 @@ void directory_create(VL_ARGS) {
   if (SecureMode() && IsPathName(dname))
     return ReportFunctionError("In Secure mode you cannot create directory " + dname);
   std::error_code ec;
-  fs::create_directories(MapPath(dname), ec);
+  fs::create_directories(MapPath(dname, EPathUse::Create), ec);
 }
 
 // One search at a time: the matching names are listed when it starts, in name order.
@@ -207,13 +214,11 @@ void file_find_first(VL_ARGS) {
   RFileSearch& s = Search();
   s = RFileSearch{true, {}, 0};
   const size_t sep = mask.find_last_of("\\/");
-  const std::string folder = sep == std::string::npos ? "." : MapPath(mask.substr(0, sep + 1));
+  const std::string folder = sep == std::string::npos ? "." : mask.substr(0, sep + 1);
   const std::string pattern = sep == std::string::npos ? mask : mask.substr(sep + 1);
-  std::error_code ec;
-  for (fs::directory_iterator it(folder.empty() ? "." : folder, ec), end; !ec && it != end;
-       it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    const int32_t bits = FileAttributeBits(it->path().string());
+  for (const std::string& path : ListFolder(folder)) {
+    const std::string name = fs::path(path).filename().string();
+    const int32_t bits = FileAttributeBits(path);
     if (bits >= 0 && !(bits & kSpecialBits & ~attr) && MatchMask(name, pattern)) s.fs_names.push_back(name);
   }
   std::sort(s.fs_names.begin(), s.fs_names.end(),

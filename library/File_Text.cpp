@@ -2,7 +2,7 @@
 
 #include "library/File_System.h"
 #include "library/Support_Report.h"
-#include "platform/Platform_Os.h"
+#include "platform/Platform_Path.h"
 #include "script/Code_Function.h"
 
 #include <array>
@@ -132,7 +132,8 @@ bool OpenWrite(RTextFile& f, const std::string& fname, bool append) {
         fname);
     return false;
   }
-  f.t_out = std::fopen(MapPath(fname).c_str(), append ? "ab" : "wb");
+  f.t_out =
+      std::fopen(MapPath(fname, append ? EPathUse::Modify : EPathUse::Create).c_str(), append ? "ab" : "wb");
   if (!f.t_out) {
     ReportFunctionError(append ? "Error opening file for appending." : "Error opening file for writing.");
     return false;

@@ -5,6 +5,7 @@
 #include "library/Support_Report.h"
 #include "platform/Platform.h"
 #include "platform/Platform_Os.h"
+#include "platform/Platform_Path.h"
 #include "platform/Platform_Text.h"
 #include "script/Code_Error.h"
 #include "script/Code_Exec.h"

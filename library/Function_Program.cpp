@@ -4,6 +4,7 @@
 #include "library/Function_Math.h"
 #include "library/Support_Report.h"
 #include "platform/Platform_Os.h"
+#include "platform/Platform_Path.h"
 #include "platform/Platform_Process.h"
 #include "script/Code_Function.h"
 

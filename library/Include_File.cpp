@@ -2,7 +2,7 @@
 
 #include "library/File_System.h"
 #include "library/Support_Report.h"
-#include "platform/Platform_Os.h"
+#include "platform/Platform_Path.h"
 #include "script/Code_Function.h"
 
 #include <filesystem>
@@ -59,10 +59,9 @@ bool CDataFile::LoadFromStream(CStream& stream) {
 
 bool CDataFile::ExportIt(const std::string& fname) const {
   if (!s_exists) return false;
-  const std::string path = MapPath(fname);
   std::error_code ec;
-  if (fs::exists(fs::symlink_status(path, ec)) && !s_overwrite) return false;
-  return s_data.SaveToFile(path);
+  if (fs::exists(fs::symlink_status(MapPath(fname), ec)) && !s_overwrite) return false;
+  return s_data.SaveToFile(MapPath(fname, EPathUse::Create));
 }
 
 void CDataFile::Discard() {
@@ -88,7 +87,7 @@ bool CDataFile::Prepare(const std::string& tempfolder) {
       return false;
     }
     std::error_code ec;
-    fs::create_directories(MapPath(s_exportdir), ec);
+    fs::create_directories(MapPath(s_exportdir, EPathUse::Create), ec);
     written = ExportIt(s_exportdir + "\\" + s_filename);
     break;
   }

@@ -2,7 +2,7 @@
 
 #include "library/Support_Report.h"
 #include "platform/Platform_File.h"
-#include "platform/Platform_Os.h"
+#include "platform/Platform_Path.h"
 #include "script/Code_Function.h"
 
 #include <algorithm>
@@ -190,7 +190,7 @@ namespace {
 
 struct RIniState {
   std::optional<CIniFile> is_file;
-  std::string is_path;     // already mapped
+  std::string is_name;     // as the game named it
   bool is_unsaved = false; // the last write-back failed
 };
 
@@ -201,7 +201,7 @@ RIniState& IniState() {
 
 void WriteBack() {
   RIniState& state = IniState();
-  state.is_unsaved = !WriteFileAtomically(state.is_path, state.is_file->Text());
+  state.is_unsaved = !WriteFileAtomically(MapPath(state.is_name, EPathUse::Create), state.is_file->Text());
 }
 
 // Every change has already been written, so closing writes only what could not be written then;
@@ -233,8 +233,8 @@ constexpr const char* kChangeUndefined = "Trying to change undefined INI file";
 void ini_open(CInstance*, CInstance*, int32_t, RValue&, const RValue* args) {
   CloseIni();
   RIniState& state = IniState();
-  state.is_path = MapPath(ArgText(args[0]));
-  std::ifstream in(state.is_path, std::ios::binary);
+  state.is_name = ArgText(args[0]);
+  std::ifstream in(MapPath(state.is_name), std::ios::binary);
   const std::string text{std::istreambuf_iterator<char>(in), {}};
   state.is_file.emplace().Parse(text);
 }

@@ -1,6 +1,6 @@
 #include "library/Resource_Image.h"
 
-#include "platform/Platform_Os.h"
+#include "platform/Platform_Path.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -22,7 +22,7 @@ bool HasExtension(std::string_view fname, std::string_view ext) {
 
 void SaveImage(const TBitmap32& bmp, std::string_view fname) {
   const std::vector<uint8_t> bytes = HasExtension(fname, ".png") ? BitmapToPng(bmp) : BitmapToBmp(bmp);
-  std::ofstream out(GameFile(fname), std::ios::binary | std::ios::trunc);
+  std::ofstream out(MapPath(std::string(fname), EPathUse::Create), std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 

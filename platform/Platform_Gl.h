@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace vl {
 
@@ -32,5 +33,7 @@ std::unique_ptr<TRenderDevice> CreateGlDevice(std::unique_ptr<TGlContext> contex
 // no OpenGL 3.3 core context can be had, one line on standard error says so and the null device
 // stands in, so that the game still runs.
 std::unique_ptr<TRenderFactory> CreateEglRenderFactory();
+// "OpenGL <version> (<renderer>)" of the context EGL gives without a window; empty without one.
+std::string EglOpenGlVersion();
 
 } // namespace vl

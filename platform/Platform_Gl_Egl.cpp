@@ -3,6 +3,8 @@
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/glcorearb.h>
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -67,6 +69,19 @@ std::unique_ptr<TGlContext> CreateEglContext() {
   }
   return std::make_unique<TEglContext>(display, context);
 }
+
+} // namespace
+
+std::string EglOpenGlVersion() {
+  std::unique_ptr<TGlContext> context = CreateEglContext();
+  if (!context || !context->MakeCurrent()) return {};
+  const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  if (!version) return {};
+  return std::string("OpenGL ") + version + (renderer ? std::string(" (") + renderer + ")" : "");
+}
+
+namespace {
 
 std::unique_ptr<TRenderDevice> CreateEglDevice(const RDeviceRequest& request) {
   std::unique_ptr<TRenderDevice> device;

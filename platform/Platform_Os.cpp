@@ -1,7 +1,5 @@
 #include "platform/Platform_Os.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -29,75 +27,30 @@ std::string SystemTempFolder() {
   return ec ? std::string("/tmp") : tmp.string();
 }
 
-std::string ConfigFolder() {
-  fs::path base;
-  if (auto xdg = GetEnvironment("XDG_CONFIG_HOME"); xdg && !xdg->empty())
-    base = *xdg;
-  else if (auto home = GetEnvironment("HOME"); home && !home->empty())
-    base = fs::path(*home) / ".config";
-  else
-    base = SystemTempFolder();
-  return (base / "vlrun").string();
-}
-
-std::string DataFolder() {
-  fs::path base;
-  if (auto xdg = GetEnvironment("XDG_DATA_HOME"); xdg && !xdg->empty())
-    base = *xdg;
-  else if (auto home = GetEnvironment("HOME"); home && !home->empty())
-    base = fs::path(*home) / ".local/share";
-  else
-    base = SystemTempFolder();
-  return (base / "vlrun").string();
-}
-
 namespace {
 
-bool SameIgnoringCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
-// Drive letters live under the user's data folder, so that "C:\..." never reaches the real root.
-fs::path DriveRoot(char letter) {
-  return fs::path(DataFolder()) /
-         (std::string("drive_") + char(std::tolower(static_cast<unsigned char>(letter))));
+// "$<variable>/vlrun", else "$HOME/<fallback>/vlrun", else nothing. A relative XDG folder is
+// ignored, as the XDG rules say.
+std::string UserFolder(const char* variable, const char* fallback) {
+  if (auto xdg = GetEnvironment(variable); xdg && fs::path(*xdg).is_absolute())
+    return (fs::path(*xdg) / "vlrun").string();
+  if (auto home = GetEnvironment("HOME"); home && !home->empty())
+    return (fs::path(*home) / fallback / "vlrun").string();
+  return {};
 }
 
 } // namespace
 
-std::string MapPath(const std::string& path) {
-  std::string p = path;
-  std::replace(p.begin(), p.end(), '\\', '/');
-  fs::path result;
-  size_t start = 0;
-  if (p.size() >= 2 && p[1] == ':' && std::isalpha(static_cast<unsigned char>(p[0]))) {
-    result = DriveRoot(p[0]);
-    start = 2;
-  }
-  // Walk the parts, matching existing entries without regard to case.
-  fs::path rest(p.substr(start));
-  if (rest.is_absolute() && result.empty()) result = "/";
-  for (const auto& part : rest.relative_path()) {
-    const std::string name = part.string();
-    if (name.empty()) continue;
-    fs::path exact = result / name;
-    std::error_code ec;
-    if (name == "." || name == ".." || fs::exists(exact, ec)) {
-      result = exact;
-      continue;
-    }
-    const fs::path dir = result.empty() ? fs::path(".") : result;
-    fs::path found;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
-      if (SameIgnoringCase(it->path().filename().string(), name)) {
-        found = result / it->path().filename();
-        break;
-      }
-    result = found.empty() ? exact : found;
-  }
-  return result.string();
+std::string ConfigFolder() {
+  return UserFolder("XDG_CONFIG_HOME", ".config");
+}
+
+std::string DataFolder() {
+  return UserFolder("XDG_DATA_HOME", ".local/share");
+}
+
+std::string StateFolder() {
+  return UserFolder("XDG_STATE_HOME", ".local/state");
 }
 
 } // namespace vl

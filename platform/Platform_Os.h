@@ -13,13 +13,12 @@ std::string ExecutablePath();
 std::optional<std::string> GetEnvironment(const std::string& name);
 // The system's temporary folder: what stands in for "C:\temp".
 std::string SystemTempFolder();
-// The folder of the user's own settings: "$XDG_CONFIG_HOME/vlrun", else "~/.config/vlrun".
+// The folders of the user's own settings, data and state: "$XDG_CONFIG_HOME/vlrun" (else
+// "~/.config/vlrun"), "$XDG_DATA_HOME/vlrun" (else "~/.local/share/vlrun") and "$XDG_STATE_HOME/vlrun"
+// (else "~/.local/state/vlrun"); empty when neither the variable (absolute) nor HOME is set.
 std::string ConfigFolder();
-// The folder of the user's own data: "$XDG_DATA_HOME/vlrun", else "~/.local/share/vlrun".
 std::string DataFolder();
-// Turns a path as games write it (backslashes, drive letters) into a path of this system. Existing
-// folders and files are matched without regard to case, as the original file system does.
-std::string MapPath(const std::string& path);
+std::string StateFolder();
 
 } // namespace vl
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <iterator>
 #include <string_view>
 #include <thread>
@@ -494,6 +495,15 @@ const RSdlApi& Sdl() {
   return SdlTable();
 }
 
+std::string SdlVersion() {
+  std::string error;
+  if (!LoadSdl(error)) return {};
+  SDL_version version{};
+  Sdl().SDL_GetVersion(&version);
+  return "SDL " + std::to_string(version.major) + "." + std::to_string(version.minor) + "." +
+         std::to_string(version.patch);
+}
+
 std::unique_ptr<TServices> CreateSdlServices(bool traced) {
   std::string error;
   if (!LoadSdl(error)) {
@@ -503,6 +513,13 @@ std::unique_ptr<TServices> CreateSdlServices(bool traced) {
   // SDL's own warnings are for those who trace a run, not for players.
   if (!traced) Sdl().SDL_LogSetOutputFunction([](void*, int, SDL_LogPriority, const char*) {}, nullptr);
   if (Sdl().SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) return nullptr;
+  // Without X or Wayland SDL falls back to a driver that shows nothing; a game would then run
+  // invisibly until killed. Only a driver the user chose on purpose draws off-screen.
+  const std::string_view driver = Sdl().SDL_GetCurrentVideoDriver() ? Sdl().SDL_GetCurrentVideoDriver() : "";
+  if (!std::getenv("SDL_VIDEODRIVER") && (driver == "offscreen" || driver == "dummy")) {
+    Sdl().SDL_Quit();
+    return nullptr;
+  }
   auto shared = std::make_shared<RSdlShared>();
   std::unique_ptr<TServices> headless = CreateHeadlessServices();
   auto services = std::make_unique<TServices>();

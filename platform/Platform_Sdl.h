@@ -13,6 +13,8 @@ namespace vl {
 
 // Null when no display can be opened. SDL's log reaches standard error only when the run is traced.
 std::unique_ptr<TServices> CreateSdlServices(bool traced);
+// "SDL 2.26.5" for the SDL library found, without opening a display; empty when none is.
+std::string SdlVersion();
 
 // What the SDL services share: the application title, set through the dialogs.
 struct RSdlShared {

@@ -46,6 +46,7 @@ namespace vl {
   X(SDL_GetMouseState)                                                                                       \
   X(SDL_GetPerformanceCounter)                                                                               \
   X(SDL_GetPerformanceFrequency)                                                                             \
+  X(SDL_GetVersion)                                                                                          \
   X(SDL_GetWindowBordersSize)                                                                                \
   X(SDL_GetWindowDisplayIndex)                                                                               \
   X(SDL_GetWindowFlags)                                                                                      \

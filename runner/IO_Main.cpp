@@ -293,8 +293,8 @@ void TCallback::FormMouseUp(int32_t button) {
 }
 
 void TCallback::FormMouseMove(int32_t x, int32_t y) {
-  StepInput().si_windowx = x;
-  StepInput().si_windowy = y;
+  WindowState().ws_pointerx = x;
+  WindowState().ws_pointery = y;
 }
 
 void TCallback::FormMouseWheelUp() {
@@ -321,12 +321,13 @@ void IO_Ready() {
   input.Clear();
   input.si_keymap = RStepInput::IdentityMap();
   input.si_numlock = Events().NumLock();
+  RWindowState& ws = WindowState();
   if (TGameWindow* window = GameWindow(); window && !Headless())
-    window->MouseInClient(input.si_windowx, input.si_windowy);
+    window->MouseInClient(ws.ws_pointerx, ws.ws_pointery);
   Recording() = true;
-  if (input.si_windowx || input.si_windowy) {
+  if (ws.ws_pointerx || ws.ws_pointery) {
     REvent pointer{EEventKind::MouseMove};
-    pointer.ev_x = input.si_windowx, pointer.ev_y = input.si_windowy;
+    pointer.ev_x = ws.ws_pointerx, pointer.ev_y = ws.ws_pointery;
     Record(pointer);
   }
   for (int32_t j = 1; j <= 2; ++j) {
@@ -487,7 +488,7 @@ void Handle_Mouse() {
   input.si_mousexprev = input.si_mousex;
   input.si_mouseyprev = input.si_mousey;
   int32_t x = 0, y = 0;
-  Mouse_ClientToRoom(input.si_windowx, input.si_windowy, x, y);
+  Mouse_ClientToRoom(WindowState().ws_pointerx, WindowState().ws_pointery, x, y);
   input.si_mousex = x, input.si_mousey = y;
   const bool held[] = {false, input.si_buttonheld[1] || input.si_buttonpressed[1],
                        input.si_buttonheld[2] || input.si_buttonpressed[2],

@@ -37,8 +37,7 @@ struct RStepInput {
   std::bitset<4> si_buttonheld, si_buttonpressed, si_buttonreleased;
   int32_t si_button = 0, si_lastbutton = 0; // mouse_button, mouse_lastbutton
   bool si_wheelup = false, si_wheeldown = false;
-  int32_t si_windowx = 0, si_windowy = 0; // the pointer in the game window's client area
-  double si_mousex = 0, si_mousey = 0;    // in room coordinates, once per step
+  double si_mousex = 0, si_mousey = 0; // in room coordinates, once per step
   double si_mousexprev = 0, si_mouseyprev = 0;
   // The keys as the keyboard reports them, before the key map, with the left/right codes; and those
   // pressed since keyboard_check_direct last asked about them.

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 namespace vl {
 
@@ -244,7 +245,8 @@ bool CRecorder::Open(const std::string& file, std::string& error) {
   }
   // Line by line, so that a run that crashes leaves every event that led there.
   std::setvbuf(m_file, nullptr, _IOLBF, BUFSIZ);
-  std::fputs("# vlrun input recording: STEP event fields\n", m_file);
+  m_error = 0;
+  if (std::fputs("# vlrun input recording: STEP event fields\n", m_file) < 0) m_error = errno;
   return true;
 }
 
@@ -252,22 +254,25 @@ void CRecorder::Write(int64_t step, const REvent& event) {
   if (!m_file) return;
   const std::string line = ReplayLine(step, event);
   if (line.empty()) return;
-  std::fputs(line.c_str(), m_file);
-  std::fputc('\n', m_file);
+  if ((std::fputs(line.c_str(), m_file) < 0 || std::fputc('\n', m_file) < 0) && !m_error) m_error = errno;
   m_laststep = step;
   m_uncleared = true;
 }
 
 void CRecorder::WriteClear(int64_t step) {
-  if (m_file && m_uncleared && m_laststep == step)
-    std::fprintf(m_file, "%lld clear\n", static_cast<long long>(step));
+  if (m_file && m_uncleared && m_laststep == step &&
+      std::fprintf(m_file, "%lld clear\n", static_cast<long long>(step)) < 0 && !m_error)
+    m_error = errno;
   m_uncleared = false;
 }
 
-void CRecorder::Close() {
-  if (m_file) std::fclose(m_file);
+bool CRecorder::Close(std::string& error) {
+  if (!m_file) return true;
+  if (std::fclose(m_file) != 0 && !m_error) m_error = errno ? errno : EIO;
   m_file = nullptr;
   m_uncleared = false;
+  if (m_error) error = std::strerror(m_error);
+  return std::exchange(m_error, 0) == 0;
 }
 
 CReplay& Replay() {

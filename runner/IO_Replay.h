@@ -68,10 +68,17 @@ public:
   // The input was cleared: written as a "clear" line when events reached that step since the last
   // clearing (a room that starts after them clears them; a replay must too).
   void WriteClear(int64_t step);
-  void Close();
+  // False, with the system's reason, when a line could not be written (a full disk); the file is
+  // closed either way.
+  bool Close(std::string& error);
+  void Close() {
+    std::string ignored;
+    Close(ignored);
+  }
 
 private:
   std::FILE* m_file = nullptr;
+  int m_error = 0; // errno of the first write that failed
   int64_t m_laststep = 0;
   bool m_uncleared = false;
 };

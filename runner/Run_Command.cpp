@@ -5,7 +5,7 @@
 #include "graphics/BM32_Bitmap.h"
 #include "graphics/Graphics_Device.h"
 #include "graphics/Graphics_Window.h"
-#include "platform/Platform_Os.h"
+#include "platform/Platform_Path.h"
 #include "runner/IO_Main.h"
 #include "runner/Run_Main.h"
 #include "script/Code_Error.h"
@@ -127,14 +127,15 @@ void Save_Game(const std::string& file) {
   }
   s.WriteInteger(Rooms().t_lastinstanceid);
   s.WriteInteger(Rooms().t_lasttileid);
-  if (!s.SaveToFile(file)) Failed("Failed to save game to file " + file);
+  if (!s.SaveToFile(MapPath(file, EPathUse::Create))) Failed("Failed to save game to file " + file);
 }
 
 void Read_Game(const std::string& file) {
   std::error_code missing;
-  if (!std::filesystem::exists(file, missing)) return;
+  const std::string path = MapPath(file);
+  if (!std::filesystem::exists(path, missing)) return;
   CStream s;
-  if (!s.LoadFromFile(file)) return Failed("Failed to load game from file " + file);
+  if (!s.LoadFromFile(path)) return Failed("Failed to load game from file " + file);
   RSavedGame game;
   try {
     if (s.ReadInteger() != kSavedGameVersion) return Failed("Cannot load game saved with other version.");
@@ -176,7 +177,7 @@ void Save_Screen(const std::string& file) {
   if (file.empty()) return ReportEventError("Trying to save screen to empty image file name.", false);
   std::unique_ptr<TBitmap32> screen = GR_Read_Whole();
   if (!screen) return;
-  const std::string mapped = MapPath(file);
+  const std::string mapped = MapPath(file, EPathUse::Create);
   std::string extension = std::filesystem::path(mapped).extension().string();
   for (char& c : extension) c = char(std::tolower(uint8_t(c)));
   std::vector<uint8_t> bytes;

@@ -10,6 +10,7 @@
 #include "runner/IO_Replay.h"
 #include "runner/Run_Error.h"
 #include "runner/Run_Main.h"
+#include "runner/Runner_Folder.h"
 #include "runner/Runner_Functions.h"
 #include "runner/Runner_Load.h"
 #include "runner/Runner_Wiring.h"
@@ -62,7 +63,17 @@ std::string OpenFailure(const std::string& file) {
   return "";
 }
 
-int RunGame(RRunner& runner) {
+// The libraries' versions are asked for without opening a window: SDL is only loaded, OpenGL comes
+// through EGL without a display.
+std::string VersionText(const RBuildInfo& build) {
+  std::string text = std::string("vlrun 0.1.0\ncommit ") + build.bi_commit + "\nbuild " + build.bi_buildtype;
+  if (const std::string sdl = build.bi_backendversion ? build.bi_backendversion() : ""; !sdl.empty())
+    text += "\n" + sdl;
+  if (const std::string gl = EglOpenGlVersion(); !gl.empty()) text += "\n" + gl;
+  return text;
+}
+
+int GameStatus(RRunner& runner) {
   bool played = false;
   try {
     played = Play_Game();
@@ -90,6 +101,12 @@ int RunGame(RRunner& runner) {
   return kExitOk;
 }
 
+// A run whose capture or recording was lost on the way (a full disk) did not do what was asked.
+int RunGame(RRunner& runner) {
+  const int status = GameStatus(runner);
+  return !Close_Outputs() && status == kExitOk ? kExitLoadFailed : status;
+}
+
 // Whether the executable carries a game (vlrun started without GAME).
 bool CarriesGame(const std::string& exe) {
   CStream stream;
@@ -104,7 +121,7 @@ std::string FromStartFolder(const std::string& name) {
 
 } // namespace
 
-int RunnerMain(int argc, char** argv, TWindowedServices windowed) {
+int RunnerMain(int argc, char** argv, TWindowedServices windowed, const RBuildInfo& build) {
   // Scripts may recurse until a quarter of the stack is left, for the engine and the libraries.
   if (const size_t limit = MainStackLimit()) SetRunStackBudget(limit / 4 * 3);
   Reset_Runner();
@@ -117,7 +134,9 @@ int RunnerMain(int argc, char** argv, TWindowedServices windowed) {
   CLI::App app{"vlrun plays a game: a runner with a game appended, or a game file written by vlpack.",
                "vlrun"};
   app.footer(kHelpFooter);
-  app.set_version_flag("--version", "vlrun 0.1.0");
+  app.set_version_flag(
+      "--version", [&build] { return VersionText(build); },
+      "Print the version, the commit, the build type and the SDL and OpenGL versions found, and exit");
   app.add_flag("--headless", options.ro_headless,
                "No window or sound device; steps run back to back on a virtual clock");
   app.add_option("--steps", steps, "End the game after N steps, as the Esc key would")
@@ -236,6 +255,8 @@ int RunnerMain(int argc, char** argv, TWindowedServices windowed) {
   const std::string exeFolder = std::filesystem::path(options.ro_exepath).parent_path().string();
   runner.rn_tempfolder = CreateTempFolder(exeFolder);
   runner.rn_trace = traced;
+  runner.rn_tracefile.clear();
+  runner.rn_tracepending.clear();
   TraceBanner();
   if (runner.rn_tempfolder.empty())
     Dialogs().ShowMessage("Failed to create temp dir. This can cause serious problems with sounds, etc.");
@@ -252,8 +273,10 @@ int RunnerMain(int argc, char** argv, TWindowedServices windowed) {
     });
     status = RunGame(runner);
   }
+  Place_Trace(GameData().gd_gameid); // a game that could not be read still leaves its trace
   Display().RestoreMode();
   RemoveTempFolder(runner.rn_tempfolder);
+  Leave_WorkingFolder();
   loadWindow.reset();
   Reset_Runner();
   Unwire_Runner();

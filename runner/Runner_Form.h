@@ -2,6 +2,7 @@
 // The program entry: command line, platform, temporary folder, the game run and the exit status.
 
 #include <memory>
+#include <string>
 
 namespace vl {
 
@@ -19,6 +20,14 @@ enum EExitCode : int {
 // opened.
 using TWindowedServices = std::unique_ptr<TServices> (*)(bool traced);
 
-int RunnerMain(int argc, char** argv, TWindowedServices windowed);
+// What --version tells beside the version: the commit and build type the program was built from,
+// and the window backend's version.
+struct RBuildInfo {
+  const char* bi_commit = "unknown";
+  const char* bi_buildtype = "unknown";
+  std::string (*bi_backendversion)() = nullptr;
+};
+
+int RunnerMain(int argc, char** argv, TWindowedServices windowed, const RBuildInfo& build = {});
 
 } // namespace vl

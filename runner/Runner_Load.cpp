@@ -11,9 +11,12 @@
 #include "library/Include_File.h"
 #include "library/Support_Random.h"
 #include "platform/Platform.h"
+#include "platform/Platform_File.h"
 #include "platform/Platform_Os.h"
+#include "platform/Platform_Path.h"
 #include "platform/Platform_Time.h"
 #include "runner/IO_Main.h"
+#include "runner/IO_Replay.h"
 #include "runner/Run_Main.h"
 #include "runner/Runner_Folder.h"
 #include "runner/Runner_Sections.h"
@@ -52,18 +55,53 @@ bool TraceWanted(bool argumentGiven) {
   return argumentGiven || GetEnvironment("QXLOG_TRACE") == "1";
 }
 
-void Trace(const std::string& line) {
-  if (!Runner().rn_trace) return;
-  const fs::path log = fs::path(Runner().rn_options.ro_exepath).parent_path() / "Trace.log";
-  if (std::FILE* f = std::fopen(log.string().c_str(), "ab")) {
-    std::fprintf(f, "%s\n", line.c_str());
+namespace {
+
+void AppendTrace(const std::string& file, const std::string& text) {
+  if (std::FILE* f = std::fopen(file.c_str(), "ab")) {
+    std::fwrite(text.data(), 1, text.size(), f);
     std::fclose(f);
   }
-  if (Runner().rn_options.ro_verbose) {
+}
+
+} // namespace
+
+void Trace(const std::string& line) {
+  RRunner& runner = Runner();
+  if (!runner.rn_trace) return;
+  if (runner.rn_tracefile.empty() && runner.rn_tracepending.empty()) {
+    const fs::path folder = fs::path(runner.rn_options.ro_exepath).parent_path();
+    if (CanWrite(folder.string())) runner.rn_tracefile = (folder / "Trace.log").string();
+  }
+  if (runner.rn_tracefile.empty())
+    runner.rn_tracepending += line + "\n";
+  else
+    AppendTrace(runner.rn_tracefile, line + "\n");
+  if (runner.rn_options.ro_verbose) {
     const RLocalTime now = LocalTimeNow();
     std::fprintf(stderr, "%02d:%02d:%02d.%03d %s\n", now.lt_hour, now.lt_minute, now.lt_second,
                  now.lt_millisecond, line.c_str());
   }
+}
+
+void Place_Trace(int32_t gameId) {
+  RRunner& runner = Runner();
+  if (!runner.rn_trace || !runner.rn_tracefile.empty()) return;
+  const std::string state = StateFolder();
+  if (state.empty()) {
+    std::fprintf(stderr, "vlrun: the trace cannot be written: the game's folder is read-only and neither "
+                         "HOME nor XDG_STATE_HOME names a folder of yours\n");
+    runner.rn_trace = false;
+    return;
+  }
+  const fs::path folder = fs::path(state) / GameFolderKey(runner.rn_options.ro_exepath, gameId);
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  runner.rn_tracefile = (folder / "Trace.log").string();
+  AppendTrace(runner.rn_tracefile, runner.rn_tracepending);
+  runner.rn_tracepending.clear();
+  std::fprintf(stderr, "vlrun: the game's folder is read-only; the trace goes to %s\n",
+               runner.rn_tracefile.c_str());
 }
 
 void TraceBanner() {
@@ -422,9 +460,33 @@ void Finish_Game() {
   GR_D3D_Finish();
   SoundLayer().AdvanceTo(Clock().Microseconds());
   SoundLayer().SetCapture(nullptr);
-  Runner().rn_capture.reset();
   FinishSounds();
   IncludedFiles().RemoveAll();
+}
+
+bool Close_Outputs() {
+  RRunner& runner = Runner();
+  const RRunOptions& options = runner.rn_options;
+  bool written = true;
+  std::string error;
+  SoundLayer().SetCapture(nullptr);
+  if (runner.rn_capture && !runner.rn_capture->Close(error)) {
+    std::fprintf(stderr, "vlrun: cannot write the audio capture %s: %s\n", options.ro_audiocapture.c_str(),
+                 error.c_str());
+    written = false;
+  }
+  runner.rn_capture.reset();
+  if (!Recorder().Close(error)) {
+    std::fprintf(stderr, "vlrun: cannot write the recording %s: %s\n", options.ro_record.c_str(),
+                 error.c_str());
+    written = false;
+  }
+  const int64_t reached = RunState().rs_steps;
+  for (const auto& [step, file] : options.ro_screenshots)
+    if (step > reached)
+      std::fprintf(stderr, "vlrun: no screenshot %s: the game ended after step %lld, before step %lld\n",
+                   file.c_str(), static_cast<long long>(reached), static_cast<long long>(step));
+  return written;
 }
 
 bool Play_Game() {
@@ -433,11 +495,13 @@ bool Play_Game() {
   GameData().gd_securemode = ReadSecureMode();
   if (!Load_GameFile()) return false;
   const RRunOptions& options = Runner().rn_options;
-  std::string folderError;
-  const bool entered =
-      Enter_WorkingFolder(options.ro_exepath, GameData().gd_gameid, options.ro_workdir, folderError);
+  std::string folderError, folderNote;
+  const bool entered = Enter_WorkingFolder(options.ro_exepath, GameData().gd_gameid, options.ro_workdir,
+                                           folderError, folderNote);
   if (!folderError.empty()) std::fprintf(stderr, "vlrun: %s\n", folderError.c_str());
+  if (!folderNote.empty()) std::fprintf(stderr, "vlrun: %s\n", folderNote.c_str());
   if (!entered) return false;
+  Place_Trace(GameData().gd_gameid);
   RGameVariables& variables = GameVariables();
   variables.gv_tempdirectory = Runner().rn_tempfolder;
   variables.gv_programdirectory = fs::path(options.ro_exepath).lexically_normal().parent_path().string();

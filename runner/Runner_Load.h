@@ -41,6 +41,8 @@ struct RRunner {
   RLoadLayout rn_loadlayout;
   RRunOptions rn_options;
   bool rn_trace = false;
+  std::string rn_tracefile;                 // where trace lines go; empty until decided
+  std::string rn_tracepending;              // lines traced before that
   std::string rn_tempfolder;                // empty when it could not be created
   bool rn_corrupt = false;                  // the game data failed its checksum: the program ends silently
   std::unique_ptr<CWaveCapture> rn_capture; // --audio-capture
@@ -49,9 +51,17 @@ RRunner& Runner();
 
 // The trace switch: "QXLOG_TRACE" equal to "1", or "--QXTrace" among the arguments.
 bool TraceWanted(bool argumentGiven);
-// Appends one line to "Trace.log" beside the executable when tracing is on.
+// Appends one line to "Trace.log" when tracing is on: beside the game when its folder can be
+// written, else (decided once the game is read, by Place_Trace) in the user's state folder.
 void Trace(const std::string& line);
 void TraceBanner();
+// Decides where the trace of a game in a folder it cannot write goes, "<state folder>/<key>/Trace.log",
+// writes what was traced so far there and says where on standard error.
+void Place_Trace(int32_t gameId);
+
+// Closes the audio capture and the input recording, saying on standard error when either could not
+// be written (false) and naming the screenshots asked for steps the game never reached.
+bool Close_Outputs();
 
 // Creates the per-run temporary folder (empty string when every attempt failed).
 std::string CreateTempFolder(const std::string& exeFolder);

@@ -2,7 +2,7 @@
 
 #include "data/Game_File.h"
 #include "data/Support_Stream.h"
-#include "platform/Platform_Os.h"
+#include "platform/Platform_Path.h"
 #include "script/Code_Error.h"
 #include "script/Code_Exec.h"
 #include "script/Code_Function.h"

@@ -1,19 +1,24 @@
 #!/usr/bin/env bash
-# Installs every Debian package that building, running and testing vlrun needs.
-# Idempotent; run as root (or through sudo) on Debian 12.
+# Installs the Debian packages vlrun needs: with --play only what building and playing need,
+# otherwise also what testing, benchmarking and fuzzing need. Idempotent; run as root (or through
+# sudo) on Debian 12. The CTest setup_covers_build checks that these lists cover what the build uses.
 set -euo pipefail
-packages=(
-  build-essential cmake ninja-build ccache pkg-config git
+play_packages=(
+  build-essential cmake ninja-build ccache pkg-config git python3
   zlib1g-dev libpng-dev libjpeg-dev libgif-dev
-  libsdl2-dev libgl-dev libegl-dev libgl1-mesa-dri
+  libsdl2-dev libgl-dev libegl-dev libopengl-dev libgl1-mesa-dri
   libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-liberation2 libffi-dev
   libsndfile1-dev libspeexdsp-dev libfluidsynth-dev timgm6mb-soundfont
   nlohmann-json3-dev libfmt-dev libcli11-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  clang clang-format libclang-rt-14-dev lua5.4 python3 xvfb xauth x11-apps
 )
+test_packages=(
+  libgtest-dev libgmock-dev libbenchmark-dev
+  clang clang-format libclang-rt-14-dev lua5.4 xvfb xauth x11-apps
+)
+wanted=("${play_packages[@]}")
+[ "${1:-}" = "--play" ] || wanted+=("${test_packages[@]}")
 missing=()
-for p in "${packages[@]}"; do
+for p in "${wanted[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 if ((${#missing[@]})); then

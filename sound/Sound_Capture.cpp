@@ -3,7 +3,11 @@
 #include "sound/Sound_Decode.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace vl {
@@ -37,11 +41,14 @@ void Header(unsigned char* h, uint32_t frames) {
 } // namespace
 
 CWaveCapture::~CWaveCapture() {
-  Close();
+  std::string ignored;
+  Close(ignored);
 }
 
 bool CWaveCapture::Open(const std::string& path) {
-  Close();
+  std::string ignored;
+  Close(ignored);
+  wc_error = 0;
   wc_file = std::fopen(path.c_str(), "wb");
   if (!wc_file) return false;
   unsigned char h[44];
@@ -58,18 +65,22 @@ void CWaveCapture::Write(const float* frames, int32_t count) {
     const auto s = int16_t(std::lrint(std::clamp(frames[i], -1.0f, 1.0f) * 32767.0f));
     Put16(&bytes[2 * i], uint16_t(s));
   }
-  std::fwrite(bytes.data(), 1, bytes.size(), wc_file);
+  if (std::fwrite(bytes.data(), 1, bytes.size(), wc_file) != bytes.size() && !wc_error) wc_error = errno;
   wc_frames += uint32_t(count);
 }
 
-void CWaveCapture::Close() {
-  if (!wc_file) return;
+bool CWaveCapture::Close(std::string& error) {
+  if (!wc_file) return true;
   unsigned char h[44];
   Header(h, wc_frames);
-  std::fseek(wc_file, 0, SEEK_SET);
-  std::fwrite(h, 1, sizeof h, wc_file);
-  std::fclose(wc_file);
+  if ((std::fflush(wc_file) != 0 || std::fseek(wc_file, 0, SEEK_SET) != 0 ||
+       std::fwrite(h, 1, sizeof h, wc_file) != sizeof h) &&
+      !wc_error)
+    wc_error = errno ? errno : EIO;
+  if (std::fclose(wc_file) != 0 && !wc_error) wc_error = errno ? errno : EIO;
   wc_file = nullptr;
+  if (wc_error) error = std::strerror(wc_error);
+  return std::exchange(wc_error, 0) == 0;
 }
 
 } // namespace vl

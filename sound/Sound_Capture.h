@@ -14,11 +14,13 @@ public:
   // False when the file cannot be written.
   bool Open(const std::string& path);
   void Write(const float* frames, int32_t count) override;
-  // Completes the header; the file is then a whole WAV file.
-  void Close();
+  // Completes the header; the file is then a whole WAV file. False, with the system's reason, when
+  // something could not be written (a full disk).
+  bool Close(std::string& error);
 
 private:
   std::FILE* wc_file = nullptr;
+  int wc_error = 0; // errno of the first write that failed
   uint32_t wc_frames = 0;
 };
 

@@ -1,5 +1,6 @@
 // The game variables: one value for the whole game, whatever instance the access names.
 
+#include "data/Background_Class.h"
 #include "data/Game_File.h"
 #include "platform/Platform.h"
 #include "script/Code_Error.h"
@@ -154,6 +155,13 @@ bool SetHealth(CInstance*, int32_t, const RValue& v) {
   return true;
 }
 
+// The size of the background resource that the room's entry k names; 0 when it names none.
+bool BackgroundSize(int32_t k, bool width, RValue& v) {
+  const CBackground* back = Room() ? Backgrounds().Get(Room()->r_background[Slot8(k)].index) : nullptr;
+  v = RValue(!back ? 0.0 : width ? double(back->GetWidth()) : double(back->GetHeight()));
+  return true;
+}
+
 bool GetInstanceId(CInstance*, int32_t k, RValue& v) {
   const CInstance* inst = Room() ? Room()->Instance(k) : nullptr;
   v = RValue(inst ? double(inst->i_id) : -4.0);
@@ -218,6 +226,10 @@ const RGameVariable kGameVariables[] = {
     VL_BACK("background_index", index, Int),
     VL_BACK("background_x", x, Num),
     VL_BACK("background_y", y, Num),
+    {"background_width", [](CInstance*, int32_t k, RValue& v) { return BackgroundSize(k, true, v); },
+     nullptr},
+    {"background_height", [](CInstance*, int32_t k, RValue& v) { return BackgroundSize(k, false, v); },
+     nullptr},
     VL_BACK("background_htiled", htiled, Bool),
     VL_BACK("background_vtiled", vtiled, Bool),
     VL_BACK("background_xscale", xscale, Num),

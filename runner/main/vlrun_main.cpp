@@ -1,6 +1,7 @@
 #include "platform/Platform_Sdl.h"
 #include "runner/Runner_Form.h"
+#include "vlrun_build.h"
 
 int main(int argc, char** argv) {
-  return vl::RunnerMain(argc, argv, vl::CreateSdlServices);
+  return vl::RunnerMain(argc, argv, vl::CreateSdlServices, {VL_COMMIT, VL_BUILD_TYPE, vl::SdlVersion});
 }

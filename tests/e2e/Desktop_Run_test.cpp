@@ -3,6 +3,7 @@
 #include "tests/support/Test_Process.h"
 #include "tests/support/Test_Support.h"
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -29,18 +30,32 @@ protected:
     EXPECT_EQ(packed.status, 0) << packed.err;
     return game;
   }
-  // Runs vlrun headless from the start folder with the user's folders in the scratch folder.
-  std::string Command(const std::string& arguments, const std::string& as = "") {
-    for (const char* name : {"start", "data", "config", "tmp"}) {
+  // Runs vlrun headless from the start folder with the user's folders in the scratch folder; env
+  // sets further variables or sets these again.
+  std::string Command(const std::string& arguments, const std::string& as = "", const std::string& env = "",
+                      bool withoutHome = false) {
+    for (const char* name : {"start", "data", "config", "state", "tmp"}) {
       fs::create_directories(dir.Path() / name);
       fs::permissions(dir.Path() / name, fs::perms::all);
     }
-    return "cd " + Quote(dir / "start") + " && " + as + "env TMPDIR=" + Quote(dir / "tmp") +
-           " XDG_DATA_HOME=" + Quote(dir / "data") + " XDG_CONFIG_HOME=" + Quote(dir / "config") + " " +
-           Quote(BuiltProgram("vlrun")) + " --headless " + arguments;
+    return "cd " + Quote(dir / "start") + " && " + as + "env " + (withoutHome ? "-u HOME " : "") +
+           "TMPDIR=" + Quote(dir / "tmp") + " XDG_DATA_HOME=" + Quote(dir / "data") +
+           " XDG_CONFIG_HOME=" + Quote(dir / "config") + " XDG_STATE_HOME=" + Quote(dir / "state") + " " +
+           env + " " + Runner(as) + " --headless " + arguments;
   }
-  RProcessResult Play(const std::string& arguments, const std::string& as = "") {
-    return RunCommand(Command(arguments, as));
+  RProcessResult Play(const std::string& arguments, const std::string& as = "", const std::string& env = "",
+                      bool withoutHome = false) {
+    return RunCommand(Command(arguments, as, env, withoutHome));
+  }
+  // An unprivileged user cannot reach a checkout in root's home (0700): it runs a link to vlrun in
+  // the scratch folder, or a copy on another file system.
+  std::string Runner(const std::string& as) {
+    if (as.empty()) return Quote(BuiltProgram("vlrun"));
+    const fs::path runner = dir.Path() / "vlrun";
+    std::error_code ec;
+    if (!fs::exists(runner) && (fs::create_hard_link(BuiltProgram("vlrun"), runner, ec), ec))
+      fs::copy_file(BuiltProgram("vlrun"), runner);
+    return Quote(runner.string());
   }
   TScratchDir dir;
 };
@@ -68,51 +83,137 @@ TEST_F(DesktopRun, AGameInAWritableFolderWritesBesideItself) {
   EXPECT_EQ(ReadFile(dir.Path() / "start" / "saves" / "out.txt"), "hi");
 }
 
-TEST_F(DesktopRun, AGameInAReadOnlyFolderPlaysInItsOwnDataFolder) {
-  // As root every folder is writable: the game then runs as an unprivileged user.
-  const std::string as = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
-  const fs::path shipped = dir.Path() / "installed";
-  const std::string project =
+// A read-only game plays in "<data>/vlrun/games/<id>-<hash>": the files shipped beside it are seen
+// there, and copied only when written. As root every folder is writable, so the game then runs as an
+// unprivileged user.
+class ReadOnlyGame : public DesktopRun {
+protected:
+  void SetUp() override {
+    as = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    std::string oneLine = kProject;
+    std::replace(oneLine.begin(), oneLine.end(), '\n', ' ');
+    game = Pack(oneLine, shipped);
+    std::ofstream(shipped / "notes.txt") << "shipped";
+    std::ofstream(shipped / "config.txt") << "shipped config";
+    std::ofstream(shipped / "big.dat") << std::string(1000, 'x');
+    fs::permissions(shipped / "config.txt",
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    for (const fs::path& folder : {shipped, dir.Path()})
+      fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+  }
+  // The game's working folders, by name.
+  std::vector<std::string> GameFolders() {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir.Path() / "data" / "vlrun" / "games", ec), end; !ec && it != end; ++it)
+      if (it->is_directory()) names.push_back(it->path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  static constexpr const char* kProject =
       R"j({"game_id": 4711, "objects": [{"name": "obj", "events": [{"type": "create", "actions": [{"code": "
-    if (file_exists('mine.txt')) {
+    if (file_exists('save.sav')) {
       ini_open('opts.ini');
-      show_debug_message('again ' + string(ini_read_real('o', 'v', 0)) + ' ' + string(file_exists('notes.txt')) + ' ' + string(file_exists('save.sav')))
+      show_debug_message('again ' + string(ini_read_real('o', 'v', 0)) + ' ' + string(file_exists('notes.txt')) + ' ' + string(file_exists('big.dat')));
+      f = file_text_open_read('config.txt'); show_debug_message(file_text_read_string(f)); file_text_close(f);
+      n = 0; for (s = file_find_first('*', 0); s != ''; s = file_find_next()) n += 1; file_find_close(); show_debug_message(string(n) + ' files')
     } else {
       f = file_text_open_read('notes.txt'); show_debug_message(file_text_read_string(f)); file_text_close(f);
       f = file_text_open_append('notes.txt'); file_text_write_string(f, ' more'); file_text_close(f);
       f = file_text_open_read('notes.txt'); show_debug_message(file_text_read_string(f)); file_text_close(f);
       file_delete('notes.txt');
-      f = file_text_open_write('mine.txt'); file_text_close(f);
+      f = file_text_open_write('config.txt'); file_text_write_string(f, 'mine'); file_text_close(f);
       ini_open('opts.ini'); ini_write_real('o', 'v', 3); ini_close();
       game_save('save.sav')
     }
     game_end()"}]}]}], "rooms": [{"name": "rm", "instances": [{"x": 0, "y": 0, "object": "obj"}]}]})j";
-  std::string oneLine = project;
-  std::replace(oneLine.begin(), oneLine.end(), '\n', ' ');
-  const std::string game = Pack(oneLine, shipped);
-  std::ofstream(shipped / "notes.txt") << "shipped";
-  fs::permissions(shipped, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                               fs::perms::others_read | fs::perms::others_exec);
 
+  std::string as, game;
+  const fs::path shipped = dir.Path() / "installed";
+};
+
+TEST_F(ReadOnlyGame, ItsShippedFilesAreCopiedOnlyWhenWritten) {
   const RProcessResult first = Play(Quote(game), as);
   ASSERT_EQ(first.status, 0) << first.err;
   EXPECT_EQ(first.out, "shipped\nshipped more\n");
-  const fs::path own = dir.Path() / "data" / "vlrun" / "games" / "4711";
-  for (const char* name : {"mine.txt", "opts.ini", "save.sav"}) EXPECT_TRUE(fs::exists(own / name)) << name;
-  EXPECT_FALSE(fs::exists(own / "game.vlg")); // the game itself is not copied
+  ASSERT_EQ(GameFolders().size(), 1u);
+  const fs::path own = dir.Path() / "data" / "vlrun" / "games" / GameFolders()[0];
+  EXPECT_EQ(GameFolders()[0].substr(0, 5), "4711-");
+  // One line names the folder the game plays in.
+  EXPECT_EQ(first.err, "vlrun: the game's folder is read-only; it plays in " + own.string() + "\n");
+  for (const char* name : {"opts.ini", "save.sav"}) EXPECT_TRUE(fs::exists(own / name)) << name;
+  EXPECT_EQ(ReadFile(own / "config.txt"), "mine"); // the shipped copy was read-only
+  EXPECT_FALSE(fs::exists(own / "big.dat"));       // never written, never copied
+  EXPECT_FALSE(fs::exists(own / "notes.txt"));     // copied, appended to, deleted
+  EXPECT_FALSE(fs::exists(own / "game.vlg"));
   EXPECT_EQ(ReadFile(shipped / "notes.txt"), "shipped");
+  EXPECT_EQ(ReadFile(shipped / "config.txt"), "shipped config");
   EXPECT_TRUE(fs::is_empty(dir.Path() / "start"));
 
-  // The copy deleted by the game stays deleted until the shipped file is newer.
+  // The shipped file the game deleted stays deleted; the others are seen beside the game's own.
   const RProcessResult second = Play(Quote(game), as);
   ASSERT_EQ(second.status, 0) << second.err;
-  EXPECT_EQ(second.out, "again 3 0 1\n");
-  std::ofstream(shipped / "notes.txt") << "updated";
-  fs::last_write_time(shipped / "notes.txt",
-                      fs::last_write_time(shipped / "notes.txt") + std::chrono::seconds(5));
-  const RProcessResult third = Play(Quote(game), as);
-  ASSERT_EQ(third.status, 0) << third.err;
-  EXPECT_EQ(third.out, "again 3 1 1\n");
+  EXPECT_EQ(second.out, "again 3 0 1\nmine\n5 files\n"); // big.dat, config.txt, game.vlg, opts.ini, save.sav
+}
+
+TEST_F(ReadOnlyGame, TwoGamesOfOneIdPlayInTwoFolders) {
+  const fs::path other = dir.Path() / "other";
+  fs::create_directories(other);
+  fs::copy_file(game, other / "game.vlg");
+  std::ofstream(other / "notes.txt") << "other";
+  fs::permissions(other, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                             fs::perms::others_read | fs::perms::others_exec);
+  ASSERT_EQ(Play(Quote(game), as).status, 0);
+  const RProcessResult r = Play(Quote((other / "game.vlg").string()), as);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "other\nother more\n"); // its own files, nothing of the first game's
+  EXPECT_EQ(GameFolders().size(), 2u);
+}
+
+TEST_F(ReadOnlyGame, AnEarlierFolderOfItsIdIsTakenOver) {
+  // The earlier layout: "games/<id>" with a copy of every shipped file, recorded in "<id>.copies".
+  const fs::path games = dir.Path() / "data" / "vlrun" / "games", earlier = games / "4711";
+  fs::create_directories(earlier);
+  for (const char* name : {"config.txt", "big.dat", "opts.ini"}) std::ofstream(earlier / name) << "old";
+  std::ofstream(earlier / "save.sav") << "";
+  std::ofstream(games / "4711.copies") << "100\tnotes.txt\n100\tconfig.txt\n100\tbig.dat\n";
+  fs::permissions(dir.Path() / "data", fs::perms::all);
+  for (const auto& entry : fs::recursive_directory_iterator(dir.Path() / "data"))
+    fs::permissions(entry.path(), fs::perms::all);
+  const RProcessResult r = Play(Quote(game), as);
+  ASSERT_EQ(r.status, 0) << r.err;
+  // Its saves are the game's again; the copy it had deleted stays deleted.
+  EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "again 0 0 1");
+  ASSERT_EQ(GameFolders().size(), 1u);
+  EXPECT_NE(GameFolders()[0], "4711");
+}
+
+// A relative XDG folder does not count; without HOME either, no folder in /tmp is made up.
+TEST_F(ReadOnlyGame, WithoutAFolderOfTheUsersItAsksForWorkdir) {
+  const RProcessResult r = Play(Quote(game), as, "XDG_DATA_HOME=data", true);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("name one with --workdir"), std::string::npos) << r.err;
+  fs::create_directories(dir.Path() / "mine");
+  fs::permissions(dir.Path() / "mine", fs::perms::all);
+  std::ofstream(dir.Path() / "mine" / "notes.txt") << "mine";
+  fs::permissions(dir.Path() / "mine" / "notes.txt", fs::perms::all);
+  const RProcessResult named =
+      Play("--workdir " + Quote(dir / "mine") + " " + Quote(game), as, "XDG_DATA_HOME=data", true);
+  EXPECT_EQ(named.status, 0) << named.err;
+  EXPECT_EQ(named.err, ""); // the folder the user named is not announced
+}
+
+// Its trace goes to the user's state folder, and standard error says where.
+TEST_F(ReadOnlyGame, ItsTraceGoesToTheStateFolder) {
+  const RProcessResult r = Play("--QXTrace " + Quote(game), as);
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(GameFolders().size(), 1u);
+  const fs::path trace = dir.Path() / "state" / "vlrun" / GameFolders()[0] / "Trace.log";
+  EXPECT_NE(ReadFile(trace).find("vlrun game runner"), std::string::npos);
+  EXPECT_NE(r.err.find("the trace goes to " + trace.string()), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(shipped / "Trace.log"));
 }
 
 TEST_F(DesktopRun, ExitStatusSaysHowTheGameEnded) {

@@ -97,6 +97,21 @@ TEST_F(InputReplay, InAWindowToo) {
             (std::vector<std::string>{"jump at 12", "click 200 100", "fire 1", "name Bo", "close", "x 16"}));
 }
 
+// The pointer functions read where the last event put the pointer, replayed events too, at call time.
+TEST(InputReplayPointer, ThePointerFunctionsSeeReplayedMoves) {
+  TScratchDir dir;
+  std::filesystem::create_directories(dir.Path() / "game");
+  std::ofstream(dir.Path() / "game" / "game.json") << R"j({
+    "objects": [{"name": "o", "events": [{"type": "step", "actions": [{"code":
+      "if (mouse_x == 30) { show_debug_message(string(window_mouse_get_x()) + ' ' + string(window_mouse_get_y()) + ' ' + string(window_view_mouse_get_x(0)) + ' ' + string(window_views_mouse_get_y()) + ' ' + string(display_mouse_get_x() - window_get_x())); game_end() }"}]}]}],
+    "rooms": [{"name": "rm", "width": 100, "height": 100, "instances": [{"x": 0, "y": 0, "object": "o"}]}]})j";
+  std::ofstream(dir / "replay.txt") << "2 mouse_move 30 40\n";
+  const RProcessResult r =
+      PackAndPlayHeadless(dir / "game", dir.Path().string(), "--steps 5 --replay replay.txt");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "30 40 30 40 30\n");
+}
+
 TEST_F(InputReplay, AMalformedLineStopsTheRunBeforeTheGame) {
   std::ofstream(dir / "replay.txt") << "1 key_down 39\n2 kye_down 40\n";
   const RProcessResult r = Play("--steps 10 --replay replay.txt");

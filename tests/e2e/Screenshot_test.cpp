@@ -48,7 +48,8 @@ TEST(Screenshot, EachStepAskedForIsWrittenWithItsRoomsColourAndSize) {
   const RProcessResult r = RunHeadless(
       dir, game, "--steps 4 --screenshot 1:first.png --screenshot 4:last.png --screenshot 9:never.png");
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.err,
+            "vlrun: no screenshot " + dir / "never.png" + ": the game ended after step 4, before step 9\n");
   std::unique_ptr<TBitmap32> first = LoadImageFile(dir / "first.png");
   std::unique_ptr<TBitmap32> last = LoadImageFile(dir / "last.png");
   ASSERT_NE(first, nullptr);

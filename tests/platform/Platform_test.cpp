@@ -1,5 +1,6 @@
 #include "platform/Platform.h"
 #include "platform/Platform_Os.h"
+#include "platform/Platform_Path.h"
 #include "platform/Platform_Text.h"
 #include "tests/support/Test_Support.h"
 
@@ -47,6 +48,75 @@ TEST(MapPath, BackslashesDrivesAndCase) {
   unsetenv("XDG_DATA_HOME");
 
   EXPECT_EQ(MapPath("relative\\file.txt"), "relative/file.txt");
+}
+
+// A read-only game's shipped files seen beneath its working folder, copied only when written.
+TEST(MapPath, ShippedFilesAreCopiedOnlyWhenWritten) {
+  test::TScratchDir dir;
+  const fs::path shipped = dir.Path() / "shipped", working = dir.Path() / "working";
+  const std::string record = (dir.Path() / "working.copies").string();
+  fs::create_directories(shipped / "Levels");
+  fs::create_directories(working);
+  std::ofstream(shipped / "scores.txt") << "shipped";
+  std::ofstream(shipped / "Levels" / "one.txt") << "1";
+  std::ofstream(shipped / "big.dat") << "big";
+  fs::permissions(shipped / "scores.txt",
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  SetShippedFolder(shipped.string(), working.string(), record);
+  const fs::path start = fs::current_path();
+  fs::current_path(working);
+
+  // Reading sees the shipped file, by a relative name, the shipped path or another case; nothing is copied.
+  EXPECT_EQ(MapPath("scores.txt"), (shipped / "scores.txt").string());
+  EXPECT_EQ(MapPath((shipped / "SCORES.TXT").string()), (shipped / "scores.txt").string());
+  EXPECT_EQ(MapPath("levels\\ONE.txt"), (shipped / "Levels" / "one.txt").string());
+  EXPECT_TRUE(fs::is_empty(working));
+
+  // Appending copies the shipped file first, writable by its owner; writing anew copies nothing.
+  const std::string modified = MapPath("scores.txt", EPathUse::Modify);
+  EXPECT_EQ(modified, (working / "scores.txt").string());
+  EXPECT_EQ(test::ReadFile(modified), "shipped");
+  EXPECT_TRUE((fs::status(modified).permissions() & fs::perms::owner_write) != fs::perms::none);
+  EXPECT_EQ(MapPath("Levels/two.txt", EPathUse::Create), (working / "Levels" / "two.txt").string());
+  EXPECT_TRUE(fs::is_directory(working / "Levels"));
+  EXPECT_FALSE(fs::exists(working / "Levels" / "one.txt"));
+  EXPECT_EQ(MapPath("big.dat", EPathUse::Create), (working / "big.dat").string());
+  EXPECT_FALSE(fs::exists(working / "big.dat"));
+
+  // A deleted shipped file is seen no more, in this run and the next, until it is written again.
+  MapPath("big.dat", EPathUse::Remove);
+  EXPECT_FALSE(fs::exists(MapPath("big.dat")));
+  SetShippedFolder(shipped.string(), working.string(), record);
+  EXPECT_FALSE(fs::exists(MapPath("big.dat")));
+  std::ofstream(working / "keep.txt") << "mine";
+  std::vector<std::string> names;
+  for (const std::string& path : ListFolder("")) names.push_back(fs::path(path).filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Levels", "keep.txt", "scores.txt"}));
+  EXPECT_EQ(ListFolder("LEVELS").size(), 1u);
+
+  MapPath("big.dat", EPathUse::Create);
+  SetShippedFolder(shipped.string(), working.string(), record);
+  EXPECT_EQ(MapPath("big.dat"), (shipped / "big.dat").string());
+
+  ClearShippedFolder();
+  EXPECT_EQ(MapPath("scores.txt"), "scores.txt");
+  fs::current_path(start);
+}
+
+// The XDG rule: a relative folder in the variable is ignored; without HOME nothing is made up.
+TEST(OsServices, UserFoldersFollowTheXdgRules) {
+  const std::optional<std::string> home = GetEnvironment("HOME"), data = GetEnvironment("XDG_DATA_HOME");
+  setenv("HOME", "/home/player", 1);
+  setenv("XDG_DATA_HOME", "relative/data", 1);
+  EXPECT_EQ(DataFolder(), "/home/player/.local/share/vlrun");
+  setenv("XDG_DATA_HOME", "/data", 1);
+  EXPECT_EQ(DataFolder(), "/data/vlrun");
+  unsetenv("XDG_DATA_HOME");
+  unsetenv("HOME");
+  EXPECT_EQ(DataFolder(), "");
+  if (home) setenv("HOME", home->c_str(), 1);
+  if (data) setenv("XDG_DATA_HOME", data->c_str(), 1);
 }
 
 TEST(OsServices, ExecutableAndEnvironment) {

@@ -1,4 +1,5 @@
 // The built-in variables of instances, rooms, views and the game, reached from code.
+#include "data/Background_Class.h"
 #include "runner/Run_Error.h"
 #include "script/Code_Error.h"
 #include "script/Code_Exec.h"
@@ -124,6 +125,17 @@ TEST_F(Variables, WritesAndReadsFollowTheirConversions) {
     EXPECT_EQ(Get(c.read), c.want) << c.code;
     TearDown();
   }
+}
+
+TEST_F(Variables, BackgroundSizesAreThoseOfTheEntrysResource) {
+  const int32_t index = Backgrounds().Add();
+  Backgrounds().Get(index)->i_bitmap.Resize(48, 20);
+  ASSERT_EQ(Run("background_index[2] = " + std::to_string(index) + "; background_index[3] = 77"), "");
+  EXPECT_EQ(Get("background_width[2] * 1000 + background_height[2]"), 48020);
+  EXPECT_EQ(Get("background_width[3] + background_height[3]"), 0); // names no resource
+  EXPECT_EQ(Get("background_width[0]"), 0);                        // names none
+  EXPECT_NE(Run("background_width[2] = 5"), "");
+  Backgrounds().ClearAll();
 }
 
 TEST_F(Variables, MotionSettersAreCoupled) {

@@ -266,7 +266,7 @@ TEST_F(RoomDraw, LayersAroundTheMergeAndTheCursorLast) {
   Start(true, 100, 100);
   WindowState().ws_client = {0, 0, 100, 100};
   Window_Create();
-  GameWindow()->SetMouseOnScreen(30, 40);
+  Window_MovePointer(30, 40); // the client area is at the screen's origin
   room.r_enableviews = true;
   SetView(0, {10, 0, 50, 50}, {0, 0, 100, 100});
   const int32_t back = Background(TBitmap32(16, 16, kRed)), fore = Background(TBitmap32(16, 16, kRed));
@@ -373,7 +373,7 @@ TEST_F(RoomDraw, TheMouseMapsThroughTheHighestViewThatHoldsIt) {
     std::vector<double> args;
     double expected;
   };
-  GameWindow()->SetMouseOnScreen(150, 120);
+  Window_MovePointer(150, 120);
   const RCase cases[] = {
       {"window_views_mouse_get_x", {}, 525}, // view 2, though view 0 holds it too
       {"window_views_mouse_get_y", {}, 510},
@@ -408,7 +408,7 @@ TEST_F(RoomDraw, TheMouseMapsThroughTheHighestViewThatHoldsIt) {
   GameWindow()->MouseOnScreen(x, y);
   EXPECT_EQ((std::pair{x, y}), (std::pair{20, 30}));
   // Outside every view: through the lowest used one.
-  GameWindow()->SetMouseOnScreen(250, 20);
+  Window_MovePointer(250, 20);
   EXPECT_EQ(CallFunction("window_views_mouse_get_x", {}).Real(), 250);
 }
 

@@ -1,0 +1,174 @@
+#include "platform/Platform_Path.h"
+
+#include "platform/Platform_File.h"
+#include "platform/Platform_Os.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <set>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace vl {
+
+namespace {
+
+bool SameIgnoringCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+// Drive letters live under the user's data folder, so that "C:\..." never reaches the real root.
+fs::path DriveRoot(char letter) {
+  return fs::path(DataFolder()) /
+         (std::string("drive_") + char(std::tolower(static_cast<unsigned char>(letter))));
+}
+
+// base / rest, each part matching an existing entry without regard to case where one exists.
+fs::path MatchParts(fs::path result, const fs::path& rest) {
+  for (const auto& part : rest) {
+    const std::string name = part.string();
+    if (name.empty() || (name == "." && !result.empty())) continue;
+    fs::path exact = result / name;
+    std::error_code ec;
+    if (name == "." || name == ".." || fs::exists(exact, ec)) {
+      result = exact;
+      continue;
+    }
+    const fs::path dir = result.empty() ? fs::path(".") : result;
+    fs::path found;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+      if (SameIgnoringCase(it->path().filename().string(), name)) {
+        found = result / it->path().filename();
+        break;
+      }
+    result = found.empty() ? exact : found;
+  }
+  return result;
+}
+
+// A read-only game's shipped folder seen beneath its working folder.
+struct RShipped {
+  fs::path sh_shipped, sh_working, sh_record;
+  std::set<std::string> sh_deleted; // names below sh_shipped, as matched there
+};
+
+std::optional<RShipped>& Shipped() {
+  static std::optional<RShipped> shipped;
+  return shipped;
+}
+
+void SaveDeleted(const RShipped& s) {
+  std::string text;
+  for (const std::string& name : s.sh_deleted) text += "deleted\t" + name + "\n";
+  WriteFileAtomically(s.sh_record.string(), text);
+}
+
+// The name below the working or the shipped folder that an absolute or relative path means.
+std::optional<fs::path> NameBelow(const RShipped& s, const fs::path& path) {
+  const fs::path full = (path.is_absolute() ? path : s.sh_working / path).lexically_normal();
+  for (const fs::path* base : {&s.sh_working, &s.sh_shipped}) {
+    const fs::path rel = full.lexically_relative(*base);
+    if (!rel.empty() && *rel.begin() != "..") return rel;
+  }
+  return std::nullopt;
+}
+
+std::string Resolve(RShipped& s, const fs::path& name, EPathUse use) {
+  const fs::path working = MatchParts(s.sh_working, name), shipped = MatchParts(s.sh_shipped, name);
+  const std::string key = shipped.lexically_relative(s.sh_shipped).generic_string();
+  const bool deleted = s.sh_deleted.count(key) != 0;
+  std::error_code ec;
+  const bool inWorking = fs::exists(working, ec), inShipped = !deleted && fs::exists(shipped, ec);
+  switch (use) {
+  case EPathUse::Read: return (inWorking || !inShipped ? working : shipped).string();
+  case EPathUse::Remove:
+    if (inShipped && fs::is_regular_file(shipped, ec)) {
+      s.sh_deleted.insert(key);
+      SaveDeleted(s);
+    }
+    return working.string();
+  case EPathUse::Create:
+  case EPathUse::Modify:
+    fs::create_directories(working.parent_path(), ec);
+    if (use == EPathUse::Modify && !inWorking && inShipped && fs::is_regular_file(shipped, ec) &&
+        fs::copy_file(shipped, working, ec))
+      fs::permissions(working, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, ec);
+    if (deleted) {
+      s.sh_deleted.erase(key);
+      SaveDeleted(s);
+    }
+    return working.string();
+  }
+  return working.string();
+}
+
+} // namespace
+
+std::string MapPath(const std::string& path, EPathUse use) {
+  std::string p = path;
+  std::replace(p.begin(), p.end(), '\\', '/');
+  if (p.size() >= 2 && p[1] == ':' && std::isalpha(static_cast<unsigned char>(p[0])))
+    return MatchParts(DriveRoot(p[0]), fs::path(p.substr(2)).relative_path()).string();
+  const fs::path rest(p);
+  if (std::optional<RShipped>& s = Shipped())
+    if (std::optional<fs::path> name = NameBelow(*s, rest)) return Resolve(*s, *name, use);
+  return MatchParts(rest.is_absolute() ? fs::path("/") : fs::path(), rest.relative_path()).string();
+}
+
+void SetShippedFolder(const std::string& shipped, const std::string& working, const std::string& record) {
+  std::error_code ec;
+  RShipped s{fs::weakly_canonical(shipped, ec), fs::weakly_canonical(working, ec), record, {}};
+  for (std::string& name : ReadCopyRecord(record).cr_deleted) s.sh_deleted.insert(std::move(name));
+  Shipped() = std::move(s);
+}
+
+void ClearShippedFolder() {
+  Shipped().reset();
+}
+
+std::vector<std::string> ListFolder(const std::string& folder) {
+  std::string p = folder.empty() ? "." : folder;
+  std::replace(p.begin(), p.end(), '\\', '/');
+  const std::optional<RShipped>& s = Shipped();
+  const std::optional<fs::path> name = s ? NameBelow(*s, p) : std::nullopt;
+  std::vector<fs::path> layers = {name ? MatchParts(s->sh_working, *name) : fs::path(MapPath(p))};
+  if (name) layers.push_back(MatchParts(s->sh_shipped, *name));
+  std::vector<std::string> entries;
+  std::set<std::string> seen; // lower-case names: the working folder's shadow the shipped ones
+  for (size_t layer = 0; layer < layers.size(); ++layer) {
+    std::error_code ec;
+    for (fs::directory_iterator it(layers[layer], ec), end; !ec && it != end; it.increment(ec)) {
+      if (layer && s->sh_deleted.count(it->path().lexically_relative(s->sh_shipped).generic_string()))
+        continue;
+      std::string lower = it->path().filename().string();
+      std::transform(lower.begin(), lower.end(), lower.begin(),
+                     [](unsigned char c) { return char(std::tolower(c)); });
+      if (seen.insert(lower).second) entries.push_back(it->path().string());
+    }
+  }
+  return entries;
+}
+
+RCopyRecord ReadCopyRecord(const std::string& file) {
+  RCopyRecord record;
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);) {
+    const size_t tab = line.find('\t');
+    if (tab == std::string::npos || tab + 1 >= line.size()) continue;
+    const std::string tag = line.substr(0, tab), name = line.substr(tab + 1);
+    if (tag == "deleted")
+      record.cr_deleted.push_back(name);
+    else if (!tag.empty() &&
+             std::all_of(tag.begin(), tag.end(), [](char c) { return c == '-' || std::isdigit(c); }))
+      record.cr_copied.push_back(name);
+  }
+  return record;
+}
+
+} // namespace vl
