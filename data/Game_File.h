@@ -40,10 +40,20 @@ RGameData& GameData();
 // does not start with one (a game file, or bytes that are not a valid ELF header).
 size_t ProgramImageEnd(const uint8_t* data, size_t size);
 
-// Reads a file that may hold a game: all of a runner program, whose end is known only from all of
-// its image, and of any other file only the bytes from kMarkerSearchStart on, which is where a game
-// file's data starts after the zero bytes that stand for the runner.
-bool Game_LoadFile(CStream& exe, const std::string& path);
+// What reading a game file found.
+enum class EGameRead {
+  Loaded,     // the game data, from its marker on
+  Unreadable, // not a regular file, or it cannot be read
+  NoGame,     // no marker
+  Corrupt,    // the game data fails its checksum
+};
+// Reads the game data of a file that may hold a game: the first marker from where a game may start
+// on (past a runner program's own image) is found and the data behind it verified piece by piece,
+// so that a file of any size without a game costs no more memory than a small one; then the stream
+// holds the file from the marker on (the marker at position 0, its file offset as Origin()).
+EGameRead Game_LoadFile(CStream& exe, const std::string& path);
+// Whether the file holds a marker where a game may start (a runner with a game appended).
+bool Game_FileCarriesGame(const std::string& path);
 // The first marker from the file offset kMarkerSearchStart on, past the runner program itself
 // (whose own bytes may hold the pattern by chance), or nothing when the file holds no game. The
 // marker is a position in the stream; a stream loaded from an offset is past any runner program.

@@ -393,6 +393,36 @@ bool CStream::DecryptWad(size_t _baseoffset) {
   return (length < 1 ? 0xFFFFFFFFu : ~uint32_t(crc)) == e;
 }
 
+CWadCheck::CWadCheck(uint32_t s, uint32_t e, uint64_t length)
+    : wc_expected(e), wc_z(e), wc_w(KeyCRC(s)), wc_length(length), wc_crc(crc32_z(0, nullptr, 0)) {
+  wc_next = (wc_w & 0xFF) + 6;
+  wc_end = length > 5 ? length - 5 : 0;
+}
+
+void CWadCheck::Feed(const uint8_t* bytes, size_t n) {
+  wc_held.insert(wc_held.end(), bytes, bytes + n);
+  const uint64_t fed = wc_base + wc_held.size();
+  for (; wc_next < wc_end && wc_next + 4 <= fed; wc_next += 4) {
+    uint8_t* at = wc_held.data() + (wc_next - wc_base);
+    uint32_t word;
+    std::memcpy(&word, at, 4);
+    word ^= LocalRandom(wc_z, wc_w);
+    std::memcpy(at, &word, 4);
+  }
+  // Bytes before the next word are final.
+  const uint64_t final = wc_next < wc_end ? std::min(wc_next, fed) : fed;
+  const size_t done = size_t(final - wc_base);
+  wc_crc = crc32_z(wc_crc, wc_held.data(), done);
+  wc_held.erase(wc_held.begin(), wc_held.begin() + std::ptrdiff_t(done));
+  wc_base = final;
+}
+
+bool CWadCheck::Matches() {
+  wc_crc = crc32_z(wc_crc, wc_held.data(), wc_held.size());
+  wc_held.clear();
+  return (wc_length < 1 ? 0xFFFFFFFFu : ~uint32_t(wc_crc)) == wc_expected;
+}
+
 void CStream::EncryptWad(size_t _baseoffset) {
   uint8_t* d = m_data.data() + _baseoffset;
   const size_t length = m_data.size() - _baseoffset - 12;

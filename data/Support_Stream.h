@@ -96,6 +96,24 @@ private:
   size_t m_origin = 0;
 };
 
+// The test DecryptWad makes, over a region fed piece by piece and not kept: a file too large to be
+// held is verified before any of it is loaded. s and e are the two words before the region.
+class CWadCheck {
+public:
+  CWadCheck(uint32_t s, uint32_t e, uint64_t length);
+  // The next bytes of the region, in order.
+  void Feed(const uint8_t* bytes, size_t n);
+  // Whether the whole region, once fed, matches its checksum.
+  bool Matches();
+
+private:
+  uint32_t wc_expected, wc_z, wc_w;
+  uint64_t wc_length, wc_base = 0, wc_next,
+                      wc_end;   // region offsets: of wc_held[0], the next word, the last word's limit
+  std::vector<uint8_t> wc_held; // fed bytes that a word not yet whole may still change
+  unsigned long wc_crc;
+};
+
 // CRC-32 without the final complement: the register after the last byte, 0xFFFFFFFF for no bytes.
 uint32_t CalcCRC(const void* _pBuffer, int64_t _size);
 // One step of the two-word generator of the game-data scrambling.

@@ -88,4 +88,40 @@ std::optional<RDiskSpace> DiskSpace(const std::string& path) {
   return RDiskSpace{uint64_t(info.f_bavail) * info.f_frsize, uint64_t(info.f_blocks) * info.f_frsize};
 }
 
+TFileReader::~TFileReader() {
+  if (fr_fd >= 0) ::close(fr_fd);
+}
+
+bool TFileReader::Open(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat st {};
+  if (fd < 0) return false;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  if (fr_fd >= 0) ::close(fr_fd);
+  fr_fd = fd;
+  fr_size = uint64_t(st.st_size);
+  return true;
+}
+
+size_t TFileReader::ReadAt(uint64_t offset, uint8_t* to, size_t n) const {
+  size_t done = 0;
+  while (done < n) {
+    const ssize_t got = ::pread(fr_fd, to + done, n - done, off_t(offset + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    done += size_t(got);
+  }
+  return done;
+}
+
+uint64_t TFileReader::NextData(uint64_t offset) const {
+  if (offset >= fr_size) return fr_size;
+  const off_t data = ::lseek(fr_fd, off_t(offset), SEEK_DATA);
+  if (data >= 0) return uint64_t(data);
+  return errno == ENXIO ? fr_size : offset;
+}
+
 } // namespace vl

@@ -18,6 +18,28 @@ bool WriteFileAtomically(const std::string& path, std::string_view contents);
 // Whether this process may write to the file or folder at path.
 bool CanWrite(const std::string& path);
 
+// A regular file read piece by piece at any offset, so that a file of any size is looked through in
+// a small buffer.
+class TFileReader {
+public:
+  TFileReader() = default;
+  TFileReader(const TFileReader&) = delete;
+  TFileReader& operator=(const TFileReader&) = delete;
+  ~TFileReader();
+  // False when path is not a regular file or cannot be opened for reading.
+  bool Open(const std::string& path);
+  uint64_t Size() const { return fr_size; }
+  // Reads up to n bytes at offset; the number read (fewer only at the end of the file or on an error).
+  size_t ReadAt(uint64_t offset, uint8_t* to, size_t n) const;
+  // The first offset from offset on that holds data: the holes of a sparse file, which read as zero
+  // bytes, are passed over. offset itself where the file system cannot tell; Size() past the last.
+  uint64_t NextData(uint64_t offset) const;
+
+private:
+  int fr_fd = -1;
+  uint64_t fr_size = 0;
+};
+
 struct RDiskSpace {
   uint64_t ds_free = 0; // what an unprivileged process may still use
   uint64_t ds_size = 0;

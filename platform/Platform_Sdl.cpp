@@ -5,6 +5,7 @@
 #include "platform/Platform_Keys.h"
 #include "platform/Platform_Library.h"
 #include "platform/Platform_Sdl_Api.h"
+#include "platform/Platform_Signal.h"
 
 #include <algorithm>
 #include <chrono>
@@ -24,8 +25,10 @@ public:
 
   void SetTitle(const std::string& title) override { m_shared->sh_title = title; }
 
-  // Without a way to show a box (no window manager, dummy video driver) the text goes to stderr.
+  // Without a way to show a box (no window manager, dummy video driver) the text goes to stderr. A
+  // stop request closes a box with its default answer.
   void ShowMessage(const std::string& text) override {
+    TModalScope modal;
     if (Sdl().SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, Title(), text.c_str(), nullptr) != 0)
       std::fprintf(stderr, "%s\n", text.c_str());
   }
@@ -38,6 +41,7 @@ public:
     const SDL_MessageBoxData data{
         SDL_MESSAGEBOX_INFORMATION, nullptr, Title(), text.c_str(), 2, buttons, nullptr};
     int answer = defaultYes ? 1 : 0;
+    TModalScope modal;
     if (Sdl().SDL_ShowMessageBox(&data, &answer) != 0) {
       std::fprintf(stderr, "%s [%s]\n", text.c_str(), defaultYes ? "Yes" : "No");
       return defaultYes;
@@ -58,6 +62,7 @@ public:
     const SDL_MessageBoxData data{SDL_MESSAGEBOX_ERROR, nullptr,        "Error Messages", text.c_str(),
                                   int(buttons.size()),  buttons.data(), nullptr};
     int answer = int(EErrorAnswer::Abort);
+    TModalScope modal;
     if (Sdl().SDL_ShowMessageBox(&data, &answer) != 0) {
       for (size_t i = first; i < lines.size(); ++i) std::fprintf(stderr, "%s\n", lines[i].c_str());
       return EErrorAnswer::Abort;
@@ -467,6 +472,18 @@ public:
   void SetText(const std::string& text) override { Sdl().SDL_SetClipboardText(text.c_str()); }
 };
 
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// ALSA's own error lines (no sound card, at every retry of the device) are for those who trace a
+// run: its error handler is replaced in the library SDL opens, when ALSA is there at all.
+void QuietAlsa() {
+  std::string ignored;
+  void* alsa = OpenSharedLibrary("asound", 2, ignored);
+  using THandler = void (*)(const char*, int, const char*, int, const char*, ...);
+  int (*setHandler)(THandler) = nullptr;
+  if (alsa && BindSymbol(alsa, "snd_lib_error_set_handler", setHandler, ignored)) setHandler(IgnoreAlsaError);
+}
+
 RSdlApi& SdlTable() {
   static RSdlApi table;
   return table;
@@ -511,7 +528,10 @@ std::unique_ptr<TServices> CreateSdlServices(bool traced) {
     return nullptr;
   }
   // SDL's own warnings are for those who trace a run, not for players.
-  if (!traced) Sdl().SDL_LogSetOutputFunction([](void*, int, SDL_LogPriority, const char*) {}, nullptr);
+  if (!traced) {
+    Sdl().SDL_LogSetOutputFunction([](void*, int, SDL_LogPriority, const char*) {}, nullptr);
+    QuietAlsa();
+  }
   if (Sdl().SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) return nullptr;
   // Without X or Wayland SDL falls back to a driver that shows nothing; a game would then run
   // invisibly until killed. Only a driver the user chose on purpose draws off-screen.

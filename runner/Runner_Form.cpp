@@ -1,7 +1,6 @@
 #include "runner/Runner_Form.h"
 
 #include "data/Game_File.h"
-#include "data/Support_Stream.h"
 #include "library/Function_Program.h"
 #include "platform/Platform.h"
 #include "platform/Platform_Gl.h"
@@ -107,12 +106,6 @@ int RunGame(RRunner& runner) {
   return !Close_Outputs() && status == kExitOk ? kExitLoadFailed : status;
 }
 
-// Whether the executable carries a game (vlrun started without GAME).
-bool CarriesGame(const std::string& exe) {
-  CStream stream;
-  return stream.LoadFromFile(exe) && FindMarker(stream).has_value();
-}
-
 // File names given on the command line mean the folder vlrun was started in, whatever folder the
 // game then plays in.
 std::string FromStartFolder(const std::string& name) {
@@ -205,7 +198,7 @@ int RunnerMain(int argc, char** argv, TWindowedServices windowed, const RBuildIn
     ListBuiltinFunctions();
     return kExitOk;
   }
-  if (game.empty() && !CarriesGame(ExecutablePath())) {
+  if (game.empty() && !Game_FileCarriesGame(ExecutablePath())) {
     std::fputs(app.help().c_str(), stderr);
     return kExitUsage;
   }

@@ -326,8 +326,13 @@ bool Load_GameFile() {
   const std::string& exe = Runner().rn_options.ro_exepath;
   Dialogs().SetTitle(fs::path(exe).stem().string());
   CStream stream;
-  if (!Game_LoadFile(stream, exe)) return Fail("Error: Cannot read the game file."), false;
-  return Load_GameStream(stream);
+  switch (Game_LoadFile(stream, exe)) {
+  case EGameRead::Loaded: return Load_GameStream(stream);
+  case EGameRead::Unreadable: return Fail("Error: Cannot read the game file."), false;
+  case EGameRead::NoGame: return Fail("Error: Not a valid game file."), false;
+  case EGameRead::Corrupt: Runner().rn_corrupt = true; return false;
+  }
+  return false;
 }
 
 // ---- Preparing the game -------------------------------------------------------------------------

@@ -195,12 +195,21 @@ TEST(CStream, WadScramblingRoundTripsAndDetectsCorruption) {
       EXPECT_NE(s.Bytes(), plain);
     }
     CStream corrupt(s.Bytes());
+    if (length > 1000) corrupt.Data()[corrupt.Size() - 1000] ^= 1;
+    // The same test over the region fed in pieces of any size, words cut between them.
+    for (size_t piece : {size_t(1), size_t(3), size_t(4099), length + 1}) {
+      for (const CStream* stream : {&s, &corrupt}) {
+        CWadCheck check(4242, e, length);
+        for (size_t at = 16; at < stream->Size(); at += piece)
+          check.Feed(stream->Data() + at, std::min(piece, stream->Size() - at));
+        EXPECT_EQ(check.Matches(), stream == &s || length <= 1000) << length << " " << piece;
+      }
+    }
     ASSERT_TRUE(s.DecryptWad(4));
     std::vector<uint8_t> expected = plain;
     std::memcpy(expected.data() + 8, &e, 4);
     EXPECT_EQ(s.Bytes(), expected);
     if (length > 1000) {
-      corrupt.Data()[corrupt.Size() - 1000] ^= 1;
       EXPECT_FALSE(corrupt.DecryptWad(4));
     }
   }

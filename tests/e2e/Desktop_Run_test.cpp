@@ -5,9 +5,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -240,6 +244,142 @@ TEST_F(DesktopRun, ExitStatusSaysHowTheGameEnded) {
       EXPECT_NE(r.err.find("vlrun: "), std::string::npos) << c.what << ": " << r.err;
     }
   }
+}
+
+// Without X or Wayland, SDL would fall back to a driver that shows nothing: a player is told instead.
+// A driver asked for by name still draws off-screen.
+TEST_F(DesktopRun, WithoutADisplayItSaysSo) {
+  const std::string game = Pack(OneRoom("game_end()"), dir.Path() / "games");
+  const std::string command =
+      "cd " + Quote(dir.Path().string()) +
+      " && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=0 ";
+  const RProcessResult r = RunCommand(command + Quote(BuiltProgram("vlrun")) + " --steps 5 " + Quote(game));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("vlrun: cannot open a display; use --headless to run without one\n"),
+            std::string::npos)
+      << r.err;
+  const RProcessResult named = RunCommand(command + "SDL_VIDEODRIVER=offscreen " +
+                                          Quote(BuiltProgram("vlrun")) + " --steps 5 " + Quote(game));
+  EXPECT_EQ(named.status, 0) << named.err;
+}
+
+// What vlrun was asked to write but could not (a full disk) is reported and ends with status 1; a
+// game that ended after a fatal error keeps its status 3.
+TEST_F(DesktopRun, OutputsThatCannotBeWrittenAreReported) {
+  const fs::path games = dir.Path() / "games";
+  const std::string ends = Pack(OneRoom("game_end()"), games, "ends.vlg");
+  const std::string fails = Pack(OneRoom("x = undefined_thing + 1"), games, "fails.vlg");
+  const struct {
+    std::string arguments;
+    int status;
+    const char* line;
+  } cases[] = {
+      {"--audio-capture /dev/full " + Quote(ends), 1,
+       "vlrun: cannot write the audio capture /dev/full: No space left on device\n"},
+      {"--record /dev/full " + Quote(ends), 1,
+       "vlrun: cannot write the recording /dev/full: No space left on device\n"},
+      {"--audio-capture /dev/full --steps 3 " + Quote(fails), 3,
+       "vlrun: cannot write the audio capture /dev/full: No space left on device\n"},
+  };
+  for (const auto& c : cases) {
+    const RProcessResult r = Play(c.arguments);
+    EXPECT_EQ(r.status, c.status) << c.arguments << ": " << r.err;
+    EXPECT_NE(r.err.find(c.line), std::string::npos) << c.arguments << ": " << r.err;
+  }
+}
+
+// Runs a program with its standard error in errFile; its exit status and the most memory it held,
+// in KiB.
+std::pair<int, long> StatusAndPeakMemory(const std::vector<std::string>& arguments,
+                                         const std::string& errFile) {
+  std::vector<char*> argv;
+  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return {-1, 0};
+  int status = 0;
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, usage.ru_maxrss};
+}
+
+// A huge file is refused in the memory a small one takes: holes are passed over, and the data behind
+// a marker is verified piece by piece before any of it is loaded.
+TEST_F(DesktopRun, AHugeFileIsRefusedInBoundedMemory) {
+  const std::string small = dir / "small.vlg", err = dir / "err.txt";
+  std::ofstream(small) << "not a game";
+  const long baseline = StatusAndPeakMemory({BuiltProgram("vlrun"), "--headless", small}, err).second;
+  const struct {
+    bool marked;
+    uint64_t size;
+    const char* message;
+  } cases[] = {
+      {false, uint64_t(3) << 30, "Error: Not a valid game file.\n"},
+      {true, uint64_t(512) << 20, "vlrun: the game data is corrupt (checksum mismatch)\n"},
+  };
+  const fs::path huge = dir.Path() / "huge.vlg";
+  for (const auto& c : cases) {
+    {
+      std::ofstream out(huge, std::ios::binary | std::ios::trunc);
+      out << "not a game";
+      if (c.marked) {
+        out.seekp(4000000);
+        const char marker[] = {0, 0, 0, char(0xF7), 0x67, 0, 0x14, 0};
+        out.write(marker, sizeof marker);
+      }
+    }
+    fs::resize_file(huge, c.size); // sparse: all holes past the first bytes
+    const auto [status, peak] =
+        StatusAndPeakMemory({BuiltProgram("vlrun"), "--headless", huge.string()}, err);
+    EXPECT_EQ(status, 1) << c.marked;
+    EXPECT_LT(peak, baseline + 64 * 1024) << "KiB, marked: " << c.marked;
+    EXPECT_NE(ReadFile(err).find(c.message), std::string::npos) << ReadFile(err);
+  }
+  const RProcessResult folder = Play(Quote(dir.Path().string()));
+  EXPECT_EQ(folder.status, 1);
+  EXPECT_EQ(folder.err.substr(0, folder.err.find('\n')), "Error: Cannot read the game file.");
+}
+
+// SDL shows its boxes from a child process: a termination request closes the box with its default
+// answer (Abort, for the error box), the run ends, and nothing of vlrun stays behind.
+TEST_F(DesktopRun, TerminationClosesAMessageBox) {
+  if (RunCommand("command -v xvfb-run").status != 0) GTEST_SKIP() << "no xvfb-run";
+  const std::string game = Pack(OneRoom("x = undefined_thing + 1"), dir.Path() / "games");
+  fs::create_directories(dir.Path() / "tmp");
+  std::ofstream(dir.Path() / "box.sh") << R"(
+"$1" "$2" > out.txt 2>&1 &
+p=$!
+box=
+i=0
+while [ -z "$box" ] && [ $i -lt 150 ]; do
+  sleep 0.1
+  for f in /proc/[0-9]*/stat; do
+    read -r pid name state parent rest < "$f" 2>/dev/null && [ "$parent" = "$p" ] && box=$pid
+  done
+  i=$((i + 1))
+done
+[ -n "$box" ] || echo "no box appeared"
+kill -TERM $p
+i=0
+while kill -0 $p 2>/dev/null && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
+kill -0 $p 2>/dev/null && echo "vlrun did not end" && kill -KILL $p
+wait $p
+echo "status $?"
+sleep 0.2
+[ -n "$box" ] && kill -0 "$box" 2>/dev/null && echo "the box stayed" && kill -KILL "$box"
+)";
+  const RProcessResult r =
+      RunCommand("cd " + Quote(dir.Path().string()) + " && env TMPDIR=" + Quote(dir / "tmp") +
+                 " SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 xvfb-run -a sh box.sh " +
+                 Quote(BuiltProgram("vlrun")) + " " + Quote(game));
+  EXPECT_EQ(r.out, "status 3\n") << r.err;
+  EXPECT_NE(ReadFile(dir.Path() / "out.txt").find("Unknown variable undefined_thing"), std::string::npos);
 }
 
 TEST_F(DesktopRun, TerminationRunsGameEndAndRemovesTheTemporaryFolder) {

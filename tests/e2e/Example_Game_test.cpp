@@ -81,6 +81,23 @@ TEST_F(ExampleGame, TheDemoPlaysHeadless) {
   EXPECT_GT(Loudness(ReadFile(dir.Path() / "audio.wav")), 0.001);
 }
 
+// Without a sound device ALSA reports every attempt on standard error; a player sees none of it
+// unless the run is traced.
+TEST_F(ExampleGame, AMissingSoundDeviceLeavesStandardErrorQuiet) {
+  const std::string command = "cd " + Quote(dir.Path().string()) +
+                              " && env TMPDIR=" + Quote(dir.Path().string()) +
+                              " XDG_CONFIG_HOME=" + Quote(dir.Path().string()) +
+                              " SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=alsa AUDIODEV=hw:99 "
+                              "ASAN_OPTIONS=detect_leaks=0 " +
+                              Quote(BuiltProgram("vlrun")) + " --steps 60 ";
+  const RProcessResult quiet = RunCommand(command + "arcade.vlg");
+  ASSERT_EQ(quiet.status, 0) << quiet.err;
+  EXPECT_EQ(quiet.err.find("ALSA lib"), std::string::npos) << quiet.err;
+  const RProcessResult traced = RunCommand(command + "--QXTrace arcade.vlg");
+  ASSERT_EQ(traced.status, 0) << traced.err;
+  EXPECT_NE(traced.err.find("ALSA lib"), std::string::npos) << traced.err;
+}
+
 // The window path: SDL on an X server (Xvfb, llvmpipe), SDL's dummy audio driver. A capture of the
 // screen while the demo plays must show the game's starfield and its yellow text.
 TEST_F(ExampleGame, ItPlaysInAWindowUnderXvfb) {

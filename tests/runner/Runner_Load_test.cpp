@@ -145,31 +145,41 @@ TEST_F(RunnerLoad, MarkerPositionsAndFreeBytes) {
   }
 }
 
-// A game file is read from the search start on: its zero bytes are never loaded, and the marker's
-// version key still counts from the start of the file.
-TEST_F(RunnerLoad, GameFilesAreReadFromTheSearchStart) {
+// A game file is read from its marker on: its zero bytes are never loaded, and the marker's version
+// key still counts from the start of the file.
+TEST_F(RunnerLoad, GameFilesAreReadFromTheirMarker) {
   const std::string file = scratch / "game.vlg";
-  for (size_t marker : {size_t(3800004), size_t(3800009)}) {
+  for (size_t marker : {size_t(3800004), size_t(3800009), size_t(5000000)}) {
     ASSERT_TRUE(GameStream(MinimalProject(), marker).SaveToFile(file));
     CStream s;
-    ASSERT_TRUE(Game_LoadFile(s, file));
-    EXPECT_EQ(s.Origin(), kMarkerSearchStart);
-    EXPECT_EQ(FindMarker(s), marker - kMarkerSearchStart);
+    ASSERT_EQ(Game_LoadFile(s, file), EGameRead::Loaded);
+    EXPECT_EQ(s.Origin(), marker);
+    EXPECT_EQ(FindMarker(s), 0u);
     EXPECT_TRUE(Load(std::move(s))) << marker;
   }
-  CStream early = GameStream(MinimalProject(), 3800004);
-  early.Bytes().erase(early.Bytes().begin());
-  ASSERT_TRUE(early.SaveToFile(file));
+  const struct {
+    const char* what;
+    std::function<void(CStream&)> change;
+    EGameRead read;
+  } cases[] = {
+      {"a byte early", [](CStream& s) { s.Bytes().erase(s.Bytes().begin()); }, EGameRead::NoGame},
+      {"too short", [](CStream& s) { s.SetSize(100); }, EGameRead::NoGame},
+      {"a changed byte", [](CStream& s) { s.Data()[s.Size() - 10] ^= 1; }, EGameRead::Corrupt},
+      {"cut short", [](CStream& s) { s.SetSize(s.Size() - 1); }, EGameRead::Corrupt},
+  };
+  for (const auto& c : cases) {
+    CStream game = GameStream(MinimalProject(), 3800004);
+    c.change(game);
+    ASSERT_TRUE(game.SaveToFile(file));
+    CStream s;
+    EXPECT_EQ(Game_LoadFile(s, file), c.read) << c.what;
+    EXPECT_EQ(s.Size(), 0u) << c.what; // nothing is loaded
+  }
+  // Only regular files are read.
   CStream s;
-  ASSERT_TRUE(Game_LoadFile(s, file));
-  EXPECT_FALSE(Load(std::move(s)));
-  CStream tooShort;
-  tooShort.SetSize(100);
-  ASSERT_TRUE(tooShort.SaveToFile(file));
-  ASSERT_TRUE(Game_LoadFile(s, file));
-  EXPECT_EQ(s.Size(), 0u);
-  EXPECT_FALSE(Load(std::move(s)));
-  EXPECT_EQ(platform.messages, std::vector<std::string>(2, "Error: Not a valid game file."));
+  EXPECT_EQ(Game_LoadFile(s, scratch.Path().string()), EGameRead::Unreadable);
+  EXPECT_EQ(Game_LoadFile(s, "/dev/zero"), EGameRead::Unreadable);
+  EXPECT_EQ(Game_LoadFile(s, scratch / "missing.vlg"), EGameRead::Unreadable);
 }
 
 // A runner program larger than the search start may hold the marker's pattern by chance in its own
