@@ -144,7 +144,9 @@ int RunnerMain(int argc, char** argv, TWindowedServices windowed, const RBuildIn
           "N"));
   app.add_option("--seed", seed, "Seed the random generator with N instead of the clock")
       ->check(CLI::Range(0LL, 4294967295LL));
-  app.add_flag("--QXTrace", options.ro_trace, "Write the trace log \"Trace.log\" beside the game");
+  app.add_flag("--QXTrace", options.ro_trace,
+               "Write the trace log \"Trace.log\" beside the game, or in the user's state folder when the "
+               "game's folder cannot be written");
   app.add_flag("--verbose", options.ro_verbose,
                "Write the trace log, and copy each line to standard error with the time");
   std::string logLevel;
