@@ -357,13 +357,14 @@ bool GR_Texture_Fill(int32_t id, const uint32_t* pixels) {
     Trace("GR_Texture_Fill :: D3DXLoadSurfaceFromMemory");
     return Device()->LoadTexture(texture->tex, 0, 0, w, h, pixels);
   }
-  // One more column and row repeat the image's edge, so filtering at the edge sees no garbage.
+  // One more column and row repeat the image's edge, so filtering at the edge sees no garbage. An
+  // image larger than the device's largest texture is cut to it, in both directions.
   const int32_t bw = std::min(w + 1, texture->wt), bh = std::min(h + 1, texture->ht);
   std::vector<uint32_t> buffer(size_t(bw) * size_t(bh));
   for (int32_t y = 0; y < bh; ++y) {
     const uint32_t* row = pixels + size_t(std::min(y, h - 1)) * size_t(w);
     uint32_t* out = buffer.data() + size_t(y) * size_t(bw);
-    std::copy(row, row + w, out);
+    std::copy(row, row + std::min(w, bw), out);
     if (bw > w) out[w] = row[w - 1];
   }
   Trace("GR_Texture_Fill :: D3DXLoadSurfaceFromMemory");

@@ -8,7 +8,7 @@ namespace {
 
 int32_t PowerOfTwo(int32_t n) {
   int32_t p = 1;
-  while (p < n && p < (1 << 30)) p <<= 1;
+  while (p < n && p < TRenderDevice::kTextureLimit) p <<= 1;
   return p;
 }
 
@@ -27,7 +27,9 @@ public:
     width = PowerOfTwo(width);
     height = PowerOfTwo(height);
   }
-  TTextureHandle CreateTexture(int32_t, int32_t, bool) override { return ++m_lasttexture; }
+  TTextureHandle CreateTexture(int32_t width, int32_t height, bool) override {
+    return width < 1 || height < 1 || width > kTextureLimit || height > kTextureLimit ? 0 : ++m_lasttexture;
+  }
   bool LoadTexture(TTextureHandle, int32_t, int32_t, int32_t, int32_t, const uint32_t*) override {
     return true;
   }

@@ -82,6 +82,9 @@ public:
 
   // The size the device gives for a requested texture size.
   virtual void TextureRequirements(int32_t& width, int32_t& height) = 0;
+  // The largest texture side of devices that have no driver to ask (the null device, and the
+  // devices of tests and fuzzing): what OpenGL drivers commonly allow, llvmpipe among them.
+  static constexpr int32_t kTextureLimit = 16384;
   // 0 when it cannot be made. A render target can become the drawing target.
   virtual TTextureHandle CreateTexture(int32_t width, int32_t height, bool renderTarget) = 0;
   // Loads w × h pixels 0xAARRGGBB (rows from the top) into the rectangle at (x, y), unfiltered.

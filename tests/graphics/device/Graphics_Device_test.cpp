@@ -166,6 +166,25 @@ TEST_F(DeviceLogic, AnImageSmallerThanItsTextureRepeatsItsLastColumnAndRow) {
   EXPECT_EQ(log.loads[2].ld_h, 16);
 }
 
+// An image wider or taller than the device's largest texture is cut to it, never written past it.
+TEST_F(DeviceLogic, AnImageLargerThanTheLargestTextureIsCutToIt) {
+  Start();
+  constexpr int32_t limit = TRenderDevice::kTextureLimit;
+  for (const auto& [w, h] :
+       {std::pair{limit + 3616, 1}, std::pair{1, limit + 3616}, std::pair{limit + 1, 2}}) {
+    TBitmap32 image(w, h, 0xFF0000FFu);
+    if (w > limit) image.SetPixel(limit - 1, 0, 0xFF00FF00u);
+    log.loads.clear();
+    ASSERT_GE(GR_Texture_Create_Bitmap(image), 0) << w << "x" << h;
+    ASSERT_EQ(log.loads.size(), 1u);
+    const RLoad& load = log.loads[0];
+    EXPECT_LE(load.ld_w, limit);
+    EXPECT_LE(load.ld_h, limit);
+    EXPECT_EQ(load.ld_pixels.size(), size_t(load.ld_w) * size_t(load.ld_h));
+    if (w > limit) EXPECT_EQ(load.ld_pixels[size_t(limit - 1)], 0xFF00FF00u);
+  }
+}
+
 TEST_F(DeviceLogic, AlphaMapsBecomeWhiteTexturesWithThatAlpha) {
   Start();
   const uint8_t alpha[] = {0, 128, 255, 7};

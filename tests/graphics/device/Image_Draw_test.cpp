@@ -107,6 +107,13 @@ TEST_F(ImageDraw, AScaleOfMinusOneMirrorsAboutTheOrigin) {
   EXPECT_EQ(shot.GetPixel(43, 10), kClear);
 }
 
+// Wider than the driver's largest texture: cut to it, and drawn.
+TEST_F(ImageDraw, AnImageWiderThanTheLargestTextureIsCut) {
+  const int32_t spr = Sprite(TBitmap32(20000, 1, kRed));
+  CallFunction("draw_sprite", {RValue(spr), RValue(0), RValue(0), RValue(10)});
+  EXPECT_EQ(Shot().GetPixel(30, 10), kRed);
+}
+
 TEST_F(ImageDraw, TilingStartsOneStepBeforeTheRemainderAndCoversTheRoom) {
   const int32_t spr = Sprite(Striped(32, 32, kGreen, 0, kRed));
   CallFunction("draw_sprite_tiled", {RValue(spr), RValue(0), RValue(70), RValue(0)});

@@ -56,13 +56,15 @@ public:
   void TextureRequirements(int32_t& w, int32_t& h) override {
     auto fit = [](int32_t n) {
       int32_t p = 1;
-      while (p < n) p <<= 1;
+      while (p < n && p < kTextureLimit) p <<= 1;
       return p;
     };
     w = fit(w);
     h = fit(h);
   }
-  TTextureHandle CreateTexture(int32_t, int32_t, bool) override { return ++m_last; }
+  TTextureHandle CreateTexture(int32_t w, int32_t h, bool) override {
+    return w < 1 || h < 1 || w > kTextureLimit || h > kTextureLimit ? 0 : ++m_last;
+  }
   bool LoadTexture(TTextureHandle t, int32_t x, int32_t y, int32_t w, int32_t h,
                    const uint32_t* px) override {
     m_log.loads.push_back({t, x, y, w, h, std::vector<uint32_t>(px, px + size_t(w) * size_t(h))});
