@@ -1,11 +1,12 @@
 #include "graphics/BM32_Bitmap.h"
 
+#include "platform/Platform_File.h"
+
 #include <algorithm>
 #include <bit>
 #include <climits>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <zlib.h>
 
 namespace vl {
@@ -132,11 +133,7 @@ void TBitmap32::Stretch(int32_t neww, int32_t newh, int32_t quality) {
 
 bool TBitmap32::SaveToImageFile(const std::string& fname) const {
   const std::vector<uint8_t> png = BitmapToPng(*this);
-  std::ofstream out(fname, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  out.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
-  out.close();
-  return bool(out);
+  return WriteFileAtomically(fname, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
 }
 
 namespace {

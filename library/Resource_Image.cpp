@@ -1,10 +1,10 @@
 #include "library/Resource_Image.h"
 
+#include "platform/Platform_File.h"
 #include "platform/Platform_Path.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <set>
 #include <vector>
 
@@ -22,8 +22,8 @@ bool HasExtension(std::string_view fname, std::string_view ext) {
 
 void SaveImage(const TBitmap32& bmp, std::string_view fname) {
   const std::vector<uint8_t> bytes = HasExtension(fname, ".png") ? BitmapToPng(bmp) : BitmapToBmp(bmp);
-  std::ofstream out(MapPath(std::string(fname), EPathUse::Create), std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  WriteFileAtomically(MapPath(std::string(fname), EPathUse::Create),
+                      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include "graphics/BM32_Bitmap.h"
 #include "graphics/Graphics_Device.h"
 #include "graphics/Graphics_Window.h"
+#include "platform/Platform_File.h"
 #include "platform/Platform_Path.h"
 #include "runner/IO_Main.h"
 #include "runner/Run_Main.h"
@@ -18,7 +19,6 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <system_error>
@@ -127,7 +127,10 @@ void Save_Game(const std::string& file) {
   }
   s.WriteInteger(Rooms().t_lastinstanceid);
   s.WriteInteger(Rooms().t_lasttileid);
-  if (!s.SaveToFile(MapPath(file, EPathUse::Create))) Failed("Failed to save game to file " + file);
+  // A kill in the middle of a save leaves the player's previous save, never a part of the new one.
+  const std::string_view bytes(reinterpret_cast<const char*>(s.Data()), s.Size());
+  if (!WriteFileAtomically(MapPath(file, EPathUse::Create), bytes))
+    Failed("Failed to save game to file " + file);
 }
 
 void Read_Game(const std::string& file) {
@@ -187,8 +190,7 @@ void Save_Screen(const std::string& file) {
   } else {
     bytes = BitmapToBmp(*screen);
   }
-  std::ofstream(mapped, std::ios::binary | std::ios::trunc)
-      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  WriteFileAtomically(mapped, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 } // namespace vl

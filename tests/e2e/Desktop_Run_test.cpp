@@ -382,6 +382,34 @@ sleep 0.2
   EXPECT_NE(ReadFile(dir.Path() / "out.txt").find("Unknown variable undefined_thing"), std::string::npos);
 }
 
+// A save killed at any moment leaves the player's previous save or the new one, never a part: every
+// save of this game has the same size, and a torn one would be shorter.
+TEST_F(DesktopRun, AKilledSaveLeavesAWholeSave) {
+  const std::string game = Pack(R"j({"objects": [{"name": "obj", "events": [
+        {"type": "create", "actions": [{"code": "global.big = string_repeat('ab', 1000000)"}]},
+        {"type": "step", "actions": [{"code": "game_save('save.sav')"}]}]}],
+      "rooms": [{"name": "rm", "instances": [{"x": 0, "y": 0, "object": "obj"}]}]})j",
+                                dir.Path() / "games");
+  const fs::path save = dir.Path() / "games" / "save.sav";
+  ASSERT_EQ(Play("--steps 1 " + Quote(game)).status, 0);
+  const uintmax_t size = fs::file_size(save);
+  ASSERT_EQ(Play("--steps 3 " + Quote(game)).status, 0);
+  ASSERT_EQ(fs::file_size(save), size);
+  std::ofstream(dir.Path() / "kill.sh") << R"sh(
+for d in 0.05 0.1 0.15 0.2 0.25 0.3 0.35 0.4 0.45 0.5 0.55 0.6 0.65 0.7 0.75 0.8; do
+  "$1" --headless "$2" & p=$!
+  sleep $d
+  kill -KILL $p
+  wait $p 2>/dev/null
+  [ "$(stat -c %s "$3")" = "$4" ] || echo "torn after $d s"
+done
+)sh";
+  const RProcessResult r =
+      RunCommand("cd " + Quote(dir.Path().string()) + " && sh kill.sh " + Quote(BuiltProgram("vlrun")) + " " +
+                 Quote(game) + " " + Quote(save.string()) + " " + std::to_string(size));
+  EXPECT_EQ(r.out, "") << r.err;
+}
+
 TEST_F(DesktopRun, TerminationRunsGameEndAndRemovesTheTemporaryFolder) {
   const std::string game = Pack(R"j({"objects": [{"name": "obj", "events": [
         {"type": "create", "actions": [{"code": "show_debug_message('started')"}]},
