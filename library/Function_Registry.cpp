@@ -62,9 +62,10 @@ bool IsTrue(const RRegistryValue& value) {
 }
 
 void Write(const std::string& key, const RValue& name, RRegistryValue value) {
-  CRegistryStore store = LoadRegistry();
-  store.Set(key, name.Str(), std::move(value));
-  SaveRegistry(store);
+  ChangeRegistry([&](CRegistryStore& store) {
+    store.Set(key, name.Str(), std::move(value));
+    return true;
+  });
 }
 
 // Secure mode lets a game write its own key only.
@@ -76,15 +77,16 @@ bool RefusedExt(const RValue& key) {
 
 // Whether the value is there; the key is created when missing, unless `create` is false.
 RValue Exists(const std::string& key, const RValue& name, bool create) {
-  CRegistryStore store = LoadRegistry();
-  if (!store.KeyExists(key)) {
-    if (create) {
-      store.CreateKey(key);
-      SaveRegistry(store);
+  RValue found(0.0);
+  ChangeRegistry([&](CRegistryStore& store) {
+    if (store.KeyExists(key)) {
+      found = RValue(store.Find(key, name.Str()) ? 1.0 : 0.0);
+      return false;
     }
-    return RValue(0.0);
-  }
-  return RValue(store.Find(key, name.Str()) ? 1.0 : 0.0);
+    if (create) store.CreateKey(key);
+    return create;
+  });
+  return found;
 }
 
 std::string ExtKey(const RValue& key) {

@@ -238,10 +238,12 @@ CRegistryStore LoadRegistry() {
   return store;
 }
 
-bool SaveRegistry(const CRegistryStore& store) {
+bool ChangeRegistry(const std::function<bool(CRegistryStore&)>& change) {
   std::error_code ec;
   fs::create_directories(ConfigFolder(), ec);
-  return WriteFileAtomically(StorePath(), store.Text());
+  const TFileLock lock(StorePath() + ".lock");
+  CRegistryStore store = LoadRegistry();
+  return !change(store) || WriteFileAtomically(StorePath(), store.Text());
 }
 
 } // namespace vl

@@ -10,6 +10,7 @@
 // or a line break whatever a game stores. Lines that cannot be read are skipped.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -59,7 +60,9 @@ std::string RegistryKeyPath(int32_t root, std::string_view path);
 
 // The store file in the user's config folder, read whole; a missing file is an empty store.
 CRegistryStore LoadRegistry();
-// Replaces the store file atomically; false when that failed (the old file then stays).
-bool SaveRegistry(const CRegistryStore& store);
+// Reads the store, lets change alter it and, when change says so, replaces the file atomically, all
+// under an advisory lock on a file beside the store, so that games running at once keep each
+// other's values. False when the file could not be written (the old file then stays).
+bool ChangeRegistry(const std::function<bool(CRegistryStore&)>& change);
 
 } // namespace vl

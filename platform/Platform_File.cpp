@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -122,6 +123,16 @@ uint64_t TFileReader::NextData(uint64_t offset) const {
   const off_t data = ::lseek(fr_fd, off_t(offset), SEEK_DATA);
   if (data >= 0) return uint64_t(data);
   return errno == ENXIO ? fr_size : offset;
+}
+
+TFileLock::TFileLock(const std::string& path)
+    : fl_fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666)) {
+  while (fl_fd >= 0 && ::flock(fl_fd, LOCK_EX) != 0 && errno == EINTR) {
+  }
+}
+
+TFileLock::~TFileLock() {
+  if (fl_fd >= 0) ::close(fl_fd); // closing releases the lock
 }
 
 } // namespace vl

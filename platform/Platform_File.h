@@ -40,6 +40,20 @@ private:
   uint64_t fr_size = 0;
 };
 
+// An advisory lock on the file at path (made when missing), held while the object lives; other
+// processes taking the same lock wait. Without the file (a folder that cannot be written) nothing is
+// locked.
+class TFileLock {
+public:
+  explicit TFileLock(const std::string& path);
+  ~TFileLock();
+  TFileLock(const TFileLock&) = delete;
+  TFileLock& operator=(const TFileLock&) = delete;
+
+private:
+  int fl_fd = -1;
+};
+
 struct RDiskSpace {
   uint64_t ds_free = 0; // what an unprivileged process may still use
   uint64_t ds_size = 0;

@@ -382,6 +382,22 @@ sleep 0.2
   EXPECT_NE(ReadFile(dir.Path() / "out.txt").find("Unknown variable undefined_thing"), std::string::npos);
 }
 
+// Two games writing the registry at once keep every value of both.
+TEST_F(DesktopRun, TwoGamesWritingTheRegistryAtOnceKeepAllValues) {
+  std::string commands;
+  for (const char* prefix : {"a", "b"}) {
+    const std::string game = Pack(OneRoom(std::string("for (i = 0; i < 100; i += 1) registry_write_real('") +
+                                          prefix + "' + string(i), i); game_end()"),
+                                  dir.Path() / prefix);
+    commands += "(" + Command(Quote(game)) + ") & ";
+  }
+  ASSERT_EQ(RunCommand(commands + "wait").status, 0);
+  int values = 0;
+  for (const std::string& line : SplitLines(ReadFile(dir.Path() / "config" / "vlrun" / "registry.txt")))
+    values += line.starts_with("binary a") || line.starts_with("binary b");
+  EXPECT_EQ(values, 200);
+}
+
 // A save killed at any moment leaves the player's previous save or the new one, never a part: every
 // save of this game has the same size, and a torn one would be shorter.
 TEST_F(DesktopRun, AKilledSaveLeavesAWholeSave) {
