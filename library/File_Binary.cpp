@@ -62,16 +62,15 @@ void file_bin_open(CInstance*, CInstance*, int32_t, RValue& result, const RValue
   if (id > kMaxFiles) return ReportFunctionError("Cannot open another file (maximum exceeded).");
   const std::string fname(args[0].Str());
   const int64_t mode = ArgWhole(args[1]);
-  // Mode 1 writes without truncating, so it keeps what the file holds as mode 2 does.
-  std::string path = MapPath(fname, mode == 0 ? EPathUse::Read : EPathUse::Modify);
+  // Mode 0 only reads, yet a missing file would still be created: not where secure mode forbids
+  // writing. Mode 1 writes without truncating, so it keeps what the file holds as mode 2 does.
+  std::string path = MapPath(fname);
   std::error_code ec;
-  // Mode 0 only reads, yet a missing file would still be created: not with a path name in secure
-  // mode.
   const bool creates = mode != 0 || !fs::exists(path, ec);
-  if (SecureMode() && creates && IsPathName(fname))
-    return ReportFunctionError("In secure mode you cannot write file " + fname);
   if (creates) {
-    if (mode == 0) path = MapPath(fname, EPathUse::Create);
+    path = WritePath(fname, mode == 0 ? EPathUse::Create : EPathUse::Modify,
+                     "In secure mode you cannot write file " + fname);
+    if (path.empty()) return;
     if (std::FILE* made = std::fopen(path.c_str(), "ab")) std::fclose(made);
   }
   std::FILE* file = std::fopen(path.c_str(), mode == 0 ? "rb" : "r+b");

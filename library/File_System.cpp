@@ -85,6 +85,12 @@ bool SecureMode() {
   return GameData().gd_securemode;
 }
 
+std::string WritePath(const std::string& fname, EPathUse use, const std::string& refusal) {
+  const std::string path = SecureMode() && IsPathName(fname) ? std::string() : MapPath(fname, use);
+  if (path.empty()) ReportFunctionError(refusal);
+  return path;
+}
+
 std::string FileNameName(std::string_view fname) {
   return std::string(fname.substr(NameStart(fname)));
 }
@@ -142,43 +148,45 @@ void directory_exists(VL_ARGS) {
 // Deleting, renaming and copying say nothing when the system refuses.
 void file_delete(VL_ARGS) {
   const std::string fname = Arg(args[0]);
-  if (SecureMode() && IsPathName(fname))
-    return ReportFunctionError("In Secure mode you cannot delete file " + fname);
+  const std::string path =
+      WritePath(fname, EPathUse::Remove, "In Secure mode you cannot delete file " + fname);
   std::error_code ec;
-  if (!fs::is_directory(MapPath(fname), ec)) fs::remove(MapPath(fname, EPathUse::Remove), ec);
+  if (!path.empty() && !fs::is_directory(path, ec)) fs::remove(path, ec);
 }
 
 void file_rename(VL_ARGS) {
   const std::string from = Arg(args[0]), to = Arg(args[1]);
-  if (SecureMode() && (IsPathName(from) || IsPathName(to)))
-    return ReportFunctionError("In Secure mode you cannot rename file " + from + " into " + to);
+  const std::string refusal = "In Secure mode you cannot rename file " + from + " into " + to;
+  if (SecureMode() && IsPathName(from)) return ReportFunctionError(refusal);
   std::error_code ec;
   const std::string source = MapPath(from);
   if (fs::exists(MapPath(to), ec) || !fs::exists(source, ec)) return;
   // A shipped file of a read-only game cannot be moved: it is copied, and its name then deleted.
-  const std::string target = MapPath(to, EPathUse::Create);
+  const std::string target = WritePath(to, EPathUse::Create, refusal);
+  if (target.empty()) return;
   fs::rename(source, target, ec);
   if (ec) {
     ec.clear();
     if (!fs::copy_file(source, target, ec) || ec) return;
   }
-  fs::remove(MapPath(from, EPathUse::Remove), ec);
+  if (const std::string old = MapPath(from, EPathUse::Remove); !old.empty()) fs::remove(old, ec);
 }
 
 void file_copy(VL_ARGS) {
   const std::string from = Arg(args[0]), to = Arg(args[1]);
-  if (SecureMode() && (IsPathName(from) || IsPathName(to)))
-    return ReportFunctionError("In Secure mode you cannot copy file " + from + " to " + to);
+  const std::string refusal = "In Secure mode you cannot copy file " + from + " to " + to;
+  if (SecureMode() && IsPathName(from)) return ReportFunctionError(refusal);
+  const std::string target = WritePath(to, EPathUse::Create, refusal);
   std::error_code ec;
-  fs::copy_file(MapPath(from), MapPath(to, EPathUse::Create), fs::copy_options::overwrite_existing, ec);
+  if (!target.empty()) fs::copy_file(MapPath(from), target, fs::copy_options::overwrite_existing, ec);
 }
 
 void directory_create(VL_ARGS) {
   const std::string dname = Arg(args[0]);
-  if (SecureMode() && IsPathName(dname))
-    return ReportFunctionError("In Secure mode you cannot create directory " + dname);
+  const std::string path =
+      WritePath(dname, EPathUse::Create, "In Secure mode you cannot create directory " + dname);
   std::error_code ec;
-  fs::create_directories(MapPath(dname, EPathUse::Create), ec);
+  if (!path.empty()) fs::create_directories(path, ec);
 }
 
 // One search at a time: the matching names are listed when it starts, in name order.

@@ -2,6 +2,8 @@
 // Files and folders by name (file_exists, file_delete, file_rename, file_copy, directory_), the
 // file search, attributes, disks and the filename_ text operations.
 
+#include "platform/Platform_Path.h"
+
 #include <string>
 #include <string_view>
 
@@ -27,6 +29,12 @@ int32_t FileAttributeBits(const std::string& path);
 // Whether a file name a game gives names a folder too: secure mode refuses such names.
 bool IsPathName(std::string_view name);
 bool SecureMode();
+// Secure mode's refusal of a write whose function has no message of its own.
+inline constexpr const char* kOutsideRefusal = "Cannot write outside the game's folder in secure mode.";
+// The system path of the game's name fname for a write, a removal or a folder made (use); empty,
+// with refusal reported as the function's error, when secure mode forbids it: a path name, or a
+// target, links followed, outside the working and temporary folders.
+std::string WritePath(const std::string& fname, EPathUse use, const std::string& refusal);
 
 void Register_Function_FileSystem();
 // Ends the open file search.

@@ -126,14 +126,12 @@ bool OpenRead(RTextFile& f, const std::string& fname) {
 }
 
 bool OpenWrite(RTextFile& f, const std::string& fname, bool append) {
-  if (SecureMode() && IsPathName(fname)) {
-    ReportFunctionError(
-        (append ? "In secure mode you cannot append to file " : "In secure mode you cannot write file ") +
-        fname);
-    return false;
-  }
-  f.t_out =
-      std::fopen(MapPath(fname, append ? EPathUse::Modify : EPathUse::Create).c_str(), append ? "ab" : "wb");
+  const std::string path = WritePath(
+      fname, append ? EPathUse::Modify : EPathUse::Create,
+      (append ? "In secure mode you cannot append to file " : "In secure mode you cannot write file ") +
+          fname);
+  if (path.empty()) return false;
+  f.t_out = std::fopen(path.c_str(), append ? "ab" : "wb");
   if (!f.t_out) {
     ReportFunctionError(append ? "Error opening file for appending." : "Error opening file for writing.");
     return false;

@@ -61,7 +61,8 @@ bool CDataFile::ExportIt(const std::string& fname) const {
   if (!s_exists) return false;
   std::error_code ec;
   if (fs::exists(fs::symlink_status(MapPath(fname), ec)) && !s_overwrite) return false;
-  return s_data.SaveToFile(MapPath(fname, EPathUse::Create));
+  const std::string path = MapPath(fname, EPathUse::Create); // empty outside secure mode's folders
+  return !path.empty() && s_data.SaveToFile(path);
 }
 
 void CDataFile::Discard() {
@@ -87,7 +88,8 @@ bool CDataFile::Prepare(const std::string& tempfolder) {
       return false;
     }
     std::error_code ec;
-    fs::create_directories(MapPath(s_exportdir, EPathUse::Create), ec);
+    if (const std::string folder = MapPath(s_exportdir, EPathUse::Create); !folder.empty())
+      fs::create_directories(folder, ec);
     written = ExportIt(s_exportdir + "\\" + s_filename);
     break;
   }

@@ -1,5 +1,6 @@
 #include "library/Ini_File.h"
 
+#include "library/File_System.h"
 #include "library/Support_Report.h"
 #include "platform/Platform_File.h"
 #include "platform/Platform_Path.h"
@@ -199,9 +200,11 @@ RIniState& IniState() {
   return state;
 }
 
+// Any file may be opened for reading; secure mode refuses the writing back.
 void WriteBack() {
   RIniState& state = IniState();
-  state.is_unsaved = !WriteFileAtomically(MapPath(state.is_name, EPathUse::Create), state.is_file->Text());
+  const std::string path = WritePath(state.is_name, EPathUse::Create, kOutsideRefusal);
+  state.is_unsaved = !path.empty() && !WriteFileAtomically(path, state.is_file->Text());
 }
 
 // Every change has already been written, so closing writes only what could not be written then;

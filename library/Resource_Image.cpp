@@ -1,5 +1,6 @@
 #include "library/Resource_Image.h"
 
+#include "library/File_System.h"
 #include "platform/Platform_File.h"
 #include "platform/Platform_Path.h"
 
@@ -22,8 +23,9 @@ bool HasExtension(std::string_view fname, std::string_view ext) {
 
 void SaveImage(const TBitmap32& bmp, std::string_view fname) {
   const std::vector<uint8_t> bytes = HasExtension(fname, ".png") ? BitmapToPng(bmp) : BitmapToBmp(bmp);
-  WriteFileAtomically(MapPath(std::string(fname), EPathUse::Create),
-                      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  const std::string path = WritePath(std::string(fname), EPathUse::Create, kOutsideRefusal);
+  if (!path.empty())
+    WriteFileAtomically(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 namespace {

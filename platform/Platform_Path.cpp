@@ -63,6 +63,37 @@ std::optional<RShipped>& Shipped() {
   return shipped;
 }
 
+std::vector<fs::path>& WriteRoots() {
+  static std::vector<fs::path> roots;
+  return roots;
+}
+
+// Where path leads with every link followed, dangling ones too: writing through a link to a file
+// that does not exist yet makes it at the link's target.
+fs::path LinkTarget(const std::string& path, std::error_code& ec) {
+  fs::path target = fs::absolute(path, ec);
+  for (int hops = 0; !ec && hops < 40; ++hops) {
+    target = fs::weakly_canonical(target.parent_path(), ec) / target.filename();
+    std::error_code missing; // a name not there yet is no link
+    if (ec || !fs::is_symlink(fs::symlink_status(target, missing))) break;
+    const fs::path link = fs::read_symlink(target, ec);
+    target = link.is_absolute() ? link : target.parent_path() / link;
+  }
+  return ec ? fs::path() : fs::weakly_canonical(target, ec);
+}
+
+// Whether path, with every link on its way followed, lies in one of the write roots.
+bool InsideWriteRoots(const std::string& path) {
+  std::error_code ec;
+  const fs::path target = LinkTarget(path, ec);
+  if (ec || target.empty()) return false;
+  for (const fs::path& root : WriteRoots()) {
+    const fs::path rel = target.lexically_relative(root);
+    if (!rel.empty() && *rel.begin() != "..") return true;
+  }
+  return false;
+}
+
 void SaveDeleted(const RShipped& s) {
   std::string text;
   for (const std::string& name : s.sh_deleted) text += "deleted\t" + name + "\n";
@@ -79,12 +110,14 @@ std::optional<fs::path> NameBelow(const RShipped& s, const fs::path& path) {
   return std::nullopt;
 }
 
-std::string Resolve(RShipped& s, const fs::path& name, EPathUse use) {
+// With `look`, only where the name leads: nothing is copied, made or recorded.
+std::string Resolve(RShipped& s, const fs::path& name, EPathUse use, bool look) {
   const fs::path working = MatchParts(s.sh_working, name), shipped = MatchParts(s.sh_shipped, name);
   const std::string key = shipped.lexically_relative(s.sh_shipped).generic_string();
   const bool deleted = s.sh_deleted.count(key) != 0;
   std::error_code ec;
   const bool inWorking = fs::exists(working, ec), inShipped = !deleted && fs::exists(shipped, ec);
+  if (look && use != EPathUse::Read) return working.string();
   switch (use) {
   case EPathUse::Read: return (inWorking || !inShipped ? working : shipped).string();
   case EPathUse::Remove:
@@ -108,17 +141,32 @@ std::string Resolve(RShipped& s, const fs::path& name, EPathUse use) {
   return working.string();
 }
 
-} // namespace
-
-std::string MapPath(const std::string& path, EPathUse use) {
+// The system path, before secure mode's boundary; with `look`, without side effects.
+std::string Mapped(const std::string& path, EPathUse use, bool look = false) {
   std::string p = path;
   std::replace(p.begin(), p.end(), '\\', '/');
   if (p.size() >= 2 && p[1] == ':' && std::isalpha(static_cast<unsigned char>(p[0])))
     return MatchParts(DriveRoot(p[0]), fs::path(p.substr(2)).relative_path()).string();
   const fs::path rest(p);
   if (std::optional<RShipped>& s = Shipped())
-    if (std::optional<fs::path> name = NameBelow(*s, rest)) return Resolve(*s, *name, use);
+    if (std::optional<fs::path> name = NameBelow(*s, rest)) return Resolve(*s, *name, use, look);
   return MatchParts(rest.is_absolute() ? fs::path("/") : fs::path(), rest.relative_path()).string();
+}
+
+} // namespace
+
+std::string MapPath(const std::string& path, EPathUse use) {
+  if (use == EPathUse::Read || WriteRoots().empty()) return Mapped(path, use);
+  // Where the name leads is known before anything is copied, made or recorded for it.
+  return InsideWriteRoots(Mapped(path, use, true)) ? Mapped(path, use) : std::string();
+}
+
+void SetWriteRoots(const std::vector<std::string>& roots) {
+  std::vector<fs::path>& to = WriteRoots();
+  to.clear();
+  std::error_code ec;
+  for (const std::string& root : roots)
+    if (!root.empty()) to.push_back(fs::weakly_canonical(fs::absolute(root, ec), ec));
 }
 
 void SetShippedFolder(const std::string& shipped, const std::string& working, const std::string& record) {

@@ -16,8 +16,14 @@ enum class EPathUse {
   Remove, // deleted: a shipped file of that name is from now on seen as deleted
 };
 
-// Turns a path as games write it into a path of this system, for the given use.
+// Turns a path as games write it into a path of this system, for the given use. Empty for a use
+// other than Read whose target lies outside the folders SetWriteRoots names.
 std::string MapPath(const std::string& path, EPathUse use = EPathUse::Read);
+
+// Secure mode's boundary: from now on a file or folder is written, made or deleted only when its
+// target, links followed, lies in one of roots (the working and temporary folders). Empty roots:
+// no boundary.
+void SetWriteRoots(const std::vector<std::string>& roots);
 
 // The files of shipped (a read-only game's folder) appear beneath working, the game's own writable
 // folder: names the working folder lacks are read from shipped, and a file written there is copied

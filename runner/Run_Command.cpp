@@ -5,6 +5,7 @@
 #include "graphics/BM32_Bitmap.h"
 #include "graphics/Graphics_Device.h"
 #include "graphics/Graphics_Window.h"
+#include "library/File_System.h"
 #include "platform/Platform_File.h"
 #include "platform/Platform_Path.h"
 #include "runner/IO_Main.h"
@@ -129,8 +130,9 @@ void Save_Game(const std::string& file) {
   s.WriteInteger(Rooms().t_lasttileid);
   // A kill in the middle of a save leaves the player's previous save, never a part of the new one.
   const std::string_view bytes(reinterpret_cast<const char*>(s.Data()), s.Size());
-  if (!WriteFileAtomically(MapPath(file, EPathUse::Create), bytes))
-    Failed("Failed to save game to file " + file);
+  const std::string path = MapPath(file, EPathUse::Create);
+  if (path.empty()) return Failed("In secure mode you cannot save game to file " + file);
+  if (!WriteFileAtomically(path, bytes)) Failed("Failed to save game to file " + file);
 }
 
 void Read_Game(const std::string& file) {
@@ -180,7 +182,8 @@ void Save_Screen(const std::string& file) {
   if (file.empty()) return ReportEventError("Trying to save screen to empty image file name.", false);
   std::unique_ptr<TBitmap32> screen = GR_Read_Whole();
   if (!screen) return;
-  const std::string mapped = MapPath(file, EPathUse::Create);
+  const std::string mapped = WritePath(file, EPathUse::Create, kOutsideRefusal);
+  if (mapped.empty()) return;
   std::string extension = std::filesystem::path(mapped).extension().string();
   for (char& c : extension) c = char(std::tolower(uint8_t(c)));
   std::vector<uint8_t> bytes;

@@ -93,6 +93,7 @@ bool Enter_WorkingFolder(const std::string& gameFile, int32_t gameId, const std:
 
 void Leave_WorkingFolder() {
   ClearShippedFolder();
+  SetWriteRoots({});
 }
 
 } // namespace vl

@@ -21,7 +21,7 @@ std::string GameFolderKey(const std::string& gameFile, int32_t gameId);
 bool Enter_WorkingFolder(const std::string& gameFile, int32_t gameId, const std::string& workdir,
                          std::string& error, std::string& note);
 
-// Seen beneath the working folder no more.
+// Seen beneath the working folder no more, and no boundary for writes.
 void Leave_WorkingFolder();
 
 } // namespace vl

@@ -507,6 +507,8 @@ bool Play_Game() {
   if (!folderNote.empty()) std::fprintf(stderr, "vlrun: %s\n", folderNote.c_str());
   if (!entered) return false;
   Place_Trace(GameData().gd_gameid);
+  // Secure mode's boundary: what the game writes stays in its working and temporary folders.
+  if (GameData().gd_securemode) SetWriteRoots({fs::current_path().string(), Runner().rn_tempfolder});
   RGameVariables& variables = GameVariables();
   variables.gv_tempdirectory = Runner().rn_tempfolder;
   variables.gv_programdirectory = fs::path(options.ro_exepath).lexically_normal().parent_path().string();

@@ -64,6 +64,8 @@ protected:
   TScratchDir dir;
 };
 
+constexpr const char* kOutside = "Cannot write outside the game's folder in secure mode.";
+
 std::string OneRoom(const std::string& createCode) {
   return R"j({"objects": [{"name": "obj", "events": [{"type": "create", "actions": [{"code": ")j" +
          createCode +
@@ -380,6 +382,52 @@ sleep 0.2
                  Quote(BuiltProgram("vlrun")) + " " + Quote(game));
   EXPECT_EQ(r.out, "status 3\n") << r.err;
   EXPECT_NE(ReadFile(dir.Path() / "out.txt").find("Unknown variable undefined_thing"), std::string::npos);
+}
+
+// In secure mode nothing a game writes leaves its working and temporary folders: not by a path name
+// (each function with its own message, or the general one), and not by a plain name whose link
+// leads outside. Reading by path stays allowed.
+TEST_F(DesktopRun, SecureModeKeepsWritesInTheGamesFolders) {
+  const fs::path games = dir.Path() / "games", outside = dir.Path() / "outside";
+  fs::create_directories(outside);
+  std::ofstream(outside / "kept.txt") << "kept";
+  const std::string prefs =
+      Pack(OneRoom("registry_write_real_ext('\\\\Software\\\\Velmora\\\\Version 8.1\\\\Preferences', "
+                   "'Warning', 1); game_end()"),
+           games, "prefs.vlg");
+  ASSERT_EQ(Play(Quote(prefs)).status, 0);
+  fs::create_symlink(outside / "kept.txt", games / "link.txt");
+  fs::create_symlink(outside / "linked.png", games / "linked.png");
+  const std::string out = outside.string();
+  const struct {
+    std::string code, message;
+  } cases[] = {
+      {"f = file_text_open_write('link.txt')", "In secure mode you cannot write file link.txt"},
+      {"f = file_text_open_write('data\\\\save.txt')", "In secure mode you cannot write file data\\save.txt"},
+      {"ini_open('" + out + "/opts.ini'); ini_write_real('a', 'b', 1)", kOutside},
+      {"b = background_create_color(4, 4, c_red); background_save(b, '" + out + "/back.png')", kOutside},
+      {"b = background_create_color(4, 4, c_red); background_save(b, 'linked.png')", kOutside},
+      {"action_snapshot('" + out + "/shot.png')", kOutside},
+      {"game_save('C:save.sav')", "In secure mode you cannot save game to file C:save.sav"},
+  };
+  for (const auto& c : cases) {
+    const std::string game = Pack(OneRoom(c.code + "; game_end()"), games);
+    const RProcessResult r = Play(Quote(game));
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.code << "\n" << r.err;
+  }
+  EXPECT_EQ(ReadFile(outside / "kept.txt"), "kept");
+  for (const char* name : {"opts.ini", "back.png", "linked.png", "shot.png"})
+    EXPECT_FALSE(fs::exists(outside / name)) << name;
+  EXPECT_FALSE(fs::exists(dir.Path() / "data" / "vlrun" / "drive_c" / "save.sav"));
+  // Reading by path, and writing a plain name in the game's folder, stay allowed.
+  const RProcessResult allowed = Play(Quote(Pack(
+      OneRoom("f = file_text_open_read('" + out +
+              "/kept.txt'); show_debug_message(file_text_read_string(f)); "
+              "file_text_close(f); f = file_text_open_write('mine.txt'); file_text_write_string(f, 'ok'); "
+              "file_text_close(f); game_end()"),
+      games)));
+  EXPECT_EQ(allowed.out, "kept\n") << allowed.err;
+  EXPECT_EQ(ReadFile(games / "mine.txt"), "ok");
 }
 
 // Two games writing the registry at once keep every value of both.
