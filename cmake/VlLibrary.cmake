@@ -31,5 +31,7 @@ function(vl_test name)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} vl_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  # llvmpipe rasterizes on the test's own thread: no driver threads are still running when the leak
+  # check stops every thread at exit (its tracer was seen to crash under load with them).
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT LP_NUM_THREADS=0)
 endfunction()
