@@ -66,6 +66,9 @@ void file_bin_open(CInstance*, CInstance*, int32_t, RValue& result, const RValue
   // writing. Mode 1 writes without truncating, so it keeps what the file holds as mode 2 does.
   std::string path = MapPath(fname);
   std::error_code ec;
+  // A device, pipe or socket is no file to seek in and may never end.
+  if (fs::exists(path, ec) && !fs::is_regular_file(path, ec))
+    return ReportFunctionError("Error opening binary file.");
   const bool creates = mode != 0 || !fs::exists(path, ec);
   if (creates) {
     path = WritePath(fname, mode == 0 ? EPathUse::Create : EPathUse::Modify,

@@ -115,8 +115,9 @@ bool OpenRead(RTextFile& f, const std::string& fname) {
   const std::string path = MapPath(fname);
   std::error_code ec;
   if (!fs::exists(path, ec)) return true;
+  // A device, pipe or socket may never end: only regular files are read.
   std::ifstream in(path, std::ios::binary);
-  if (!in || fs::is_directory(path, ec)) {
+  if (!in || !fs::is_regular_file(path, ec)) {
     ReportFunctionError("Error opening file for reading.");
     return false;
   }

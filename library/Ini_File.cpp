@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fmt/format.h>
 #include <fstream>
 #include <iterator>
@@ -237,7 +238,11 @@ void ini_open(CInstance*, CInstance*, int32_t, RValue&, const RValue* args) {
   CloseIni();
   RIniState& state = IniState();
   state.is_name = ArgText(args[0]);
-  std::ifstream in(MapPath(state.is_name), std::ios::binary);
+  // Only a regular file is read: a device or pipe opens as an empty INI file.
+  const std::string path = MapPath(state.is_name);
+  std::error_code ec;
+  std::ifstream in;
+  if (std::filesystem::is_regular_file(path, ec)) in.open(path, std::ios::binary);
   const std::string text{std::istreambuf_iterator<char>(in), {}};
   state.is_file.emplace().Parse(text);
 }

@@ -145,8 +145,13 @@ std::string Resolve(RShipped& s, const fs::path& name, EPathUse use, bool look) 
 std::string Mapped(const std::string& path, EPathUse use, bool look = false) {
   std::string p = path;
   std::replace(p.begin(), p.end(), '\\', '/');
-  if (p.size() >= 2 && p[1] == ':' && std::isalpha(static_cast<unsigned char>(p[0])))
-    return MatchParts(DriveRoot(p[0]), fs::path(p.substr(2)).relative_path()).string();
+  if (p.size() >= 2 && p[1] == ':' && std::isalpha(static_cast<unsigned char>(p[0]))) {
+    // A drive's own folder is there once a game writes to it; folders below it are the game's to make.
+    const fs::path root = DriveRoot(p[0]);
+    std::error_code ec;
+    if (use != EPathUse::Read && !look) fs::create_directories(root, ec);
+    return MatchParts(root, fs::path(p.substr(2)).relative_path()).string();
+  }
   const fs::path rest(p);
   if (std::optional<RShipped>& s = Shipped())
     if (std::optional<fs::path> name = NameBelow(*s, rest)) return Resolve(*s, *name, use, look);

@@ -12,6 +12,11 @@ namespace vl {
 
 namespace {
 
+// A word of a line as a message quotes it: not more than its start.
+std::string Shown(std::string_view word) {
+  return word.size() <= 40 ? std::string(word) : std::string(word.substr(0, 40)) + "...";
+}
+
 // One kind of line: its word, the event it makes and the ranges of its numbers in order.
 struct RLineKind {
   const char* lk_word;
@@ -102,7 +107,7 @@ std::string ParseLine(std::string_view line, int64_t lastStep, bool& has, RRepla
   const RLineKind* kind = nullptr;
   for (const RLineKind& k : kKinds)
     if (words[1] == k.lk_word) kind = &k;
-  if (!kind) return "unknown event \"" + std::string(words[1]) + "\"";
+  if (!kind) return "unknown event \"" + Shown(words[1]) + "\"";
   if (int(words.size()) - 2 != kind->lk_fields)
     return std::string(kind->lk_word) + " takes " + std::to_string(kind->lk_fields) + " number" +
            (kind->lk_fields == 1 ? "" : "s");
@@ -110,9 +115,8 @@ std::string ParseLine(std::string_view line, int64_t lastStep, bool& has, RRepla
   for (int i = 0; i < kind->lk_fields; ++i) {
     if (!Number(words[size_t(i) + 2], fields[i]) || fields[i] < kind->lk_min[i] ||
         fields[i] > kind->lk_max[i])
-      return std::string(kind->lk_word) + ": \"" + std::string(words[size_t(i) + 2]) +
-             "\" is not a number from " + std::to_string(kind->lk_min[i]) + " to " +
-             std::to_string(kind->lk_max[i]);
+      return std::string(kind->lk_word) + ": \"" + Shown(words[size_t(i) + 2]) + "\" is not a number from " +
+             std::to_string(kind->lk_min[i]) + " to " + std::to_string(kind->lk_max[i]);
   }
   if (kind->lk_kind == EEventKind::Character && fields[0] >= 0xD800 && fields[0] <= 0xDFFF)
     return "char: " + std::to_string(fields[0]) + " is not a character";
@@ -133,6 +137,12 @@ bool ParseReplay(std::string_view text, std::vector<RReplayEvent>& events, std::
     std::string_view line = text.substr(0, end);
     text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.size() > kMaxReplayLine) {
+      error = "line " + std::to_string(number) + ": longer than " + std::to_string(kMaxReplayLine) +
+              " characters";
+      events.clear();
+      return false;
+    }
     bool has = false;
     RReplayEvent event;
     const std::string problem = ParseLine(line, lastStep, has, event);
@@ -197,7 +207,14 @@ bool CReplay::Load(const std::string& file, std::string& error) {
     error = file + ": " + (errno ? std::strerror(errno) : "cannot be read");
     return false;
   }
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // A pipe may be read (--replay <(...)), but no further than a replay can sensibly be long.
+  std::string text(kMaxReplayBytes + 1, '\0');
+  in.read(text.data(), std::streamsize(text.size()));
+  text.resize(size_t(in.gcount()));
+  if (text.size() > kMaxReplayBytes) {
+    error = file + ": longer than " + std::to_string(kMaxReplayBytes >> 20) + " MB";
+    return false;
+  }
   std::vector<RReplayEvent> events;
   if (!ParseReplay(text, events, error)) {
     error = file + ": " + error;

@@ -29,6 +29,9 @@ public:
 // The events of a replay text in file order; false on the first malformed line, with a message that
 // names the line.
 bool ParseReplay(std::string_view text, std::vector<RReplayEvent>& events, std::string& error);
+// The most a replay file and one of its lines may hold: about a million events.
+inline constexpr size_t kMaxReplayBytes = size_t(16) << 20;
+inline constexpr size_t kMaxReplayLine = 4096;
 // The line of an event (without its end); empty for events a replay does not hold (window changes,
 // devices coming and going).
 std::string ReplayLine(int64_t step, const REvent& event);

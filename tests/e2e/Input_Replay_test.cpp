@@ -118,6 +118,17 @@ TEST_F(InputReplay, AMalformedLineStopsTheRunBeforeTheGame) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
   EXPECT_NE(r.err.find("replay.txt: line 2: unknown event \"kye_down\""), std::string::npos) << r.err;
+  // A file without end, a line without end and a huge word: refused, with no more than a word's start.
+  const RProcessResult endless = Play("--steps 10 --replay /dev/zero");
+  EXPECT_EQ(endless.status, 1);
+  EXPECT_NE(endless.err.find("/dev/zero: longer than 16 MB"), std::string::npos) << endless.err;
+  std::ofstream(dir / "long.txt") << "1 key_down " << std::string(5000, '9') << "\n";
+  const RProcessResult longLine = Play("--steps 10 --replay long.txt");
+  EXPECT_NE(longLine.err.find("line 1: longer than 4096 characters"), std::string::npos) << longLine.err;
+  std::ofstream(dir / "word.txt") << "1 " << std::string(1000, 'x') << "\n";
+  const RProcessResult word = Play("--steps 10 --replay word.txt");
+  EXPECT_NE(word.err.find("unknown event \"" + std::string(40, 'x') + "...\""), std::string::npos)
+      << word.err;
   const RProcessResult missing = Play("--replay nothing.txt");
   EXPECT_EQ(missing.status, 1);
   EXPECT_NE(missing.err.find("nothing.txt: No such file or directory"), std::string::npos) << missing.err;

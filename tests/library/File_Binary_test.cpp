@@ -37,6 +37,11 @@ protected:
   double Open(const char* name, double mode) { return Call("file_bin_open", {RValue(name), RValue(mode)}); }
 };
 
+TEST_F(BinaryFiles, SpecialFilesAreNotOpened) {
+  for (const double mode : {0.0, 2.0}) EXPECT_EQ(Open("/dev/zero", mode), -1) << mode;
+  EXPECT_EQ(Messages(), std::vector<std::string>(2, "Error opening binary file."));
+}
+
 TEST_F(BinaryFiles, ReadWriteSeekAndRewrite) {
   fs::create_directory("Data");
   const double id = Open("data\\SAVE.bin", 2);

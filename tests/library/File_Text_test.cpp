@@ -172,6 +172,12 @@ TEST_F(TextFiles, IdsAndTheirMessages) {
   EXPECT_EQ(Contents("w.txt"), "");
 }
 
+// A device never ends: only regular files are read.
+TEST_F(TextFiles, SpecialFilesAreNotRead) {
+  EXPECT_EQ(Real("file_text_open_read", {RValue("/dev/zero")}), -1);
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Error opening file for reading."});
+}
+
 TEST_F(TextFiles, TheOneFile) {
   const struct {
     const char* function;

@@ -155,6 +155,12 @@ protected:
   }
 };
 
+TEST_F(IniFunctions, ASpecialFileOpensEmpty) {
+  Call("ini_open", {RValue("/dev/zero")});
+  EXPECT_EQ(Call("ini_read_string", {RValue("a"), RValue("b"), RValue("none")}).Str(), "none");
+  Call("ini_close");
+}
+
 TEST_F(IniFunctions, WriteBackAtOnceThroughMappedNames) {
   fs::create_directory("Saves");
   Call("ini_open", {RValue("saves\\GAME.ini")});

@@ -45,6 +45,12 @@ TEST(MapPath, BackslashesDrivesAndCase) {
   setenv("XDG_DATA_HOME", base.c_str(), 1);
   EXPECT_EQ(MapPath("C:\\temp\\x.txt"), (dir.Path() / "vlrun" / "drive_c" / "temp" / "x.txt").string());
   EXPECT_EQ(MapPath("d:/Data"), (dir.Path() / "vlrun" / "drive_d" / "Data").string());
+  EXPECT_FALSE(fs::exists(dir.Path() / "vlrun" / "drive_d"));
+  // Writing to a drive makes its own folder, not the folders below it.
+  EXPECT_EQ(MapPath("D:\\x.txt", EPathUse::Create), (dir.Path() / "vlrun" / "drive_d" / "x.txt").string());
+  EXPECT_TRUE(fs::is_directory(dir.Path() / "vlrun" / "drive_d"));
+  MapPath("D:\\sub\\x.txt", EPathUse::Create);
+  EXPECT_FALSE(fs::exists(dir.Path() / "vlrun" / "drive_d" / "sub"));
   unsetenv("XDG_DATA_HOME");
 
   EXPECT_EQ(MapPath("relative\\file.txt"), "relative/file.txt");
