@@ -453,13 +453,14 @@ bool CInstance::HasShape() const {
 bool CInstance::BoxRectangle(double x1, double y1, double x2, double y2) const {
   const double minx = std::min(x1, x2), maxx = std::max(x1, x2);
   const double miny = std::min(y1, y2), maxy = std::max(y1, y2);
-  return HasShape() && minx < i_bbox.right + 1 && maxx >= i_bbox.left && miny < i_bbox.bottom + 1 &&
+  return HasShape() && minx < i_bbox.right + 1.0 && maxx >= i_bbox.left && miny < i_bbox.bottom + 1.0 &&
          maxy >= i_bbox.top;
 }
 
 bool CInstance::Collision_Point(bool prec, double x, double y) const {
   if (i_marked || !HasShape()) return false;
-  if (!(x >= i_bbox.left && x < i_bbox.right + 1 && y >= i_bbox.top && y < i_bbox.bottom + 1)) return false;
+  if (!(x >= i_bbox.left && x < i_bbox.right + 1.0 && y >= i_bbox.top && y < i_bbox.bottom + 1.0))
+    return false;
   if (!prec) return true;
   RMaskPlace place;
   return MaskPlace(place) && SpriteShapes()->MaskPoint(place, RoundInt(x), RoundInt(y));
@@ -516,8 +517,10 @@ bool CInstance::Collision_Line(bool prec, double x1, double y1, double x2, doubl
 
 bool CInstance::Collision_Instance(const CInstance& other, bool prec) const {
   if (&other == this || i_marked || other.i_marked || !HasShape() || !other.HasShape()) return false;
+  // Boxes far out reach the ends of the integers they are kept in: compared one wider.
   const RBounds &a = i_bbox, &b = other.i_bbox;
-  if (!(b.left < a.right + 1 && a.left < b.right + 1 && b.top < a.bottom + 1 && a.top < b.bottom + 1))
+  const auto past = [](int32_t edge) { return int64_t(edge) + 1; };
+  if (!(b.left < past(a.right) && a.left < past(b.right) && b.top < past(a.bottom) && a.top < past(b.bottom)))
     return false;
   if (!prec) return true;
   RMaskPlace mine, theirs;

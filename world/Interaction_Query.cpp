@@ -32,8 +32,11 @@ std::optional<RBounds> BoxAround(double x1, double y1, double x2, double y2) {
   return RBounds{low(x1, x2), low(y1, y2), high(x1, x2), high(y1, y2)};
 }
 
+// A box far out is none: its queries scan, as those of places beyond any room do.
 std::optional<RBounds> BoxOf(const CInstance& inst) {
   const RBounds& b = inst.i_bbox;
+  for (int32_t v : {b.left, b.top, b.right, b.bottom})
+    if (v <= -1000000000 || v >= 1000000000) return std::nullopt;
   return RBounds{b.left - 1, b.top - 1, b.right + 1, b.bottom + 1};
 }
 

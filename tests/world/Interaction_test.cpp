@@ -76,6 +76,17 @@ TEST_F(Interaction, PlaceTestsSkipSelfAndMarkedAndCountSolidsOnlyWhereAsked) {
   EXPECT_FALSE(Place_Snapped(Add(ball, 33, 48), 16, 0));
 }
 
+// Far beyond any room and scaled past the integers boxes are kept in, instances still meet.
+TEST_F(Interaction, InstancesFarOutStillMeet) {
+  CInstance* self = Add(ball, 3e9, 0);
+  CInstance* other = Add(thing, 3e9 + 4, 0);
+  EXPECT_EQ(Instance_Place(self, 3e9, 0, thing), other->i_id);
+  EXPECT_TRUE(self->Collision_Instance(*other, false));
+  self->i_imagescalex = 1e10;
+  self->SetPosition(0, 0);
+  EXPECT_EQ(Instance_Place(self, 0, 0, thing), other->i_id);
+}
+
 TEST_F(Interaction, SelectorsOfTheShapeQueries) {
   CInstance* self = Add(ball, 0, 0);
   CInstance* kid = Add(child, 0, 0);
