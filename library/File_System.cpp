@@ -157,7 +157,7 @@ void file_delete(VL_ARGS) {
 void file_rename(VL_ARGS) {
   const std::string from = Arg(args[0]), to = Arg(args[1]);
   const std::string refusal = "In Secure mode you cannot rename file " + from + " into " + to;
-  if (SecureMode() && IsPathName(from)) return ReportFunctionError(refusal);
+  if (SecureMode() && (IsPathName(from) || IsPathName(to))) return ReportFunctionError(refusal);
   std::error_code ec;
   const std::string source = MapPath(from);
   if (fs::exists(MapPath(to), ec) || !fs::exists(source, ec)) return;

@@ -115,6 +115,7 @@ TEST_F(FileSystem, SecureModeRefusesPaths) {
   } cases[] = {
       {"file_delete", "d\\a.txt", "", "In Secure mode you cannot delete file d\\a.txt"},
       {"file_rename", "a.txt", "d/b.txt", "In Secure mode you cannot rename file a.txt into d/b.txt"},
+      {"file_rename", "none.txt", "d/b.txt", "In Secure mode you cannot rename file none.txt into d/b.txt"},
       {"file_rename", "d\\a.txt", "b.txt", "In Secure mode you cannot rename file d\\a.txt into b.txt"},
       {"file_copy", "a.txt", "C:\\b.txt", "In Secure mode you cannot copy file a.txt to C:\\b.txt"},
       {"file_copy", "d/a.txt", "b.txt", "In Secure mode you cannot copy file d/a.txt to b.txt"},
