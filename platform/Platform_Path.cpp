@@ -95,9 +95,7 @@ bool InsideWriteRoots(const std::string& path) {
 }
 
 void SaveDeleted(const RShipped& s) {
-  std::string text;
-  for (const std::string& name : s.sh_deleted) text += "deleted\t" + name + "\n";
-  WriteFileAtomically(s.sh_record.string(), text);
+  WriteCopyRecord(s.sh_record.string(), {s.sh_deleted.begin(), s.sh_deleted.end()});
 }
 
 // The name below the working or the shipped folder that an absolute or relative path means.
@@ -115,9 +113,9 @@ std::string Resolve(RShipped& s, const fs::path& name, EPathUse use, bool look) 
   const fs::path working = MatchParts(s.sh_working, name), shipped = MatchParts(s.sh_shipped, name);
   const std::string key = shipped.lexically_relative(s.sh_shipped).generic_string();
   const bool deleted = s.sh_deleted.count(key) != 0;
+  if (look && use != EPathUse::Read) return working.string();
   std::error_code ec;
   const bool inWorking = fs::exists(working, ec), inShipped = !deleted && fs::exists(shipped, ec);
-  if (look && use != EPathUse::Read) return working.string();
   switch (use) {
   case EPathUse::Read: return (inWorking || !inShipped ? working : shipped).string();
   case EPathUse::Remove:
@@ -206,6 +204,12 @@ std::vector<std::string> ListFolder(const std::string& folder) {
     }
   }
   return entries;
+}
+
+bool WriteCopyRecord(const std::string& file, const std::vector<std::string>& deleted) {
+  std::string text;
+  for (const std::string& name : deleted) text += "deleted\t" + name + "\n";
+  return WriteFileAtomically(file, text);
 }
 
 RCopyRecord ReadCopyRecord(const std::string& file) {

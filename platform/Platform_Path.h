@@ -43,5 +43,7 @@ struct RCopyRecord {
   std::vector<std::string> cr_copied;
 };
 RCopyRecord ReadCopyRecord(const std::string& file);
+// Replaces the record with these deleted names; false when it could not be written.
+bool WriteCopyRecord(const std::string& file, const std::vector<std::string>& deleted);
 
 } // namespace vl

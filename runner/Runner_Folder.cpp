@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 namespace vl {
 
@@ -33,14 +34,14 @@ void TakeOverEarlierFolder(const fs::path& shipped, const fs::path& earlier, con
   if (fs::exists(folder, ec) || !fs::is_directory(earlier, ec)) return;
   const RCopyRecord record = ReadCopyRecord(Records(earlier));
   if (record.cr_copied.empty()) return;
-  std::string deleted;
+  std::vector<std::string> deleted;
   for (const std::string& name : record.cr_copied) {
     if (!fs::exists(shipped / name, ec)) return;
-    if (!fs::exists(earlier / name, ec)) deleted += "deleted\t" + name + "\n";
+    if (!fs::exists(earlier / name, ec)) deleted.push_back(name);
   }
   fs::rename(earlier, folder, ec);
   if (ec) return;
-  WriteFileAtomically(Records(folder), deleted);
+  WriteCopyRecord(Records(folder), deleted);
   fs::remove(Records(earlier), ec);
 }
 
