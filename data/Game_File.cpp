@@ -16,6 +16,13 @@ RGameData& GameData() {
 
 namespace {
 
+// The little-endian number of `bytes` bytes at b.
+uint64_t LittleEndian(const uint8_t* b, int bytes) {
+  uint64_t v = 0;
+  for (int i = bytes - 1; i >= 0; --i) v = v << 8 | b[i];
+  return v;
+}
+
 // The end of the ELF image whose little-endian fields `read(at, bytes)` gives, in a file of size
 // bytes; 0 when it is none.
 template <class Read>
@@ -62,9 +69,7 @@ std::optional<uint64_t> FindMarkerIn(const TFileReader& file) {
   const auto read = [&file](uint64_t at, int bytes) {
     uint8_t b[8] = {};
     file.ReadAt(at, b, size_t(bytes));
-    uint64_t v = 0;
-    for (int i = bytes - 1; i >= 0; --i) v = v << 8 | b[i];
-    return v;
+    return LittleEndian(b, bytes);
   };
   std::vector<uint8_t> piece(kPiece);
   for (uint64_t pos = std::max<uint64_t>(kMarkerSearchStart, ImageEnd(read, size)); pos + 8 <= size;) {
@@ -102,11 +107,7 @@ bool ChecksumMatches(const TFileReader& file, uint64_t marker) {
 } // namespace
 
 size_t ProgramImageEnd(const uint8_t* d, size_t size) {
-  const auto read = [d](uint64_t at, int bytes) {
-    uint64_t v = 0;
-    for (int i = bytes - 1; i >= 0; --i) v = v << 8 | d[at + size_t(i)];
-    return v;
-  };
+  const auto read = [d](uint64_t at, int bytes) { return LittleEndian(d + at, bytes); };
   return size_t(ImageEnd(read, size));
 }
 
