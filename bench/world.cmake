@@ -4,3 +4,5 @@ vl_bench(vl_world_bench ${CMAKE_CURRENT_LIST_DIR}/World_Bench.cpp vl_world vl_li
 vl_bench(vl_collision_bench ${CMAKE_CURRENT_LIST_DIR}/Collision_Bench.cpp vl_world vl_library)
 # instance_nearest, place_free and collision_rectangle over 10000 instances, ns per call.
 vl_bench(vl_interaction_bench ${CMAKE_CURRENT_LIST_DIR}/Interaction_Bench.cpp vl_world vl_library)
+# 30000 path points added one by one: linear in the number of points.
+vl_bench(vl_path_bench ${CMAKE_CURRENT_LIST_DIR}/Path_Bench.cpp vl_library)

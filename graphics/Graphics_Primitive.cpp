@@ -198,7 +198,7 @@ void GR_Draw_Clear(uint32_t colour) {
 }
 
 void GR_Draw_Path(const CPath& path, double x, double y, bool absolute) {
-  const double steps = std::nearbyint(path.i_length / 4);
+  const double steps = std::nearbyint(path.Length() / 4);
   if (!(steps >= 1)) return;
   // Long paths are drawn in strips of at most this many vertices, each starting where the last
   // one ended.

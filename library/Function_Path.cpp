@@ -35,7 +35,7 @@ void path_name(VL_PATH_ARGS) {
 }
 
 void path_get_length(VL_PATH_ARGS) {
-  Property(r, a[0], [](const CPath& p) { return p.i_length; });
+  Property(r, a[0], [](const CPath& p) { return p.Length(); });
 }
 
 void path_get_kind(VL_PATH_ARGS) {

@@ -26,7 +26,7 @@ double SquaredDistance(const RWayPoint& a, const RWayPoint& b) {
 
 void CPath::Clear() {
   i_points.clear();
-  Rebuild();
+  Changed();
 }
 
 void CPath::Assign(const CPath& other) {
@@ -34,7 +34,7 @@ void CPath::Assign(const CPath& other) {
   i_closed = other.i_closed;
   i_precision = other.i_precision;
   i_points = other.i_points;
-  Rebuild();
+  Changed();
 }
 
 bool CPath::LoadFromStream(CStream& stream) {
@@ -53,47 +53,47 @@ bool CPath::LoadFromStream(CStream& stream) {
     p.speed = stream.ReadReal();
     i_points.push_back(p);
   }
-  Rebuild();
+  Changed();
   return true;
 }
 
 void CPath::SetKind(int32_t kind) {
   i_kind = kind == 1 ? 1 : 0;
-  Rebuild();
+  Changed();
 }
 
 void CPath::SetClosed(bool closed) {
   i_closed = closed;
-  Rebuild();
+  Changed();
 }
 
 void CPath::SetPrecision(int32_t precision) {
   i_precision = std::clamp(precision, 0, kMaxPrecision);
-  Rebuild();
+  Changed();
 }
 
 int32_t CPath::AddPoint(double x, double y, double speed) {
   i_points.push_back({x, y, speed});
-  Rebuild();
+  Changed();
   return Count() - 1;
 }
 
 void CPath::InsertPoint(int32_t ind, double x, double y, double speed) {
   if (ind < 0 || ind > Count()) return;
   i_points.insert(i_points.begin() + ind, RWayPoint{x, y, speed});
-  Rebuild();
+  Changed();
 }
 
 void CPath::ChangePoint(int32_t ind, double x, double y, double speed) {
   if (ind < 0 || ind >= Count()) return;
   i_points[size_t(ind)] = {x, y, speed};
-  Rebuild();
+  Changed();
 }
 
 void CPath::DeletePoint(int32_t ind) {
   if (ind < 0 || ind >= Count()) return;
   i_points.erase(i_points.begin() + ind);
-  Rebuild();
+  Changed();
 }
 
 RWayPoint CPath::Point(int32_t ind) const {
@@ -102,6 +102,7 @@ RWayPoint CPath::Point(int32_t ind) const {
 }
 
 RWayPoint CPath::GetPosition(double t) const {
+  if (i_stale) Rebuild();
   if (i_intpoints.empty()) return {0, 0, 100};
   const RIntPoint& first = i_intpoints.front();
   if (i_intpoints.size() == 1 || i_length == 0 || !(t > 0)) return {first.x, first.y, first.speed};
@@ -139,21 +140,21 @@ void CPath::Center(double& x, double& y) const {
 void CPath::Reverse() {
   if (i_points.size() < 2) return;
   std::reverse(i_points.begin(), i_points.end());
-  Rebuild();
+  Changed();
 }
 
 void CPath::Mirror() {
   double cx, cy;
   Center(cx, cy);
   for (RWayPoint& p : i_points) p.x = 2 * cx - p.x;
-  Rebuild();
+  Changed();
 }
 
 void CPath::Flip() {
   double cx, cy;
   Center(cx, cy);
   for (RWayPoint& p : i_points) p.y = 2 * cy - p.y;
-  Rebuild();
+  Changed();
 }
 
 void CPath::Rotate(double angle) {
@@ -166,7 +167,7 @@ void CPath::Rotate(double angle) {
     p.x = cx + dx * c + dy * s;
     p.y = cy + dy * c - dx * s;
   }
-  Rebuild();
+  Changed();
 }
 
 void CPath::Scale(double xscale, double yscale) {
@@ -176,25 +177,25 @@ void CPath::Scale(double xscale, double yscale) {
     p.x = cx + (p.x - cx) * xscale;
     p.y = cy + (p.y - cy) * yscale;
   }
-  Rebuild();
+  Changed();
 }
 
 void CPath::Shift(double dx, double dy) {
   for (RWayPoint& p : i_points) p.x += dx, p.y += dy;
-  Rebuild();
+  Changed();
 }
 
 void CPath::Append(const CPath& other) {
   const std::vector<RWayPoint> copy = other.i_points; // other may be this path
   i_points.insert(i_points.end(), copy.begin(), copy.end());
-  Rebuild();
+  Changed();
 }
 
-void CPath::AddIntPoint(const RWayPoint& p) {
+void CPath::AddIntPoint(const RWayPoint& p) const {
   i_intpoints.push_back({p.x, p.y, p.speed, 0});
 }
 
-void CPath::Subdivide(int32_t depth, const RWayPoint& s, const RWayPoint& c, const RWayPoint& e) {
+void CPath::Subdivide(int32_t depth, const RWayPoint& s, const RWayPoint& c, const RWayPoint& e) const {
   if (depth <= 0) return;
   const RWayPoint m{(s.x + 2 * c.x + e.x) / 4, (s.y + 2 * c.y + e.y) / 4,
                     (s.speed + 2 * c.speed + e.speed) / 4};
@@ -203,7 +204,18 @@ void CPath::Subdivide(int32_t depth, const RWayPoint& s, const RWayPoint& c, con
   if (SquaredDistance(c, e) > kMinSplit) Subdivide(depth - 1, m, Mid(c, e), e);
 }
 
-void CPath::Rebuild() {
+const std::vector<RIntPoint>& CPath::IntPoints() const {
+  if (i_stale) Rebuild();
+  return i_intpoints;
+}
+
+double CPath::Length() const {
+  if (i_stale) Rebuild();
+  return i_length;
+}
+
+void CPath::Rebuild() const {
+  i_stale = false;
   i_intpoints.clear();
   const size_t n = i_points.size();
   if (n > 0) {

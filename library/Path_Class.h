@@ -42,7 +42,11 @@ public:
   // The defined point, or (0, 0, speed 1) outside the range.
   RWayPoint Point(int32_t ind) const;
   int32_t Count() const { return int32_t(i_points.size()); }
-  int32_t IntCount() const { return int32_t(i_intpoints.size()); }
+  // The computed points and the length, rebuilt here after a change: building a path point by point
+  // stays linear.
+  const std::vector<RIntPoint>& IntPoints() const;
+  int32_t IntCount() const { return int32_t(IntPoints().size()); }
+  double Length() const;
 
   // The point at fraction t of the length (speed is the interpolated speed factor).
   RWayPoint GetPosition(double t) const;
@@ -64,13 +68,16 @@ public:
   int32_t i_kind = 0;
   bool i_closed = true;
   int32_t i_precision = 4;
-  std::vector<RIntPoint> i_intpoints;
-  double i_length = 0;
 
 private:
-  void Rebuild();
-  void AddIntPoint(const RWayPoint& p);
-  void Subdivide(int32_t depth, const RWayPoint& s, const RWayPoint& c, const RWayPoint& e);
+  void Changed() { i_stale = true; }
+  void Rebuild() const;
+  void AddIntPoint(const RWayPoint& p) const;
+  void Subdivide(int32_t depth, const RWayPoint& s, const RWayPoint& c, const RWayPoint& e) const;
+
+  mutable std::vector<RIntPoint> i_intpoints;
+  mutable double i_length = 0;
+  mutable bool i_stale = false;
 };
 
 // The path resources; new paths are named "__newpath" and their index.

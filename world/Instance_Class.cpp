@@ -44,7 +44,7 @@ void TurnAndScale(double dx, double dy, double orientation, double scale, double
 // The path an instance follows, when it can be followed.
 const CPath* FollowedPath(int32_t index) {
   const CPath* path = Paths().Get(index);
-  return path && path->i_length > 0 ? path : nullptr;
+  return path && path->Length() > 0 ? path : nullptr;
 }
 
 CBoxWatch* BoxWatch = nullptr;
@@ -369,7 +369,7 @@ bool CInstance::Adapt_Path() {
   if (!path) return false;
 
   const double f = path->GetPosition(i_pathposition).speed;
-  i_pathposition += i_pathspeed * (f / (i_pathscale * 100)) / path->i_length;
+  i_pathposition += i_pathspeed * (f / (i_pathscale * 100)) / path->Length();
 
   const RWayPoint start = path->GetPosition(0);
   bool reached = false;

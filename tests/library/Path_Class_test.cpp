@@ -34,7 +34,7 @@ TEST(Path, NewPathIsEmptyStraightClosedWithPrecisionFour) {
 TEST(Path, ClosedStraightSquare) {
   const CPath path = Square(0, true);
   EXPECT_EQ(path.IntCount(), 5);
-  EXPECT_DOUBLE_EQ(path.i_length, 400);
+  EXPECT_DOUBLE_EQ(path.Length(), 400);
   ExpectAt(path, 0.5, 100, 100);
   ExpectAt(path, 0.125, 50, 0);
   ExpectAt(path, 0.875, 0, 50);
@@ -44,7 +44,7 @@ TEST(Path, ClosedStraightSquare) {
 TEST(Path, OpenStraightSquareEndsAtItsLastPoint) {
   const CPath path = Square(0, false);
   EXPECT_EQ(path.IntCount(), 4);
-  EXPECT_DOUBLE_EQ(path.i_length, 300);
+  EXPECT_DOUBLE_EQ(path.Length(), 300);
   ExpectAt(path, 1, 0, 100);
 }
 
@@ -69,7 +69,7 @@ TEST(Path, SmoothOpenWithTwoPointsIsTheStraightLine) {
   path.AddPoint(0, 0, 100);
   path.AddPoint(30, 40, 100);
   EXPECT_EQ(path.IntCount(), 2);
-  EXPECT_DOUBLE_EQ(path.i_length, 50);
+  EXPECT_DOUBLE_EQ(path.Length(), 50);
 }
 
 TEST(Path, SmoothOpenWithOnePointHasTwoEqualPointsAndNoLength) {
@@ -78,7 +78,7 @@ TEST(Path, SmoothOpenWithOnePointHasTwoEqualPointsAndNoLength) {
   path.SetClosed(false);
   path.AddPoint(7, 8, 100);
   EXPECT_EQ(path.IntCount(), 2);
-  EXPECT_EQ(path.i_length, 0);
+  EXPECT_EQ(path.Length(), 0);
   ExpectAt(path, 0.7, 7, 8);
 }
 
@@ -86,7 +86,7 @@ TEST(Path, SmoothWithPrecisionZero) {
   CPath open = Square(1, false);
   open.SetPrecision(0);
   EXPECT_EQ(open.IntCount(), 2);
-  EXPECT_DOUBLE_EQ(open.i_length, 100); // (0,0) to (0,100)
+  EXPECT_DOUBLE_EQ(open.Length(), 100); // (0,0) to (0,100)
   CPath closed = Square(1, true);
   closed.SetPrecision(0);
   EXPECT_EQ(closed.IntCount(), 0);
@@ -95,14 +95,14 @@ TEST(Path, SmoothWithPrecisionZero) {
 TEST(Path, SmoothCurveStaysInsideTheCornersAndIsOrdered) {
   const CPath path = Square(1, true);
   ASSERT_GT(path.IntCount(), 5);
-  EXPECT_EQ(path.i_intpoints.front().x, path.i_intpoints.back().x);
-  EXPECT_EQ(path.i_intpoints.front().y, path.i_intpoints.back().y);
-  for (const RIntPoint& p : path.i_intpoints) {
+  EXPECT_EQ(path.IntPoints().front().x, path.IntPoints().back().x);
+  EXPECT_EQ(path.IntPoints().front().y, path.IntPoints().back().y);
+  for (const RIntPoint& p : path.IntPoints()) {
     EXPECT_GE(p.x, 0);
     EXPECT_LE(p.x, 100);
   }
-  for (int32_t i = 1; i < path.IntCount(); ++i) EXPECT_GE(path.i_intpoints[i].l, path.i_intpoints[i - 1].l);
-  EXPECT_LT(path.i_length, 400); // corners are cut
+  for (int32_t i = 1; i < path.IntCount(); ++i) EXPECT_GE(path.IntPoints()[i].l, path.IntPoints()[i - 1].l);
+  EXPECT_LT(path.Length(), 400); // corners are cut
 }
 
 TEST(Path, SettersNormalize) {
@@ -123,7 +123,7 @@ TEST(Path, PointEditingIgnoresBadIndices) {
   EXPECT_EQ(path.Count(), 4);
   path.InsertPoint(4, 0, 200, 50); // at the end is allowed
   EXPECT_EQ(path.Count(), 5);
-  EXPECT_DOUBLE_EQ(path.i_length, 400);
+  EXPECT_DOUBLE_EQ(path.Length(), 400);
   const RWayPoint none = path.Point(9);
   EXPECT_EQ(none.speed, 1);
 }
@@ -185,7 +185,7 @@ TEST(PathList, LoadsTheSection) {
   EXPECT_FALSE(list.Exists(0));
   EXPECT_EQ(list.Name(0), "<undefined>");
   EXPECT_EQ(list.Find("pth_line"), 1);
-  EXPECT_DOUBLE_EQ(list.Get(1)->i_length, 50);
+  EXPECT_DOUBLE_EQ(list.Get(1)->Length(), 50);
   CStream wrong = PathSection(531);
   EXPECT_FALSE(list.LoadSection(wrong));
 }
@@ -199,9 +199,9 @@ TEST(PathList, AddDuplicateAssignDelete) {
   EXPECT_EQ(list.Duplicate(0), -1);
   const int32_t copy = list.Duplicate(1);
   EXPECT_EQ(copy, 3);
-  EXPECT_DOUBLE_EQ(list.Get(copy)->i_length, 50);
+  EXPECT_DOUBLE_EQ(list.Get(copy)->Length(), 50);
   EXPECT_TRUE(list.Assign(0, 1));
-  EXPECT_DOUBLE_EQ(list.Get(0)->i_length, 50);
+  EXPECT_DOUBLE_EQ(list.Get(0)->Length(), 50);
   EXPECT_FALSE(list.Assign(9, 1));
   list.Delete(1);
   EXPECT_FALSE(list.Assign(2, 1));
