@@ -8,6 +8,7 @@
 #include "graphics/Graphics_Window.h"
 #include "graphics/Room_Draw.h"
 #include "platform/Platform.h"
+#include "platform/Platform_Memory.h"
 #include "world/Variable_World.h"
 
 #include <algorithm>
@@ -28,6 +29,11 @@ void Trace(const std::string& line) {
 
 TRenderDevice* Device() {
   return GraphicsDevice().gd_device.get();
+}
+
+// What a texture holds on the device, padding included, charged to the game's memory budget.
+int64_t TextureBytes(int32_t wt, int32_t ht) {
+  return int64_t(wt) * ht * 4;
 }
 
 RTexture* Valid(int32_t id) {
@@ -67,8 +73,11 @@ void ApplyStates() {
 
 void ClearTextures() {
   RGraphicsDevice& gd = GraphicsDevice();
-  for (RTexture& texture : gd.gd_textures)
-    if (texture.used && gd.gd_device) gd.gd_device->FreeTexture(texture.tex);
+  for (RTexture& texture : gd.gd_textures) {
+    if (!texture.used) continue;
+    if (gd.gd_device) gd.gd_device->FreeTexture(texture.tex);
+    ChargeMemory(-TextureBytes(texture.wt, texture.ht));
+  }
   gd.gd_textures.clear();
 }
 
@@ -340,8 +349,12 @@ int32_t GR_Texture_Create_Empty(int32_t width, int32_t height, bool renderTarget
   int32_t wt = width, ht = height;
   gd.gd_device->TextureRequirements(wt, ht);
   Trace("GR_Texture_Create_Empty :: D3DXCreateTexture w=" + std::to_string(wt) + " h=" + std::to_string(ht));
+  ChargeMemory(TextureBytes(wt, ht));
   const TTextureHandle handle = gd.gd_device->CreateTexture(wt, ht, renderTarget);
-  if (!handle) return -1;
+  if (!handle) {
+    ChargeMemory(-TextureBytes(wt, ht));
+    return -1;
+  }
   pool[size_t(id)] = {handle, width, height, wt, ht, true, renderTarget};
   Trace("GR_Texture_Create_Empty :: Finished");
   return id;
@@ -395,6 +408,7 @@ void GR_Texture_Free(int32_t id) {
   RTexture* texture = Valid(id);
   if (!texture) return;
   if (Device()) Device()->FreeTexture(texture->tex);
+  ChargeMemory(-TextureBytes(texture->wt, texture->ht));
   *texture = RTexture();
   Trace("GR_Texture_Free :: Finished");
 }

@@ -1,5 +1,7 @@
 #include "platform/Platform_Process.h"
 
+#include "platform/Platform_Memory.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -36,6 +38,7 @@ int SpawnProgram(const std::vector<std::string>& argv, std::string& why) {
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
   pid_t pid = -1;
+  const TAddressLimitLifted lifted; // the program gets the limits vlrun was given, not the game's
   const int error = ::posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ);
   if (error != 0) {
     why = std::strerror(error);

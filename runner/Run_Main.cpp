@@ -6,6 +6,7 @@
 #include "graphics/Room_Draw.h"
 #include "library/Support_Random.h"
 #include "platform/Platform.h"
+#include "platform/Platform_Memory.h"
 #include "runner/Event_Action.h"
 #include "runner/Event_Main.h"
 #include "runner/IO_Main.h"
@@ -334,7 +335,9 @@ void Run_Loop() {
       Act_On_Code();
       IO_PumpBeforeStep();
     } catch (const std::exception&) {
-      // A failing pass leaves the game as it is; the next pass goes on.
+      // A failing pass leaves the game as it is; the next pass goes on, unless the game used up its
+      // memory.
+      if (MemoryExhausted()) throw;
     }
   }
 }

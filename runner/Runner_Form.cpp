@@ -4,6 +4,7 @@
 #include "library/Function_Program.h"
 #include "platform/Platform.h"
 #include "platform/Platform_Gl.h"
+#include "platform/Platform_Memory.h"
 #include "platform/Platform_Os.h"
 #include "platform/Platform_Signal.h"
 #include "runner/IO_Replay.h"
@@ -21,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <optional>
 #include <string_view>
@@ -43,7 +45,7 @@ constexpr const char* kHelpFooter = R"(Examples:
 
 Exit status: 0 the game ended (game end, Esc, --steps, Ctrl-C), 1 it could not be loaded, no
 display could be opened or the --replay or --record file could not be used, 2 wrong command line,
-3 it ended after a fatal or unexpected error.)";
+3 it ended after a fatal or unexpected error, or used more memory than --memory-limit allows.)";
 
 std::optional<std::pair<int64_t, std::string>> ScreenshotRequest(const std::string& text) {
   const size_t colon = text.find(':');
@@ -72,11 +74,30 @@ std::string VersionText(const RBuildInfo& build) {
   return text;
 }
 
+std::string OutOfMemoryText() {
+  return "Out of memory: the game used more than " + std::to_string(MemoryBudget() >> 20) + " MB.";
+}
+
+// A game that used up its memory budget where no exception can pass (a destructor, a noexcept
+// function) ends as one that used it up anywhere else.
+[[noreturn]] void Terminated() {
+  if (MemoryExhausted()) {
+    std::fprintf(stderr, "%s\n", OutOfMemoryText().c_str());
+    std::_Exit(kExitGameError);
+  }
+  std::abort();
+}
+
 int GameStatus(RRunner& runner) {
   bool played = false;
   try {
     played = Play_Game();
     if (played) Finish_Game();
+  } catch (const std::bad_alloc&) {
+    if (!MemoryExhausted()) throw;
+    Trace(OutOfMemoryText());
+    Dialogs().ShowMessage(OutOfMemoryText());
+    return kExitGameError;
   } catch (const std::exception& e) {
     Trace(std::string("Unhandled Exception - ") + e.what());
     Trace("Stack Trace");
@@ -176,6 +197,11 @@ int RunnerMain(int argc, char** argv, TWindowedServices windowed, const RBuildIn
   bool fullscreen = false, inWindow = false;
   auto* fullOption = app.add_flag("--fullscreen", fullscreen, "Start in full screen, whatever the game says");
   app.add_flag("--windowed", inWindow, "Start in a window, whatever the game says")->excludes(fullOption);
+  int64_t memoryLimit = 0;
+  app.add_option("--memory-limit", memoryLimit,
+                 "End the game with \"Out of memory\" (status 3) when it uses more than MB megabytes; "
+                 "the default is the smaller of 4096 and three quarters of the physical memory")
+      ->check(CLI::Range(int64_t(1), int64_t(1) << 30));
   bool listFunctions = false;
   app.add_flag("--list-functions", listFunctions,
                "Print the built-in function names in table order and exit");
@@ -208,6 +234,11 @@ int RunnerMain(int argc, char** argv, TWindowedServices windowed, const RBuildIn
   if (logLevel == "verbose") options.ro_verbose = true;
   if (options.ro_verbose) options.ro_trace = true;
   if (steps >= 0) options.ro_steps = steps;
+  const int64_t budget = memoryLimit > 0 ? memoryLimit << 20 : DefaultMemoryBudget();
+  SetMemoryBudget(budget);
+  EnforceMemoryBudgetHere();
+  LimitAddressSpace(budget);
+  std::set_terminate(Terminated);
   if (seed >= 0) options.ro_seed = uint32_t(seed);
   for (const std::string& text : screenshots) {
     auto [step, file] = *ScreenshotRequest(text);

@@ -12,6 +12,7 @@
 #include "library/Support_Random.h"
 #include "platform/Platform.h"
 #include "platform/Platform_File.h"
+#include "platform/Platform_Memory.h"
 #include "platform/Platform_Os.h"
 #include "platform/Platform_Path.h"
 #include "platform/Platform_Time.h"
@@ -315,6 +316,7 @@ bool Load_GameData(CStream& stream, size_t marker) {
   try {
     result = ReadGame(stream, marker);
   } catch (const std::exception&) {
+    if (MemoryExhausted()) throw; // a game too large for its budget is no corrupt one
     Fail("Failed to load the game data. File seems corrupted.");
     return false;
   }

@@ -1,5 +1,7 @@
 #include "script/Variable_Value.h"
 
+#include "platform/Platform_Memory.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -15,8 +17,8 @@ size_t Utf8CharCount(std::string_view s) {
 
 RString* RValue::NewString(size_t bytes) {
   if (bytes == 0) return nullptr;
-  auto* s = static_cast<RString*>(std::malloc(sizeof(RString) + bytes + 1));
-  if (!s) throw std::bad_alloc();
+  auto* s = static_cast<RString*>(TakeMemory(sizeof(RString) + bytes + 1));
+  if (!s) throw EOutOfMemory();
   s->s_refs = 1;
   s->s_bytes = static_cast<uint32_t>(bytes);
   s->s_chars = 0;
@@ -41,11 +43,11 @@ bool RValue::AppendString(const RValue& right) {
     const size_t capacity = std::min(std::max(bytes * 2, size_t(32)), kMaxStringBytes);
     RString* grown;
     if (str->s_refs == 1) {
-      grown = static_cast<RString*>(std::realloc(str, sizeof(RString) + capacity + 1));
-      if (!grown) throw std::bad_alloc();
+      grown = static_cast<RString*>(RetakeMemory(str, sizeof(RString) + capacity + 1));
+      if (!grown) throw EOutOfMemory();
     } else {
-      grown = static_cast<RString*>(std::malloc(sizeof(RString) + capacity + 1));
-      if (!grown) throw std::bad_alloc();
+      grown = static_cast<RString*>(TakeMemory(sizeof(RString) + capacity + 1));
+      if (!grown) throw EOutOfMemory();
       std::memcpy(grown, str, sizeof(RString) + str->s_bytes);
       grown->s_refs = 1;
       --str->s_refs; // shared, so never the last
@@ -73,7 +75,7 @@ RString* RValue::MakeString(std::string_view text) {
 }
 
 void RValue::FreeString(RString* s) {
-  std::free(s);
+  GiveMemory(s);
 }
 
 } // namespace vl

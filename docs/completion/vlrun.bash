@@ -7,10 +7,10 @@ _vlrun() {
     --log-level) COMPREPLY=($(compgen -W "off trace verbose" -- "$cur")); return ;;
     --workdir) COMPREPLY=($(compgen -d -- "$cur")); return ;;
     --audio-capture|--screenshot|--record|--replay) COMPREPLY=($(compgen -f -- "$cur")); return ;;
-    --steps|--seed|--scale) return ;;
+    --steps|--seed|--scale|--memory-limit) return ;;
   esac
   if [[ "$cur" == -* ]]; then
-    COMPREPLY=($(compgen -W "--headless --steps --seed --screenshot --audio-capture --record --replay --scale --fullscreen
+    COMPREPLY=($(compgen -W "--headless --steps --seed --screenshot --audio-capture --record --replay --scale --memory-limit --fullscreen
       --windowed --workdir --verbose --log-level --QXTrace --list-functions --help --version" -- "$cur"))
   else
     COMPREPLY=($(compgen -f -- "$cur"))

@@ -463,5 +463,36 @@ TEST_F(GameRun, SecureModeAndParametersComeFromTheStartup) {
   EXPECT_EQ(SplitLines(r.out), (RLines{"secure 1", "game.vlg", "runs xx"}));
 }
 
+// A game that grows without bound ends with one message and status 3 before the machine runs short,
+// whatever it fills; what it wrote before stays written.
+TEST_F(GameRun, RunawayGamesEndAtTheMemoryLimit) {
+  const char* runaways[] = {
+      "repeat (100000000) instance_create(0, 0, other)",
+      "l = ds_list_create(); repeat (100000000) ds_list_add(l, 1)",
+      "m = ds_map_create(); s = string_repeat('x', 1000000); "
+      "for (i = 0; i < 100000; i += 1) ds_map_add(m, s + string(i), 1)",
+      "for (i = 0; i < 100000; i += 1) a[i mod 30000] = string_repeat('y', 100000)",
+      "for (i = 0; i < 32000; i += 1) for (j = 0; j < 32000; j += 1) g[i, j] = 1",
+      "repeat (1000000) room_add()",
+      "repeat (1000) background_create_color(1024, 1024, c_red)",
+  };
+  for (const char* code : runaways) {
+    const std::string project = R"j({
+      "objects": [{"name": "obj", "events": [{"type": "create", "actions": [
+        {"code": "f = file_text_open_write('kept.txt'); file_text_write_string(f, 'kept'); file_text_writeln(f)"},
+        {"code": ")j" + std::string(code) +
+                                R"j("},
+        {"code": "show_debug_message('not reached')"}]}]}, {"name": "other"}],
+      "rooms": [{"name": "rm", "instances": [{"x": 0, "y": 0, "object": "obj"}]}]
+    })j";
+    const RProcessResult r = Play(project, "--steps 5 --memory-limit 64");
+    EXPECT_EQ(r.status, 3) << code << "\n" << r.err;
+    EXPECT_EQ(SplitLines(r.err), RLines{"Out of memory: the game used more than 64 MB."}) << code;
+    EXPECT_EQ(r.out, "") << code;
+    EXPECT_EQ(ReadFile(dir / "kept.txt"), "kept\r\n") << code;
+  }
+  EXPECT_EQ(Play(R"j({"rooms": [{"name": "rm"}]})j", "--memory-limit 0").status, 2);
+}
+
 } // namespace
 } // namespace vl::test
