@@ -70,8 +70,10 @@ void CallActionFunction(CInstance* self, CInstance* other, const CAction& action
       New_Room = kRoomFatal;
       return;
     }
+    const struct RLeave {
+      ~RLeave() { LeaveNestedCall(); }
+    } leave;
     function->f_routine(self, other, argc, result, args);
-    LeaveNestedCall();
   }
   if (!ok && ErrorPending) {
     ReportEventError(ErrorText, false);

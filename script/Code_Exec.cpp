@@ -36,6 +36,10 @@ constexpr int kMaxRunDepth = 2000;
 constexpr int kMaxRunDepth = 2000;
 #endif
 int RunDepth = 0;
+// Loop iterations, jumps and runs left before code fails as running too long (SetLoopBudget); more
+// than any run can spend unless a budget is set.
+int64_t LoopsLeft = INT64_MAX;
+constexpr std::string_view kRanTooLong = "Code ran too long.";
 // Counts the outermost runs begun; what script calls found holds within one (RCallCache).
 uint64_t OutermostRun = 0;
 // Where the first outermost run began on the stack. The bodies of with statements run as instructions in
@@ -64,6 +68,13 @@ bool RoomToNest() {
   }
   return RunDepth < kMaxRunDepth && StackUsed() <= StackBudget;
 }
+// One run more while it lasts, also when an exception (the memory budget) passes through it.
+struct RNested {
+  RNested() { ++RunDepth; }
+  ~RNested() { --RunDepth; }
+  RNested(const RNested&) = delete;
+  RNested& operator=(const RNested&) = delete;
+};
 // Script calls look at the stack every eighth level only: eight levels take far less than what the
 // budget leaves.
 [[gnu::always_inline]] inline bool StackSpentAt(int depth) {
@@ -732,6 +743,8 @@ bool CRun::CallScriptReals(const RToken& n, const double* args, RCallCache& call
     callee.cc_name = callee.cc_code ? std::string_view(table->Name(index)) : std::string_view();
   }
   const CCode* const code = callee.cc_code;
+  if (--LoopsLeft < 0) [[unlikely]]
+    return Fail(n.position, kRanTooLong);
   if (!code || RunDepth >= kMaxRunDepth || StackSpentAt(RunDepth) ||
       (StrictArgumentCount && argc != code->i_Args)) {
     CArgumentFrame frame;
@@ -1141,6 +1154,8 @@ int CRun::ExecIf(const RToken& n) {
 int CRun::ExecWhile(const RToken& n) {
   const RToken &cond = Child(n, 0), &body = Child(n, 1);
   for (;;) {
+    if (--LoopsLeft < 0) [[unlikely]]
+      return FailCode(n.position, kRanTooLong);
     const int taken = Truth(cond, "Boolean expression expected");
     if (taken < 0) return EXEC_ERROR;
     if (!taken) return EXEC_NORMAL;
@@ -1153,6 +1168,8 @@ int CRun::ExecWhile(const RToken& n) {
 int CRun::ExecDo(const RToken& n) {
   const RToken &body = Child(n, 0), &cond = Child(n, 1);
   for (;;) {
+    if (--LoopsLeft < 0) [[unlikely]]
+      return FailCode(n.position, kRanTooLong);
     int code = Exec(body);
     if (code == EXEC_BREAK) return EXEC_NORMAL;
     if (code != EXEC_NORMAL && code != EXEC_CONTINUE) return code;
@@ -1166,6 +1183,8 @@ int CRun::ExecFor(const RToken& n) {
   const RToken &cond = Child(n, 1), &step = Child(n, 2), &body = Child(n, 3);
   int code = Exec(Child(n, 0));
   while (code == EXEC_NORMAL) {
+    if (--LoopsLeft < 0) [[unlikely]]
+      return FailCode(n.position, kRanTooLong);
     const int taken = Truth(cond, "Expression expected");
     if (taken < 0) return EXEC_ERROR;
     if (!taken) return EXEC_NORMAL;
@@ -1184,6 +1203,8 @@ int CRun::ExecRepeat(const RToken& n) {
   if (!v.IsReal()) return FailCode(count.position, "Repeat count must be a number");
   const RToken& body = Child(n, 1);
   for (int64_t i = 0, times = RoundToInt64(v.Real()); i < times; ++i) {
+    if (--LoopsLeft < 0) [[unlikely]]
+      return FailCode(n.position, kRanTooLong);
     int code = Exec(body);
     if (code == EXEC_BREAK) return EXEC_NORMAL;
     if (code != EXEC_NORMAL && code != EXEC_CONTINUE) return code;
@@ -1376,6 +1397,8 @@ int CRun::Machine(const RMachine& machine, int32_t start) {
 #define VL_NEXT goto*(++p)->m_handler
 #define VL_GO(to)                                                                                            \
   do {                                                                                                       \
+    if (--LoopsLeft < 0) [[unlikely]]                                                                        \
+      return FailCode(0, kRanTooLong);                                                                       \
     p = code + (to);                                                                                         \
     goto * p->m_handler;                                                                                     \
   } while (0)
@@ -1927,11 +1950,9 @@ i_end:
                                             const CCode& code, RValue& result) {
   ErrorPending = false;
   ErrorText.clear();
-  ++RunDepth;
+  const RNested nested;
   CRun run(self, other, selfvars, code, result);
-  const bool ok = (code.i_machine ? run.Machine(*code.i_machine) : run.ExecRoot(code.Root())) != EXEC_ERROR;
-  --RunDepth;
-  return ok;
+  return (code.i_machine ? run.Machine(*code.i_machine) : run.ExecRoot(code.Root())) != EXEC_ERROR;
 }
 
 bool Run(CInstance* self, CInstance* other, CVariableList* selfvars, const CCode& code, RValue& result) {
@@ -1949,6 +1970,10 @@ bool Run(CInstance* self, CInstance* other, CVariableList* selfvars, const CCode
     RecordError(code, 1, "Internal Error: Executing code for nil instance.");
     return false;
   }
+  if (--LoopsLeft < 0) [[unlikely]] {
+    RecordError(code, 1, kRanTooLong);
+    return false;
+  }
   if (!RoomToNest()) {
     RecordError(code, 1, "Script calls are nested too deeply.");
     return false;
@@ -1962,11 +1987,9 @@ bool Run(CInstance* self, CInstance* other, CVariableList* selfvars, const CCode
     RecordError(code, root.position, "This is not a program.");
     return false;
   }
-  ++RunDepth;
+  const RNested nested;
   CRun run(self, other, selfvars, code, result);
-  const bool ok = run.Eval(root, result);
-  --RunDepth;
-  return ok;
+  return run.Eval(root, result);
 }
 
 } // namespace
@@ -1990,13 +2013,21 @@ bool RunCode(CInstance* self, CInstance* other, CVariableList& selfvars, const C
 }
 
 bool EnterNestedCall() {
-  if (!RoomToNest()) return false;
+  if (--LoopsLeft < 0 || !RoomToNest()) return false;
   ++RunDepth;
   return true;
 }
 
 void SetRunStackBudget(size_t bytes) {
   StackBudget = bytes;
+}
+
+void SetLoopBudget(int64_t n) {
+  LoopsLeft = n < 0 ? INT64_MAX : n;
+}
+
+bool LoopBudgetSpent() {
+  return LoopsLeft < 0;
 }
 
 void LeaveNestedCall() {

@@ -46,4 +46,10 @@ void LeaveNestedCall();
 // system's limit; the default suits the usual 8 MB.
 void SetRunStackBudget(size_t bytes);
 
+// Bounds the loop iterations, jumps and runs of all code run from now on: past n, the running code
+// fails with "Code ran too long." and so does every run after, so that fuzzing ends hostile code.
+// Negative: unlimited (the default).
+void SetLoopBudget(int64_t n);
+bool LoopBudgetSpent();
+
 } // namespace vl

@@ -73,6 +73,30 @@ TEST_F(Run, RecursionStopsAtTheStackBudget) {
   EXPECT_EQ(result.Real(), 300);
 }
 
+// A loop budget ends endless code in the instruction form and in the tree walker alike, and every run
+// after it; without one nothing is counted.
+TEST_F(Run, LoopBudgetEndsEndlessCode) {
+  for (const char* text :
+       {"while (true) {}", "do {} until (false)", "for (i = 0; i < 1; i *= 1) {}",
+        "repeat (1000000000000) a = 1", "for (i = 0; i < 1000000000000; i += 1) {}", "return deep(300)"}) {
+    for (bool tree : {false, true}) {
+      CCode code(text, false);
+      ASSERT_TRUE(code.Compile()) << text;
+      if (tree) code.i_machine.reset();
+      SetLoopBudget(200);
+      RValue result;
+      EXPECT_FALSE(RunCode(Self(), Self(), code, result)) << text << (tree ? " (tree)" : "");
+      EXPECT_NE(ErrorText.find("Code ran too long."), std::string::npos) << text << ": " << ErrorText;
+      EXPECT_TRUE(LoopBudgetSpent());
+      EXPECT_FALSE(RunTestCode("a = 1", false, result));
+      SetLoopBudget(-1);
+    }
+  }
+  RValue result;
+  ASSERT_TRUE(RunTestCode("return deep(300)", false, result));
+  EXPECT_FALSE(LoopBudgetSpent());
+}
+
 TEST_F(Run, CodeRunsManyTimes) {
   CCode code("n += 1 return n", false);
   ASSERT_TRUE(code.Compile());
