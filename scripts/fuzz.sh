@@ -15,7 +15,8 @@ for t in "${targets[@]}"; do
   mkdir -p "build/fuzz/corpus/$t"
   echo "== $t"
   dict=()
-  if [[ -f "tests/fuzz/$t.dict" ]]; then dict=(-dict="tests/fuzz/$t.dict"); fi
+  if [[ -f "tests/fuzz/$t.dict" ]]; then dict=(-dict="$PWD/tests/fuzz/$t.dict"); fi
+  # Absolute paths: a target may change the current folder (the container's games play in one).
   "build/fuzz/tests/fuzz/$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 "${dict[@]}" \
-    "build/fuzz/corpus/$t" "tests/fuzz/corpus/$t"
+    -artifact_prefix="$PWD/build/fuzz/" "$PWD/build/fuzz/corpus/$t" "$PWD/tests/fuzz/corpus/$t"
 done

@@ -1,14 +1,21 @@
-// Fuzzes the game container loader: any game data ends in a load or in one of the loader's messages,
-// never a crash or a hang. An input is the game data from the marker on (the executable's fixed
-// prefix is skipped: the loader is handed the marker's place), after one mode byte: an even byte
-// gives raw bytes (checksum as given), an odd one plain game data that is sealed with a correct
-// checksum first, to reach the parsers. With libFuzzer, a custom mutator opens plain inputs down to
-// the records inside the compressed blocks of the resource block (rooms, objects, scripts...), and
-// mutates those, so changes reach instance and object fields instead of breaking the compression.
-// Extension packages, which are not in blocks, are mutated as the bytes around the blocks.
+// Fuzzes the game container loader and what the loaded records do when the game runs: any game data
+// ends in a load or in one of the loader's messages, never a crash or a hang, and a game that loads
+// is prepared and plays a few headless steps of its first room (drawing included), its code bounded
+// by a loop budget and its memory by a budget, in secure mode inside a scratch folder, which becomes
+// the current folder (so the fuzzer is given its folders by absolute paths). An input is the game
+// data from the marker on (the executable's fixed prefix is skipped: the loader is handed the marker's
+// place), after one mode byte: an even byte gives raw bytes (checksum as given), an odd one plain game data
+// that is sealed with a correct checksum first, to reach the parsers. With libFuzzer, a custom mutator opens
+// plain inputs down to the records inside the compressed blocks of the resource block (rooms, objects,
+// scripts...), and mutates those, so changes reach instance and object fields instead of breaking the
+// compression. Extension packages, which are not in blocks, are mutated as the bytes around the blocks.
 #include "data/Game_File.h"
+#include "platform/Platform_Memory.h"
+#include "platform/Platform_Path.h"
+#include "runner/Run_Main.h"
 #include "runner/Runner_Load.h"
 #include "runner/Runner_Wiring.h"
+#include "script/Code_Exec.h"
 #include "script/Extension_Class.h"
 #include "tests/support/Test_Platform.h"
 #include "tests/support/Test_Support.h"
@@ -32,6 +39,33 @@ using TBytes = std::vector<uint8_t>;
 
 // The marker's place in a fuzz input's game data.
 constexpr size_t kMarker = 0;
+// What a game may do: steps played, loop iterations and calls of its code, memory beyond what the
+// fuzzer itself holds.
+constexpr int64_t kSteps = 3;
+constexpr int64_t kLoops = 20000;
+constexpr int64_t kMemory = int64_t(512) << 20;
+
+// Its contents only: the folder may be the current one.
+void Empty(const std::filesystem::path& folder) {
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    std::filesystem::remove_all(entry.path());
+}
+
+// Prepares the loaded game and plays its first steps as vlrun does, in secure mode inside the
+// scratch folders.
+void Play(const test::TScratchDir& work, const test::TScratchDir& temp) {
+  GameData().gd_securemode = true;
+  SetWriteRoots({work.Path().string(), temp.Path().string()});
+  Runner().rn_options.ro_headless = true;
+  SetLoopBudget(kLoops);
+  if (Prepare_Game()) {
+    RunState().rs_steplimit = kSteps;
+    Run_Game();
+    Finish_Game();
+  }
+  SetLoopBudget(-1);
+  SetWriteRoots({});
+}
 
 void Seal(CStream& s) {
   int32_t version;
@@ -262,14 +296,22 @@ extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t max
 #endif
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static test::TScratchDir temp;
+  static test::TScratchDir temp, work;
   static const std::set<std::string> allowed = {
       "Error: Not a valid game file.",        "Error: Wrong version number.",
       "Error: Error in resource data.",       "Error: Failed to initialize D3DX.",
       "Error in loading extension packages.", "Failed to load the game data. File seems corrupted."};
   // Wired once: each input only resets, which is where a run spends its time.
   static test::TTestPlatform platform;
-  static const bool wired = (Wire_Runner(platform.Services()), true);
+  // The game's files, registry and drives stay in the scratch folders.
+  static const bool wired = [] {
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"})
+      setenv(name, work.Path().c_str(), 1);
+    std::filesystem::current_path(work.Path());
+    EnforceMemoryBudgetHere();
+    Wire_Runner(platform.Services());
+    return true;
+  }();
   (void)wired;
   if (size < 1) return 0;
   Reset_Runner();
@@ -281,15 +323,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   CStream s(data + 1, size - 1);
   if ((data[0] & 1) && s.Size() >= kMarker + 20) Seal(s);
-  Load_GameData(s, kMarker);
-  // Packages unpack their files: start each input from an empty temporary folder.
-  if (Extensions().Count() > 0) {
-    std::filesystem::remove_all(temp.Path());
-    std::filesystem::create_directory(temp.Path());
+  // The memory budget ends a game that grows too large, as it does in vlrun.
+  SetMemoryBudget(MemoryInUse() + kMemory);
+  bool loaded = false;
+  size_t loadMessages = 0;
+  try {
+    loaded = Load_GameData(s, kMarker);
+    loadMessages = platform.messages.size();
+    // Errors in the game's code are ignored, so that the steps go on.
+    platform.errorAnswer = EErrorAnswer::Ignore;
+    if (loaded) Play(work, temp);
+  } catch (const EOutOfMemory&) {
+    SetLoopBudget(-1);
+    SetWriteRoots({});
   }
+  SetMemoryBudget(0);
+  // Packages unpack their files and games write theirs: start each input from empty folders.
+  Empty(temp.Path());
+  Empty(work.Path());
   // Besides the loader's own messages, an action naming no function is shown and loading goes on.
   size_t ends = 0;
-  for (const std::string& message : platform.messages) {
+  for (size_t i = 0; i < loadMessages; ++i) {
+    const std::string& message = platform.messages[i];
     if (message.starts_with("Failed to locate action function ")) continue;
     // A package naming a place outside the temporary folder says so before the section fails.
     if (message.starts_with("Extension package ") && message.ends_with("outside the temporary folder."))
