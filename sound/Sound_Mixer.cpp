@@ -77,13 +77,23 @@ bool CMixer::MixVoice(RVoice& voice, float* out, int32_t count, double master) {
 void CMixer::Fill(float* frames, int32_t count) {
   std::fill(frames, frames + 2 * size_t(count), 0.0f);
   std::lock_guard lock(m_lock);
-  std::erase_if(m_voices,
-                [&](const std::unique_ptr<RVoice>& v) { return !MixVoice(*v, frames, count, m_master); });
-  // The media player is a device of its own: the master volume does not reach it.
-  if (m_media && !MixVoice(*m_media, frames, count, 1.0)) m_media.reset();
-  for (int32_t i = 0; i < 2 * count; ++i) frames[i] = std::clamp(frames[i], -1.0f, 1.0f);
+  // Silence needs no clamping: an idle game, or a long sleep on the virtual clock, costs a fill.
+  if (!m_voices.empty() || m_media) {
+    std::erase_if(m_voices,
+                  [&](const std::unique_ptr<RVoice>& v) { return !MixVoice(*v, frames, count, m_master); });
+    // The media player is a device of its own: the master volume does not reach it.
+    if (m_media && !MixVoice(*m_media, frames, count, 1.0)) m_media.reset();
+    for (int32_t i = 0; i < 2 * count; ++i) frames[i] = std::clamp(frames[i], -1.0f, 1.0f);
+  }
   m_frames += count;
   if (m_capture) m_capture->Write(frames, count);
+}
+
+bool CMixer::SkipSilence(int64_t count) {
+  std::lock_guard lock(m_lock);
+  if (!m_voices.empty() || m_media || m_capture) return false;
+  m_frames += count;
+  return true;
 }
 
 namespace {

@@ -216,6 +216,10 @@ void CSoundLayer::SetSearchDirectory(const std::string& folder) {
 void CSoundLayer::AdvanceTo(int64_t microseconds) {
   if (sl_device) return;
   const int64_t due = microseconds / 1000000 * kMixRate + microseconds % 1000000 * kMixRate / 1000000;
+  if (due > sl_pulled && sl_mixer->SkipSilence(due - sl_pulled)) {
+    sl_pulled = due;
+    return;
+  }
   constexpr int32_t kBlock = 1024;
   sl_scratch.resize(2 * kBlock);
   while (sl_pulled < due) {

@@ -78,6 +78,20 @@ TEST_F(Mixer, FadesReachTheirLevelAtTheStatedTime) {
   EXPECT_NEAR(Left(64) / 0.5, 1.0, 1e-4);
 }
 
+// Years of silence on the virtual clock (a long sleep) pass at once, and time still passes for fades.
+TEST_F(Mixer, SilencePassesAtOnceKeepingTime) {
+  SoundLayer().Initialise();
+  SoundLayer().SetGlobalVolume(1);
+  const int32_t id = Constant(0);
+  SoundLayer().SetVolume(id, 0, 0);
+  SoundLayer().SetVolume(id, 500, 1); // to 0 over half a second, while nothing plays
+  SoundLayer().AdvanceTo(int64_t(1) << 50);
+  EXPECT_EQ(SoundLayer().Mixer().FramesMixed(),
+            (int64_t(1) << 50) / 1000000 * 44100 + (int64_t(1) << 50) % 1000000 * 44100 / 1000000);
+  SoundLayer().Play(id, false);
+  EXPECT_NEAR(Left(64) / 0.5, 1.0, 1e-4);
+}
+
 TEST_F(Mixer, BackgroundReplacesOverlappingInstancesAndStop) {
   SoundLayer().Initialise();
   SoundLayer().SetGlobalVolume(1);
