@@ -20,6 +20,17 @@ int32_t Round(double v) {
   return RoundToInt32(v);
 }
 
+// Bounds that keep the window arithmetic within the integers, whatever a game asks (with the scale's,
+// kMaxWindowScale): no region side beyond the largest texture, no window side beyond 65536 or place
+// beyond 2^24.
+constexpr int32_t kMaxRegionSide = 16384;
+constexpr int32_t kMaxWindowSide = 65536;
+constexpr int32_t kMaxWindowPlace = 1 << 24;
+
+int32_t Clamp32(int64_t v) {
+  return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
 RDisplayMode Screen() {
   return Display().CurrentMode();
 }
@@ -77,14 +88,14 @@ RRect Window_PortOf(int32_t cw, int32_t ch, int32_t rw, int32_t rh, double s) {
   if (s == 0) return {0, 0, cw, ch};
   if (s < 0) s = FitScale(cw, ch, rw, rh);
   const int32_t w = Round(rw * s), h = Round(rh * s);
-  return {(cw - w) / 2, (ch - h) / 2, w, h};
+  return {Clamp32((int64_t(cw) - w) / 2), Clamp32((int64_t(ch) - h) / 2), w, h};
 }
 
 void Window_ToRegionOf(const RRect& c, int32_t rw, int32_t rh, double s, int32_t wx, int32_t wy, int32_t& rx,
                        int32_t& ry) {
   if (s == 0) {
-    rx = Round(double(wx - c.x) * rw / std::max(c.w, 1));
-    ry = Round(double(wy - c.y) * rh / std::max(c.h, 1));
+    rx = Round((double(wx) - c.x) * rw / std::max(c.w, 1));
+    ry = Round((double(wy) - c.y) * rh / std::max(c.h, 1));
     return;
   }
   if (s < 0) s = FitScale(c.w, c.h, rw, rh);
@@ -93,20 +104,20 @@ void Window_ToRegionOf(const RRect& c, int32_t rw, int32_t rh, double s, int32_t
     return;
   }
   const int64_t halfw = (int64_t(c.w) - Round(rw * s)) / 2, halfh = (int64_t(c.h) - Round(rh * s)) / 2;
-  rx = Round(double(wx - c.x - halfw) / s);
-  ry = Round(double(wy - c.y - halfh) / s);
+  rx = Round((double(wx) - c.x - halfw) / s);
+  ry = Round((double(wy) - c.y - halfh) / s);
 }
 
 void Window_FromRegionOf(const RRect& c, int32_t rw, int32_t rh, double s, int32_t rx, int32_t ry,
                          int32_t& wx, int32_t& wy) {
   if (s == 0) {
-    wx = c.x + Round(double(rx) * c.w / std::max(rw, 1));
-    wy = c.y + Round(double(ry) * c.h / std::max(rh, 1));
+    wx = Clamp32(c.x + int64_t(Round(double(rx) * c.w / std::max(rw, 1))));
+    wy = Clamp32(c.y + int64_t(Round(double(ry) * c.h / std::max(rh, 1))));
     return;
   }
   if (s < 0) s = FitScale(c.w, c.h, rw, rh);
-  wx = c.x + c.w / 2 + Round(rx * s) - Round(rw * s) / 2;
-  wy = c.y + c.h / 2 + Round(ry * s) - Round(rh * s) / 2;
+  wx = Clamp32(int64_t(c.x) + c.w / 2 + Round(rx * s) - Round(rw * s) / 2);
+  wy = Clamp32(int64_t(c.y) + c.h / 2 + Round(ry * s) - Round(rh * s) / 2);
 }
 
 void Window_ToRegion(int32_t wx, int32_t wy, int32_t& rx, int32_t& ry) {
@@ -182,7 +193,9 @@ void Window_SetRectangle(int32_t x, int32_t y, int32_t w, int32_t h) {
   Window_RememberGeometry();
   int32_t minw, minh;
   Minimum(minw, minh);
-  State.ws_client = {x, y, std::max(w, minw), std::max(h, minh)};
+  const auto place = [](int32_t v) { return std::clamp(v, -kMaxWindowPlace, kMaxWindowPlace); };
+  const auto side = [](int32_t v, int32_t least) { return std::min(std::max(v, least), kMaxWindowSide); };
+  State.ws_client = {place(x), place(y), side(w, minw), side(h, minh)};
   Window_Rearrange();
 }
 
@@ -228,13 +241,13 @@ void AdaptToRegion(bool adapt) {
 } // namespace
 
 void Window_SetRegionSize(int32_t w, int32_t h, bool adapt) {
-  if (w > 0) State.ws_regionw = w;
-  if (h > 0) State.ws_regionh = h;
+  if (w > 0) State.ws_regionw = std::min(w, kMaxRegionSide);
+  if (h > 0) State.ws_regionh = std::min(h, kMaxRegionSide);
   AdaptToRegion(adapt);
 }
 
 void Window_SetRegionScale(double scale, bool adapt) {
-  State.ws_scale = scale;
+  State.ws_scale = std::min(scale, kMaxWindowScale);
   AdaptToRegion(adapt);
 }
 
@@ -243,7 +256,9 @@ void Room_SetRegion(const CRoom& room) {
   if (room.r_enableviews) {
     w = h = 8;
     for (const CView& v : room.r_view)
-      if (v.visible) w = std::max(w, v.xport + v.wport), h = std::max(h, v.yport + v.hport);
+      if (v.visible)
+        w = std::max(w, Clamp32(int64_t(v.xport) + v.wport)),
+        h = std::max(h, Clamp32(int64_t(v.yport) + v.hport));
   }
   const RDisplayMode screen = Screen();
   if (screen.width > 0) w = std::min(w, screen.width); // 0: the display could not be asked

@@ -75,6 +75,8 @@ void Window_Center();
 void Window_Default();
 void Window_SetRegionSize(int32_t w, int32_t h, bool adapt);
 void Window_SetRegionScale(double scale, bool adapt);
+// The largest scale kept: a game's larger one would take the window past the integers.
+constexpr double kMaxWindowScale = 64;
 
 // When a room starts: the region becomes the room's size, or with views the extent of the visible
 // ports, cut to the screen; when that changes it, the window takes the region's size and is centred.

@@ -389,7 +389,8 @@ void Init_GameWindow() {
   const RRunOptions& options = Runner().rn_options;
   Window_Create();
   Window_SetRegionSize(8, 8, true);
-  WindowState().ws_scale = options.ro_scale ? double(*options.ro_scale) : settings.gs_scaling / 100.0;
+  WindowState().ws_scale =
+      std::min(options.ro_scale ? double(*options.ro_scale) : settings.gs_scaling / 100.0, kMaxWindowScale);
   Window_SetSizeable(settings.gs_sizeable);
   GameWindow()->SetStayOnTop(settings.gs_stayontop);
   WindowState().ws_colour = uint32_t(settings.gs_windowcolor);

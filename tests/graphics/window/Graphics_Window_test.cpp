@@ -135,6 +135,22 @@ TEST_F(GameWindowTest, RegionScaleAdaptsOrOnlyGrows) {
   ExpectClient({100, 100, 150, 75});
 }
 
+// Sizes, scales and places at the ends of the integers are kept within bounds that the window's
+// arithmetic cannot overflow (the sanitized build stops at an overflow).
+TEST_F(GameWindowTest, HugeSizesScalesAndPlacesStayBounded) {
+  CallFunction("window_set_region_size", {2147483647, 2147483647, 0});
+  EXPECT_EQ(Get("window_get_region_width"), 16384);
+  CallFunction("window_set_region_scale", {1e10, 1});
+  EXPECT_EQ(Get("window_get_region_scale"), 64);
+  CallFunction("window_default", {});
+  CallFunction("window_set_rectangle", {-2147483647, 2147483647, 2147483647, 1});
+  ExpectClient({-(1 << 24), 1 << 24, 65536, 65536});
+  CallFunction("window_center", {});
+  int32_t rx, ry, wx, wy;
+  Window_ToRegionOf({INT32_MAX, INT32_MIN, 10, 10}, 320, 240, 2, INT32_MIN, INT32_MAX, rx, ry);
+  Window_FromRegionOf({INT32_MAX, INT32_MIN, 10, 10}, 320, 240, 2, INT32_MAX, INT32_MIN, wx, wy);
+}
+
 TEST_F(GameWindowTest, HandleNamesTheWindowWhileItExists) {
   EXPECT_EQ(Get("window_handle"), 1);
   ResetWindowState();
