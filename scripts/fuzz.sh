@@ -16,7 +16,8 @@ for t in "${targets[@]}"; do
   echo "== $t"
   dict=()
   if [[ -f "tests/fuzz/$t.dict" ]]; then dict=(-dict="$PWD/tests/fuzz/$t.dict"); fi
-  # Absolute paths: a target may change the current folder (the container's games play in one).
-  "build/fuzz/tests/fuzz/$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 "${dict[@]}" \
+  # Absolute paths: a target may change the current folder (the container's games play in one). An
+  # input may take seconds (images at the pixel limit, instrumented) on a loaded machine: 30 s.
+  "build/fuzz/tests/fuzz/$t" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=4096 "${dict[@]}" \
     -artifact_prefix="$PWD/build/fuzz/" "$PWD/build/fuzz/corpus/$t" "$PWD/tests/fuzz/corpus/$t"
 done
