@@ -1,6 +1,7 @@
 // Runs the annotated cases in tests/script/cases: those in compile/ are compiled, those in run/ are
-// also run (see RunTestCode). A file holds cases, each starting with a "// --- title" line; the
-// lines of a case that are not annotations are its code. Annotations:
+// also run (see RunTestCode), in the instruction form and in the tree walker. A file holds cases, each
+// starting with a "// --- title" line; the lines of a case that are not annotations are its code.
+// Annotations:
 //   // form: expression            compile as an expression instead of statements
 //   // setting: uninitialized zero reading unset variables gives 0
 //   // setting: strict arguments   script argument counts are checked
@@ -93,40 +94,44 @@ TEST_P(ScriptCases, Match) {
   const bool run = GetParam().substr(0, 4) == "run/";
   auto cases = ReadCases(std::filesystem::path(VL_SCRIPT_CASES) / GetParam());
   ASSERT_FALSE(cases.empty());
-  for (const RCase& c : cases) {
-    SCOPED_TRACE(GetParam() + ":" + std::to_string(c.c_line) + " " + c.c_title);
-    UseTestWorld();
-    TreatUninitializedAsZero = c.c_zero;
-    StrictArgumentCount = c.c_strict;
-    CCode code(c.c_code, c.c_expression);
-    bool ok = code.Compile();
-    RValue result;
-    if (ok && run)
-      ok = RunCode(AsInstance(TestInstance(100001)), AsInstance(TestInstance(100002)), code, result);
-    for (const auto& [what, expected] : c.c_expect) {
-      if (what == "error") {
-        EXPECT_FALSE(ok) << DumpValue(result);
-        EXPECT_EQ(ShortError(ErrorText, c.c_expression), expected) << ErrorText;
-        continue;
-      }
-      if (what == "log") { // what ran before a failure shows too
-        EXPECT_EQ(TestLog(), expected);
-        continue;
-      }
-      EXPECT_TRUE(ok) << ErrorText;
-      if (!ok) continue;
-      if (what == "tree") {
-        EXPECT_EQ(DumpTree(code), expected);
-      } else if (what == "args") {
-        EXPECT_EQ(code.i_Args, std::stoi(expected));
-        EXPECT_EQ(code.i_ArgArray, expected.find("array") != std::string::npos);
-      } else if (what == "") {
-        EXPECT_EQ(DumpValue(result), expected);
-      } else {
-        ADD_FAILURE() << "unknown annotation " << what;
+  // Run cases run in the instruction form and again in the tree walker alone.
+  for (const RCase& c : cases)
+    for (const bool tree : run ? std::vector<bool>{false, true} : std::vector<bool>{false}) {
+      SCOPED_TRACE(GetParam() + ":" + std::to_string(c.c_line) + " " + c.c_title +
+                   (tree ? " (tree walker)" : ""));
+      UseTestWorld();
+      TreatUninitializedAsZero = c.c_zero;
+      StrictArgumentCount = c.c_strict;
+      CCode code(c.c_code, c.c_expression);
+      bool ok = code.Compile();
+      if (ok && tree) code.i_machine.reset();
+      RValue result;
+      if (ok && run)
+        ok = RunCode(AsInstance(TestInstance(100001)), AsInstance(TestInstance(100002)), code, result);
+      for (const auto& [what, expected] : c.c_expect) {
+        if (what == "error") {
+          EXPECT_FALSE(ok) << DumpValue(result);
+          EXPECT_EQ(ShortError(ErrorText, c.c_expression), expected) << ErrorText;
+          continue;
+        }
+        if (what == "log") { // what ran before a failure shows too
+          EXPECT_EQ(TestLog(), expected);
+          continue;
+        }
+        EXPECT_TRUE(ok) << ErrorText;
+        if (!ok) continue;
+        if (what == "tree") {
+          EXPECT_EQ(DumpTree(code), expected);
+        } else if (what == "args") {
+          EXPECT_EQ(code.i_Args, std::stoi(expected));
+          EXPECT_EQ(code.i_ArgArray, expected.find("array") != std::string::npos);
+        } else if (what == "") {
+          EXPECT_EQ(DumpValue(result), expected);
+        } else {
+          ADD_FAILURE() << "unknown annotation " << what;
+        }
       }
     }
-  }
   TreatUninitializedAsZero = false;
 }
 
