@@ -1,9 +1,9 @@
 #include "datastructures/Function_Data_Structures.h"
 
 #include "data/Support_Stream.h"
-#include "library/Support_Report.h"
 #include "script/Code_Function.h"
 #include "script/Code_Operator.h"
+#include "script/Support_Report.h"
 
 #include <memory>
 #include <vector>

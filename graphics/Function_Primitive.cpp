@@ -7,9 +7,9 @@
 #include "graphics/Graphics_Draw.h"
 #include "graphics/Graphics_Primitive.h"
 #include "library/Path_Class.h"
-#include "library/Support_Report.h"
 #include "script/Code_Function.h"
 #include "script/Code_Operator.h"
+#include "script/Support_Report.h"
 #include "world/Instance_Class.h"
 
 #include <algorithm>

@@ -2,10 +2,10 @@
 
 #include "data/Game_File.h"
 #include "library/Function_Math.h"
-#include "library/Support_Report.h"
 #include "platform/Platform_File.h"
 #include "platform/Platform_Path.h"
 #include "script/Code_Function.h"
+#include "script/Support_Report.h"
 
 #include <algorithm>
 #include <cctype>

@@ -3,9 +3,9 @@
 #include "data/Background_Class.h"
 #include "graphics/Image_File.h"
 #include "library/Resource_Image.h"
-#include "library/Support_Report.h"
 #include "script/Code_Function.h"
 #include "script/Code_Operator.h"
+#include "script/Support_Report.h"
 
 #include <filesystem>
 #include <string>

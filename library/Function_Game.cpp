@@ -2,7 +2,6 @@
 
 #include "library/Function_Date.h"
 #include "library/Function_Variable.h"
-#include "library/Support_Report.h"
 #include "platform/Platform.h"
 #include "platform/Platform_Os.h"
 #include "platform/Platform_Path.h"
@@ -12,6 +11,7 @@
 #include "script/Code_Function.h"
 #include "script/Code_Main.h"
 #include "script/Code_Operator.h"
+#include "script/Support_Report.h"
 
 #include <array>
 #include <cmath>

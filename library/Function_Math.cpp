@@ -1,11 +1,11 @@
 #include "library/Function_Math.h"
 
 #include "library/Support_Random.h"
-#include "library/Support_Report.h"
 #include "platform/Platform_CodePage.h"
 #include "platform/Platform_Text.h"
 #include "script/Code_Function.h"
 #include "script/Code_Operator.h"
+#include "script/Support_Report.h"
 
 #include <algorithm>
 #include <charconv>

@@ -2,11 +2,11 @@
 
 #include "library/File_System.h"
 #include "library/Function_Math.h"
-#include "library/Support_Report.h"
 #include "platform/Platform_Os.h"
 #include "platform/Platform_Path.h"
 #include "platform/Platform_Process.h"
 #include "script/Code_Function.h"
+#include "script/Support_Report.h"
 
 #include <chrono>
 #include <cmath>

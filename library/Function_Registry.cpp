@@ -3,9 +3,9 @@
 #include "data/Game_File.h"
 #include "library/File_System.h"
 #include "library/Registry_Store.h"
-#include "library/Support_Report.h"
 #include "script/Code_Function.h"
 #include "script/Code_Operator.h"
+#include "script/Support_Report.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,10 +1,10 @@
 #include "library/Function_Script.h"
 
-#include "library/Support_Report.h"
 #include "script/Code_Error.h"
 #include "script/Code_Function.h"
 #include "script/Code_Operator.h"
 #include "script/Script_Class.h"
+#include "script/Support_Report.h"
 
 #include <algorithm>
 #include <array>

@@ -2,9 +2,9 @@
 
 #include "data/Sprite_Class.h"
 #include "library/Resource_Image.h"
-#include "library/Support_Report.h"
 #include "script/Code_Function.h"
 #include "script/Code_Operator.h"
+#include "script/Support_Report.h"
 
 #include <filesystem>
 #include <string>

@@ -1,9 +1,9 @@
 #include "library/Function_Variable.h"
 
-#include "library/Support_Report.h"
 #include "script/Code_Function.h"
 #include "script/Code_Host.h"
 #include "script/Code_Operator.h"
+#include "script/Support_Report.h"
 #include "script/Variable_BuiltIn.h"
 #include "script/Variable_Class.h"
 

@@ -1,9 +1,9 @@
 #include "library/Include_File.h"
 
 #include "library/File_System.h"
-#include "library/Support_Report.h"
 #include "platform/Platform_Path.h"
 #include "script/Code_Function.h"
+#include "script/Support_Report.h"
 
 #include <filesystem>
 

@@ -1,10 +1,10 @@
 #include "library/Ini_File.h"
 
 #include "library/File_System.h"
-#include "library/Support_Report.h"
 #include "platform/Platform_File.h"
 #include "platform/Platform_Path.h"
 #include "script/Code_Function.h"
+#include "script/Support_Report.h"
 
 #include <algorithm>
 #include <charconv>

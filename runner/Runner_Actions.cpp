@@ -175,7 +175,7 @@ void NotYet(CInstance*, CInstance*, int32_t, RValue&, const RValue*) {
 
 template <size_t... I>
 void RegisterLater(std::index_sequence<I...>) {
-  (RegisterFunction(kLaterActions[I].la_name, NotYet<I>, kLaterActions[I].la_args), ...);
+  (RegisterFunction(RFunction{kLaterActions[I].la_name, NotYet<I>, kLaterActions[I].la_args, {}, true}), ...);
 }
 
 #undef VL_ACTION_ARGS

@@ -6,7 +6,7 @@
 namespace vl {
 
 void Register_Runner_Actions();
-// Registered after every family, so that an action built meanwhile in any family is found first.
+// Registered before every family as stand-ins, which an action built meanwhile in a family replaces.
 void Register_Actions_Later();
 
 } // namespace vl

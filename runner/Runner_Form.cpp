@@ -202,9 +202,11 @@ int RunnerMain(int argc, char** argv, TWindowedServices windowed, const RBuildIn
                  "End the game with \"Out of memory\" (status 3) when it uses more than MB megabytes; "
                  "the default is the smaller of 4096 and three quarters of the physical memory")
       ->check(CLI::Range(int64_t(1), int64_t(1) << 30));
-  bool listFunctions = false;
-  app.add_flag("--list-functions", listFunctions,
-               "Print the built-in function names in table order and exit");
+  std::string listFunctions;
+  app.add_flag("--list-functions{short}", listFunctions,
+               "Print the built-in function names in table order and exit; =long adds each one's number "
+               "of arguments (0-16 for any number) and its named parameters with their kinds")
+      ->check(CLI::IsMember({"short", "long"}));
   app.add_option("GAME", game, "The game to play; without it, the game appended to vlrun itself");
   app.failure_message([](const CLI::App*, const CLI::Error& e) {
     return "vlrun: " + std::string(e.what()) + "\nRun with --help for more information.\n";
@@ -222,8 +224,8 @@ int RunnerMain(int argc, char** argv, TWindowedServices windowed, const RBuildIn
     return app.exit(e) == 0 ? kExitOk : kExitUsage;
   }
   RegisterBuiltinFunctions();
-  if (listFunctions) {
-    ListBuiltinFunctions();
+  if (!listFunctions.empty()) {
+    ListBuiltinFunctions(listFunctions == "long");
     return kExitOk;
   }
   if (game.empty() && !Game_FileCarriesGame(ExecutablePath())) {

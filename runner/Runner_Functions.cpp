@@ -40,6 +40,7 @@
 #include "world/Function_TimeLine.h"
 
 #include <cstdio>
+#include <string>
 
 namespace vl {
 
@@ -56,8 +57,9 @@ void RegisterBuiltinFunctions() {
   static bool registered = false;
   if (registered) return;
   registered = true;
-  // Families in table order; each registers only what works, except the actions still to come,
-  // registered last.
+  // The actions still to come stand in first; then the families in table order, each registering
+  // what works, a real action taking its stand-in's place.
+  Register_Actions_Later();
   Register_Function_Action();
   Register_Runner_Actions();
   Register_Function_Math();
@@ -94,12 +96,19 @@ void RegisterBuiltinFunctions() {
   Register_Function_Input();
   Register_Function_Text();
   Register_Function_Font();
-  Register_Actions_Later();
 }
 
-void ListBuiltinFunctions() {
-  for (int32_t id = 0; const RFunction* f = GetBuiltinFunction(id); ++id)
-    std::printf("%s\n", f->f_name.c_str());
+void ListBuiltinFunctions(bool detailed) {
+  for (int32_t id = 0; const RFunction* f = GetBuiltinFunction(id); ++id) {
+    std::string line = f->f_name;
+    if (detailed) {
+      line += f->f_argnumb < 0 ? " 0-16" : " " + std::to_string(f->f_argnumb);
+      for (size_t i = 0; i < f->f_params.size(); ++i)
+        line +=
+            (i ? ", " : " ") + f->f_params[i].p_name + ":" + std::string(ArgKindName(f->f_params[i].p_kind));
+    }
+    std::printf("%s\n", line.c_str());
+  }
 }
 
 } // namespace vl

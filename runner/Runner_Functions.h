@@ -5,7 +5,8 @@ namespace vl {
 
 // Registers every built-in function once.
 void RegisterBuiltinFunctions();
-// Prints the registered built-in names, one per line, in table order.
-void ListBuiltinFunctions();
+// Prints the registered built-in names, one per line, in table order; detailed, each with its number
+// of arguments and its parameters with their kinds.
+void ListBuiltinFunctions(bool detailed);
 
 } // namespace vl

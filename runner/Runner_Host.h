@@ -3,9 +3,9 @@
 // reaches, the names the compiler resolves (scripts, built-in functions, resource names and
 // constants), event dispatch and saving for the world, and where errors are shown.
 
-#include "library/Support_Report.h"
 #include "script/Code_Error.h"
 #include "script/Code_Names.h"
+#include "script/Support_Report.h"
 #include "world/World_Host.h"
 #include "world/World_Run.h"
 

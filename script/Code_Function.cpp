@@ -6,6 +6,8 @@
 #include "script/Code_Main.h"
 #include "script/Name_Map.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <fmt/format.h>
 #include <memory>
 #include <utility>
@@ -42,10 +44,28 @@ void GrowArgumentPool() {
 
 } // namespace detail
 
+std::string_view ArgKindName(EArgKind kind) {
+  static constexpr std::string_view kNames[] = {"real", "string",  "any",    "resource",
+                                                "flag", "rounded", "nonzero"};
+  return kNames[size_t(kind)];
+}
+
+void RegisterFunction(RFunction function) {
+  if (function.f_name.size() > 64) function.f_name.resize(64);
+  if (const int32_t id = FindName(FunctionIds, function.f_name); id >= 0) {
+    if (!Functions[size_t(id)].f_placeholder) {
+      std::fprintf(stderr, "vlrun: the built-in function %s is registered twice\n", function.f_name.c_str());
+      std::abort();
+    }
+    Functions[size_t(id)] = std::move(function);
+    return;
+  }
+  FunctionIds.emplace(function.f_name, static_cast<int32_t>(Functions.size()));
+  Functions.push_back(std::move(function));
+}
+
 void RegisterFunction(std::string_view name, TFunctionRoutine routine, int32_t argcount) {
-  std::string cut(name.substr(0, 64));
-  FunctionIds.emplace(cut, static_cast<int32_t>(Functions.size())); // the first entry of a name wins
-  Functions.push_back({std::move(cut), routine, argcount});
+  RegisterFunction(RFunction{std::string(name), routine, argcount, {}, false});
 }
 
 int32_t FindBuiltinFunction(std::string_view name) {

@@ -20,12 +20,26 @@ class CInstance;
 using TFunctionRoutine = void (*)(CInstance* self, CInstance* other, int32_t argc, RValue& result,
                                   const RValue* args);
 
+// The kinds of argument a built-in function reads, for listings and checks (read as RCall does).
+enum class EArgKind : uint8_t { Real, String, Any, Resource, Flag, Rounded, NonZero };
+std::string_view ArgKindName(EArgKind kind);
+
+struct RParam {
+  std::string p_name;
+  EArgKind p_kind = EArgKind::Real;
+};
+
 struct RFunction {
   std::string f_name; // at most 64 characters
   TFunctionRoutine f_routine = nullptr;
-  int32_t f_argnumb = 0; // -1: any count from 0 to 16
+  int32_t f_argnumb = 0;        // -1: any count from 0 to 16
+  std::vector<RParam> f_params; // empty where the family does not name them
+  bool f_placeholder = false;   // stands in until the real function is registered
 };
 
+// Adds a function to the table. A name given twice stops the program, unless the earlier entry is a
+// placeholder: the new one then takes its place and its index.
+void RegisterFunction(RFunction function);
 void RegisterFunction(std::string_view name, TFunctionRoutine routine, int32_t argcount);
 // The index of the first built-in function of that name, or -1.
 int32_t FindBuiltinFunction(std::string_view name);

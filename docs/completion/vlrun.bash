@@ -11,7 +11,7 @@ _vlrun() {
   esac
   if [[ "$cur" == -* ]]; then
     COMPREPLY=($(compgen -W "--headless --steps --seed --screenshot --audio-capture --record --replay --scale --memory-limit --fullscreen
-      --windowed --workdir --verbose --log-level --QXTrace --list-functions --help --version" -- "$cur"))
+      --windowed --workdir --verbose --log-level --QXTrace --list-functions --list-functions=long --help --version" -- "$cur"))
   else
     COMPREPLY=($(compgen -f -- "$cur"))
   fi

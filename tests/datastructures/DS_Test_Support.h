@@ -4,8 +4,8 @@
 #include "datastructures/DS_State.h"
 #include "datastructures/Function_Data_Structures.h"
 #include "datastructures/Support_Data_Structures.h"
-#include "library/Support_Report.h"
 #include "script/Code_Function.h"
+#include "script/Support_Report.h"
 
 #include <gtest/gtest.h>
 #include <initializer_list>

@@ -1,8 +1,8 @@
 #include "data/Game_File.h"
 #include "library/File_System.h"
-#include "library/Support_Report.h"
 #include "platform/Platform_File.h"
 #include "script/Code_Function.h"
+#include "script/Support_Report.h"
 #include "tests/library/File_Test_Support.h"
 #include "tests/library/Function_Test_Support.h"
 

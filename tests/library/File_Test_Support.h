@@ -3,8 +3,8 @@
 // the function errors collected, and built-in functions called through the function table.
 
 #include "data/Game_File.h"
-#include "library/Support_Report.h"
 #include "script/Code_Function.h"
+#include "script/Support_Report.h"
 #include "tests/support/Test_Support.h"
 
 #include <algorithm>

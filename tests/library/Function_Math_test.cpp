@@ -1,8 +1,8 @@
 // The math and string functions through the function table, and the shared random generator.
 #include "library/Function_Math.h"
 #include "library/Support_Random.h"
-#include "library/Support_Report.h"
 #include "script/Code_Function.h"
+#include "script/Support_Report.h"
 #include "tests/library/Function_Test_Support.h"
 
 #include <cmath>

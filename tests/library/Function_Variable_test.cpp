@@ -1,8 +1,8 @@
 // The variable functions through the function table, on a stand-in instance and its own list.
 #include "library/Function_Variable.h"
-#include "library/Support_Report.h"
 #include "script/Code_Function.h"
 #include "script/Code_Host.h"
+#include "script/Support_Report.h"
 #include "script/Variable_BuiltIn.h"
 #include "script/Variable_Class.h"
 #include "tests/library/Function_Test_Support.h"

@@ -1,7 +1,7 @@
 #include "data/Game_File.h"
 #include "library/Include_File.h"
-#include "library/Support_Report.h"
 #include "script/Code_Function.h"
+#include "script/Support_Report.h"
 #include "tests/library/File_Test_Support.h"
 
 #include <filesystem>

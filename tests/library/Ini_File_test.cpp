@@ -1,6 +1,6 @@
 #include "library/Ini_File.h"
-#include "library/Support_Report.h"
 #include "script/Code_Function.h"
+#include "script/Support_Report.h"
 #include "tests/library/File_Test_Support.h"
 
 #include <cmath>

@@ -10,7 +10,7 @@
 #include "graphics/Graphics_Primitive.h"
 #include "library/Library_State.h"
 #include "library/Path_Class.h"
-#include "library/Support_Report.h"
+#include "script/Support_Report.h"
 #include "tests/graphics/device/Recording_Device.h"
 #include "tests/library/Function_Test_Support.h"
 #include "tests/support/Test_Platform.h"

@@ -1,4 +1,4 @@
-#include "library/Support_Report.h"
+#include "script/Support_Report.h"
 
 #include <fmt/format.h>
 
