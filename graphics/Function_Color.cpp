@@ -2,78 +2,73 @@
 
 #include "graphics/Graphics_Color.h"
 #include "graphics/Graphics_Draw.h"
-#include "script/Code_Function.h"
-#include "script/Code_Operator.h"
+#include "script/Builtin.h"
 
 namespace vl {
 
 namespace {
 
-#define VL_COLOR_ARGS CInstance *, CInstance *, int32_t, RValue &result, const RValue *args
-
-double Arg(const RValue* args, int32_t i) {
-  return ArgumentReal(args[i]);
+void draw_set_color(RCall& c) {
+  Draw_SetColor(ColorFromReal(c.Real(0)));
+}
+void draw_set_alpha(RCall& c) {
+  Draw_SetAlpha(c.Real(0));
+}
+void draw_get_color(RCall& c) {
+  c.Return(double(DrawState().dr_color));
+}
+void draw_get_alpha(RCall& c) {
+  c.Return(DrawState().dr_alpha);
+}
+void make_color_rgb(RCall& c) {
+  c.Return(MakeColorRGB(c.Real(0), c.Real(1), c.Real(2)));
+}
+void make_color_hsv(RCall& c) {
+  c.Return(double(MakeColorHSV(c.Real(0), c.Real(1), c.Real(2))));
+}
+void color_get_red(RCall& c) {
+  c.Return(double(ColorRed(c.Real(0))));
+}
+void color_get_green(RCall& c) {
+  c.Return(double(ColorGreen(c.Real(0))));
+}
+void color_get_blue(RCall& c) {
+  c.Return(double(ColorBlue(c.Real(0))));
+}
+void color_get_hue(RCall& c) {
+  c.Return(double(ColorToHSV(c.Real(0)).h));
+}
+void color_get_saturation(RCall& c) {
+  c.Return(double(ColorToHSV(c.Real(0)).s));
+}
+void color_get_value(RCall& c) {
+  c.Return(double(ColorToHSV(c.Real(0)).v));
+}
+void merge_color(RCall& c) {
+  c.Return(double(MergeColor(c.Real(0), c.Real(1), c.Real(2))));
 }
 
-void draw_set_color(VL_COLOR_ARGS) {
-  Draw_SetColor(ColorFromReal(Arg(args, 0)));
-}
-void draw_set_alpha(VL_COLOR_ARGS) {
-  Draw_SetAlpha(Arg(args, 0));
-}
-void draw_get_color(VL_COLOR_ARGS) {
-  result = RValue(double(DrawState().dr_color));
-}
-void draw_get_alpha(VL_COLOR_ARGS) {
-  result = RValue(DrawState().dr_alpha);
-}
-void make_color_rgb(VL_COLOR_ARGS) {
-  result = RValue(MakeColorRGB(Arg(args, 0), Arg(args, 1), Arg(args, 2)));
-}
-void make_color_hsv(VL_COLOR_ARGS) {
-  result = RValue(double(MakeColorHSV(Arg(args, 0), Arg(args, 1), Arg(args, 2))));
-}
-void color_get_red(VL_COLOR_ARGS) {
-  result = RValue(double(ColorRed(Arg(args, 0))));
-}
-void color_get_green(VL_COLOR_ARGS) {
-  result = RValue(double(ColorGreen(Arg(args, 0))));
-}
-void color_get_blue(VL_COLOR_ARGS) {
-  result = RValue(double(ColorBlue(Arg(args, 0))));
-}
-void color_get_hue(VL_COLOR_ARGS) {
-  result = RValue(double(ColorToHSV(Arg(args, 0)).h));
-}
-void color_get_saturation(VL_COLOR_ARGS) {
-  result = RValue(double(ColorToHSV(Arg(args, 0)).s));
-}
-void color_get_value(VL_COLOR_ARGS) {
-  result = RValue(double(ColorToHSV(Arg(args, 0)).v));
-}
-void merge_color(VL_COLOR_ARGS) {
-  result = RValue(double(MergeColor(Arg(args, 0), Arg(args, 1), Arg(args, 2))));
-}
-
-#undef VL_COLOR_ARGS
+const RBuiltin kColorFunctions[] = {
+    {"draw_set_color", Builtin<draw_set_color>, "arg0"},
+    {"draw_set_alpha", Builtin<draw_set_alpha>, "arg0"},
+    {"draw_get_color", Builtin<draw_get_color>, ""},
+    {"draw_get_alpha", Builtin<draw_get_alpha>, ""},
+    {"make_color_rgb", Builtin<make_color_rgb>, "arg0, arg1, arg2"},
+    {"make_color", Builtin<make_color_rgb>, "arg0, arg1, arg2"},
+    {"make_color_hsv", Builtin<make_color_hsv>, "arg0, arg1, arg2"},
+    {"color_get_red", Builtin<color_get_red>, "arg0"},
+    {"color_get_green", Builtin<color_get_green>, "arg0"},
+    {"color_get_blue", Builtin<color_get_blue>, "arg0"},
+    {"color_get_hue", Builtin<color_get_hue>, "arg0"},
+    {"color_get_saturation", Builtin<color_get_saturation>, "arg0"},
+    {"color_get_value", Builtin<color_get_value>, "arg0"},
+    {"merge_color", Builtin<merge_color>, "arg0, arg1, arg2"},
+};
 
 } // namespace
 
 void Register_Function_Color() {
-  RegisterFunction("draw_set_color", draw_set_color, 1);
-  RegisterFunction("draw_set_alpha", draw_set_alpha, 1);
-  RegisterFunction("draw_get_color", draw_get_color, 0);
-  RegisterFunction("draw_get_alpha", draw_get_alpha, 0);
-  RegisterFunction("make_color_rgb", make_color_rgb, 3);
-  RegisterFunction("make_color", make_color_rgb, 3);
-  RegisterFunction("make_color_hsv", make_color_hsv, 3);
-  RegisterFunction("color_get_red", color_get_red, 1);
-  RegisterFunction("color_get_green", color_get_green, 1);
-  RegisterFunction("color_get_blue", color_get_blue, 1);
-  RegisterFunction("color_get_hue", color_get_hue, 1);
-  RegisterFunction("color_get_saturation", color_get_saturation, 1);
-  RegisterFunction("color_get_value", color_get_value, 1);
-  RegisterFunction("merge_color", merge_color, 3);
+  RegisterBuiltins(kColorFunctions);
 }
 
 } // namespace vl

@@ -2,8 +2,7 @@
 
 #include "data/Font_Class.h"
 #include "data/Sprite_Class.h"
-#include "script/Code_Function.h"
-#include "script/Code_Operator.h"
+#include "script/Builtin.h"
 #include "world/World_Report.h"
 
 #include <string>
@@ -12,16 +11,8 @@ namespace vl {
 
 namespace {
 
-#define VL_FONT_ARGS CInstance *, CInstance *, int32_t, RValue &r, const RValue *a
-
-int32_t Whole(const RValue& v) {
-  return ArgumentWhole(v);
-}
-bool Flag(const RValue& v) {
-  return ArgumentReal(v) >= 0.5;
-}
 const CFont* FontOf(const RValue& v) {
-  return Fonts().Get(Whole(v));
+  return Fonts().Get(ArgumentWhole(v));
 }
 // A numeric property, or -1 without the font.
 template <class Get>
@@ -30,95 +21,97 @@ void Property(const RValue& ind, RValue& r, Get get) {
   r = RValue(font ? double(get(*font)) : -1.0);
 }
 
-void font_exists(VL_FONT_ARGS) {
-  r = RValue(Fonts().Exists(Whole(a[0])) ? 1.0 : 0.0);
+void font_exists(RCall& c) {
+  c.Return(Fonts().Exists(c.Whole(0)) ? 1.0 : 0.0);
 }
-void font_get_name(VL_FONT_ARGS) {
-  r = RValue(std::string_view(Fonts().Name(Whole(a[0]))));
+void font_get_name(RCall& c) {
+  c.Return(std::string_view(Fonts().Name(c.Whole(0))));
 }
-void font_get_fontname(VL_FONT_ARGS) {
-  const CFont* font = FontOf(a[0]);
-  r = RValue(std::string_view(font ? font->s_name : std::string()));
+void font_get_fontname(RCall& c) {
+  const CFont* font = FontOf(c.Arg(0));
+  c.Return(std::string_view(font ? font->s_name : std::string()));
 }
-void font_get_size(VL_FONT_ARGS) {
-  Property(a[0], r, [](const CFont& f) { return f.s_size; });
+void font_get_size(RCall& c) {
+  Property(c.Arg(0), c.c_result, [](const CFont& f) { return f.s_size; });
 }
-void font_get_bold(VL_FONT_ARGS) {
-  Property(a[0], r, [](const CFont& f) { return f.s_bold ? 1 : 0; });
+void font_get_bold(RCall& c) {
+  Property(c.Arg(0), c.c_result, [](const CFont& f) { return f.s_bold ? 1 : 0; });
 }
-void font_get_italic(VL_FONT_ARGS) {
-  Property(a[0], r, [](const CFont& f) { return f.s_italic ? 1 : 0; });
+void font_get_italic(RCall& c) {
+  Property(c.Arg(0), c.c_result, [](const CFont& f) { return f.s_italic ? 1 : 0; });
 }
-void font_get_first(VL_FONT_ARGS) {
-  Property(a[0], r, [](const CFont& f) { return f.s_first; });
+void font_get_first(RCall& c) {
+  Property(c.Arg(0), c.c_result, [](const CFont& f) { return f.s_first; });
 }
-void font_get_last(VL_FONT_ARGS) {
-  Property(a[0], r, [](const CFont& f) { return f.s_last; });
+void font_get_last(RCall& c) {
+  Property(c.Arg(0), c.c_result, [](const CFont& f) { return f.s_last; });
 }
-void font_add(VL_FONT_ARGS) {
+void font_add(RCall& c) {
   const int32_t index = Fonts().Add();
-  Fonts().Get(index)->CreateFont(std::string(a[0].Str()), Whole(a[1]), Flag(a[2]), Flag(a[3]), Whole(a[4]),
-                                 Whole(a[5]));
-  r = RValue(double(index));
+  Fonts().Get(index)->CreateFont(std::string(c.Str(0)), c.Whole(1), c.Flag(2), c.Flag(3), c.Whole(4),
+                                 c.Whole(5));
+  c.Return(double(index));
 }
-void font_add_sprite(VL_FONT_ARGS) {
-  if (!Sprites().Exists(Whole(a[0]))) {
+void font_add_sprite(RCall& c) {
+  if (!Sprites().Exists(c.Whole(0))) {
     ReportEventError("Trying to create font from non-existing sprite.", false);
-    r = RValue(-1.0);
+    c.Return(-1.0);
     return;
   }
-  r = RValue(double(Fonts().AddLoaded([&](CFont& font) {
-    return font.CreateFromSprite(Whole(a[0]), Whole(a[1]), Flag(a[2]), Whole(a[3]));
-  })));
+  c.Return(double(Fonts().AddLoaded(
+      [&](CFont& font) { return font.CreateFromSprite(c.Whole(0), c.Whole(1), c.Flag(2), c.Whole(3)); })));
 }
-void font_replace(VL_FONT_ARGS) {
-  CFont* font = Fonts().Get(Whole(a[0]));
+void font_replace(RCall& c) {
+  CFont* font = Fonts().Get(c.Whole(0));
   if (!font) {
     ReportEventError("Trying to replace non-existing font.", false);
     return;
   }
-  font->CreateFont(std::string(a[1].Str()), Whole(a[2]), Flag(a[3]), Flag(a[4]), Whole(a[5]), Whole(a[6]));
-  r = RValue(1.0);
+  font->CreateFont(std::string(c.Str(1)), c.Whole(2), c.Flag(3), c.Flag(4), c.Whole(5), c.Whole(6));
+  c.Return(1.0);
 }
-void font_replace_sprite(VL_FONT_ARGS) {
-  CFont* font = Fonts().Get(Whole(a[0]));
+void font_replace_sprite(RCall& c) {
+  CFont* font = Fonts().Get(c.Whole(0));
   if (!font) {
     ReportEventError("Trying to replace non-existing font.", false);
     return;
   }
-  if (!Sprites().Exists(Whole(a[1]))) {
+  if (!Sprites().Exists(c.Whole(1))) {
     ReportEventError("Trying to replace font from non-existing sprite.", false);
     return;
   }
-  r = RValue(font->CreateFromSprite(Whole(a[1]), Whole(a[2]), Flag(a[3]), Whole(a[4])) ? 1.0 : 0.0);
+  c.Return(font->CreateFromSprite(c.Whole(1), c.Whole(2), c.Flag(3), c.Whole(4)) ? 1.0 : 0.0);
 }
-void font_delete(VL_FONT_ARGS) {
-  if (!Fonts().Remove(Whole(a[0]))) {
+void font_delete(RCall& c) {
+  if (!Fonts().Remove(c.Whole(0))) {
     ReportEventError("Trying to delete non-existing font.", false);
     return;
   }
-  r = RValue(1.0);
+  c.Return(1.0);
 }
 
-#undef VL_FONT_ARGS
+const RBuiltin kFontFunctions[] = {
+    {"font_exists", Builtin<font_exists>, "ind:resource"},
+    {"font_name", Builtin<font_get_name>, "ind:resource"},
+    {"font_get_name", Builtin<font_get_name>, "ind:resource"},
+    {"font_get_fontname", Builtin<font_get_fontname>, "ind:resource"},
+    {"font_get_size", Builtin<font_get_size>, "ind:resource"},
+    {"font_get_bold", Builtin<font_get_bold>, "ind:resource"},
+    {"font_get_italic", Builtin<font_get_italic>, "ind:resource"},
+    {"font_get_first", Builtin<font_get_first>, "ind:resource"},
+    {"font_get_last", Builtin<font_get_last>, "ind:resource"},
+    {"font_add", Builtin<font_add>, "name:string, size, bold:flag, italic:flag, first, last"},
+    {"font_add_sprite", Builtin<font_add_sprite>, "spr:resource, first, prop:flag, sep"},
+    {"font_replace", Builtin<font_replace>,
+     "ind:resource, name:string, size, bold:flag, italic:flag, first, last"},
+    {"font_replace_sprite", Builtin<font_replace_sprite>, "ind:resource, spr, first, prop:flag, sep"},
+    {"font_delete", Builtin<font_delete>, "ind:resource"},
+};
 
 } // namespace
 
 void Register_Function_Font() {
-  RegisterFunction("font_exists", font_exists, 1);
-  RegisterFunction("font_name", font_get_name, 1);
-  RegisterFunction("font_get_name", font_get_name, 1);
-  RegisterFunction("font_get_fontname", font_get_fontname, 1);
-  RegisterFunction("font_get_size", font_get_size, 1);
-  RegisterFunction("font_get_bold", font_get_bold, 1);
-  RegisterFunction("font_get_italic", font_get_italic, 1);
-  RegisterFunction("font_get_first", font_get_first, 1);
-  RegisterFunction("font_get_last", font_get_last, 1);
-  RegisterFunction("font_add", font_add, 6);
-  RegisterFunction("font_add_sprite", font_add_sprite, 4);
-  RegisterFunction("font_replace", font_replace, 7);
-  RegisterFunction("font_replace_sprite", font_replace_sprite, 5);
-  RegisterFunction("font_delete", font_delete, 1);
+  RegisterBuiltins(kFontFunctions);
 }
 
 } // namespace vl

@@ -1,8 +1,7 @@
 #include "graphics/Function_Text.h"
 
 #include "graphics/Graphics_Text.h"
-#include "script/Code_Function.h"
-#include "script/Code_Operator.h"
+#include "script/Builtin.h"
 
 #include <cmath>
 #include <fmt/format.h>
@@ -11,69 +10,81 @@ namespace vl {
 
 namespace {
 
-#define VL_TEXT_ARGS CInstance *, CInstance *, int32_t, RValue &r, const RValue *a
-
-double Real(const RValue& v) {
-  return ArgumentReal(v);
-}
-int32_t Whole(const RValue& v) {
-  return ArgumentWhole(v);
-}
-RTextColors Colors(const RValue* a) {
-  return {Whole(a[0]), Whole(a[1]), Whole(a[2]), Whole(a[3]), Real(a[4])};
+// The four corner colours and the alpha from argument first on.
+RTextColors Colors(const RCall& c, int32_t first) {
+  return {c.Whole(first), c.Whole(first + 1), c.Whole(first + 2), c.Whole(first + 3), c.Real(first + 4)};
 }
 
-void draw_set_font(VL_TEXT_ARGS) {
-  Text_SetFont(Whole(a[0]));
+void draw_set_font(RCall& c) {
+  Text_SetFont(c.Whole(0));
 }
-void draw_set_halign(VL_TEXT_ARGS) {
-  Text_SetHAlign(Whole(a[0]));
+void draw_set_halign(RCall& c) {
+  Text_SetHAlign(c.Whole(0));
 }
-void draw_set_valign(VL_TEXT_ARGS) {
-  Text_SetVAlign(Whole(a[0]));
+void draw_set_valign(RCall& c) {
+  Text_SetVAlign(c.Whole(0));
 }
-void string_width(VL_TEXT_ARGS) {
-  r = RValue(double(Text_Width(a[0].Str())));
+void string_width(RCall& c) {
+  c.Return(double(Text_Width(c.Str(0))));
 }
-void string_height(VL_TEXT_ARGS) {
-  r = RValue(double(Text_Height(a[0].Str())));
+void string_height(RCall& c) {
+  c.Return(double(Text_Height(c.Str(0))));
 }
-void string_width_ext(VL_TEXT_ARGS) {
-  r = RValue(double(Text_Width(a[0].Str(), Whole(a[2]))));
+void string_width_ext(RCall& c) {
+  c.Return(double(Text_Width(c.Str(0), c.Whole(2))));
 }
-void string_height_ext(VL_TEXT_ARGS) {
-  r = RValue(double(Text_Height(a[0].Str(), Whole(a[1]), Whole(a[2]))));
+void string_height_ext(RCall& c) {
+  c.Return(double(Text_Height(c.Str(0), c.Whole(1), c.Whole(2))));
 }
-void draw_text(VL_TEXT_ARGS) {
-  Text_Draw(Real(a[0]), Real(a[1]), TextOfArgument(a[2]), -1, -1);
+void draw_text(RCall& c) {
+  Text_Draw(c.Real(0), c.Real(1), TextOfArgument(c.Arg(2)), -1, -1);
 }
-void draw_text_ext(VL_TEXT_ARGS) {
-  Text_Draw(Real(a[0]), Real(a[1]), TextOfArgument(a[2]), Whole(a[3]), Whole(a[4]));
+void draw_text_ext(RCall& c) {
+  Text_Draw(c.Real(0), c.Real(1), TextOfArgument(c.Arg(2)), c.Whole(3), c.Whole(4));
 }
-void draw_text_transformed(VL_TEXT_ARGS) {
-  Text_DrawTransformed(Real(a[0]), Real(a[1]), TextOfArgument(a[2]), -1, -1, Real(a[3]), Real(a[4]),
-                       Real(a[5]));
+void draw_text_transformed(RCall& c) {
+  Text_DrawTransformed(c.Real(0), c.Real(1), TextOfArgument(c.Arg(2)), -1, -1, c.Real(3), c.Real(4),
+                       c.Real(5));
 }
-void draw_text_ext_transformed(VL_TEXT_ARGS) {
-  Text_DrawTransformed(Real(a[0]), Real(a[1]), TextOfArgument(a[2]), Whole(a[3]), Whole(a[4]), Real(a[5]),
-                       Real(a[6]), Real(a[7]));
+void draw_text_ext_transformed(RCall& c) {
+  Text_DrawTransformed(c.Real(0), c.Real(1), TextOfArgument(c.Arg(2)), c.Whole(3), c.Whole(4), c.Real(5),
+                       c.Real(6), c.Real(7));
 }
-void draw_text_color(VL_TEXT_ARGS) {
-  Text_DrawColor(Real(a[0]), Real(a[1]), TextOfArgument(a[2]), -1, -1, Colors(a + 3));
+void draw_text_color(RCall& c) {
+  Text_DrawColor(c.Real(0), c.Real(1), TextOfArgument(c.Arg(2)), -1, -1, Colors(c, 3));
 }
-void draw_text_transformed_color(VL_TEXT_ARGS) {
-  Text_DrawTransformedColor(Real(a[0]), Real(a[1]), TextOfArgument(a[2]), -1, -1, Real(a[3]), Real(a[4]),
-                            Real(a[5]), Colors(a + 6));
+void draw_text_transformed_color(RCall& c) {
+  Text_DrawTransformedColor(c.Real(0), c.Real(1), TextOfArgument(c.Arg(2)), -1, -1, c.Real(3), c.Real(4),
+                            c.Real(5), Colors(c, 6));
 }
-void draw_text_ext_color(VL_TEXT_ARGS) {
-  Text_DrawColor(Real(a[0]), Real(a[1]), TextOfArgument(a[2]), Whole(a[3]), Whole(a[4]), Colors(a + 5));
+void draw_text_ext_color(RCall& c) {
+  Text_DrawColor(c.Real(0), c.Real(1), TextOfArgument(c.Arg(2)), c.Whole(3), c.Whole(4), Colors(c, 5));
 }
-void draw_text_ext_transformed_color(VL_TEXT_ARGS) {
-  Text_DrawTransformedColor(Real(a[0]), Real(a[1]), TextOfArgument(a[2]), Whole(a[3]), Whole(a[4]),
-                            Real(a[5]), Real(a[6]), Real(a[7]), Colors(a + 8));
+void draw_text_ext_transformed_color(RCall& c) {
+  Text_DrawTransformedColor(c.Real(0), c.Real(1), TextOfArgument(c.Arg(2)), c.Whole(3), c.Whole(4), c.Real(5),
+                            c.Real(6), c.Real(7), Colors(c, 8));
 }
 
-#undef VL_TEXT_ARGS
+const RBuiltin kTextFunctions[] = {
+    {"draw_set_font", Builtin<draw_set_font>, "arg0"},
+    {"draw_set_halign", Builtin<draw_set_halign>, "arg0"},
+    {"draw_set_valign", Builtin<draw_set_valign>, "arg0"},
+    {"string_width", Builtin<string_width>, "arg0:string"},
+    {"string_height", Builtin<string_height>, "arg0:string"},
+    {"string_width_ext", Builtin<string_width_ext>, "arg0:string, arg1, arg2"},
+    {"string_height_ext", Builtin<string_height_ext>, "arg0:string, arg1, arg2"},
+    {"draw_text", Builtin<draw_text>, "x, y, string:any"},
+    {"draw_text_ext", Builtin<draw_text_ext>, "x, y, string:any, sep, w"},
+    {"draw_text_transformed", Builtin<draw_text_transformed>, "x, y, string:any, xscale, yscale, angle"},
+    {"draw_text_ext_transformed", Builtin<draw_text_ext_transformed>,
+     "x, y, string:any, sep, w, xscale, yscale, angle"},
+    {"draw_text_color", Builtin<draw_text_color>, "x, y, string:any, c1, c2, c3, c4, alpha"},
+    {"draw_text_transformed_color", Builtin<draw_text_transformed_color>,
+     "x, y, string:any, xscale, yscale, angle, c1, c2, c3, c4, alpha"},
+    {"draw_text_ext_color", Builtin<draw_text_ext_color>, "x, y, string:any, sep, w, c1, c2, c3, c4, alpha"},
+    {"draw_text_ext_transformed_color", Builtin<draw_text_ext_transformed_color>,
+     "x, y, string:any, sep, w, xscale, yscale, angle, c1, c2, c3, c4, alpha"},
+};
 
 } // namespace
 
@@ -86,21 +97,7 @@ std::string TextOfArgument(const RValue& v) {
 }
 
 void Register_Function_Text() {
-  RegisterFunction("draw_set_font", draw_set_font, 1);
-  RegisterFunction("draw_set_halign", draw_set_halign, 1);
-  RegisterFunction("draw_set_valign", draw_set_valign, 1);
-  RegisterFunction("string_width", string_width, 1);
-  RegisterFunction("string_height", string_height, 1);
-  RegisterFunction("string_width_ext", string_width_ext, 3);
-  RegisterFunction("string_height_ext", string_height_ext, 3);
-  RegisterFunction("draw_text", draw_text, 3);
-  RegisterFunction("draw_text_ext", draw_text_ext, 5);
-  RegisterFunction("draw_text_transformed", draw_text_transformed, 6);
-  RegisterFunction("draw_text_ext_transformed", draw_text_ext_transformed, 8);
-  RegisterFunction("draw_text_color", draw_text_color, 8);
-  RegisterFunction("draw_text_transformed_color", draw_text_transformed_color, 11);
-  RegisterFunction("draw_text_ext_color", draw_text_ext_color, 10);
-  RegisterFunction("draw_text_ext_transformed_color", draw_text_ext_transformed_color, 13);
+  RegisterBuiltins(kTextFunctions);
 }
 
 } // namespace vl

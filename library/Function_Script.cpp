@@ -1,8 +1,7 @@
 #include "library/Function_Script.h"
 
+#include "script/Builtin.h"
 #include "script/Code_Error.h"
-#include "script/Code_Function.h"
-#include "script/Code_Operator.h"
 #include "script/Script_Class.h"
 #include "script/Support_Report.h"
 
@@ -13,50 +12,50 @@ namespace vl {
 
 namespace {
 
-#define VL_SCRIPT_ARGS CInstance *self, CInstance *other, int32_t argc, RValue &r, const RValue *a
-
 constexpr int32_t kScriptArguments = 16;
 
-void script_exists(VL_SCRIPT_ARGS) {
-  r = RValue(Scripts().Exists(ArgumentWhole(a[0])) ? 1.0 : 0.0);
+void script_exists(RCall& c) {
+  c.Return(Scripts().Exists(c.Whole(0)) ? 1.0 : 0.0);
 }
 
-void script_name(VL_SCRIPT_ARGS) {
-  r = RValue(Scripts().Name(ArgumentWhole(a[0])));
+void script_name(RCall& c) {
+  c.Return(Scripts().Name(c.Whole(0)));
 }
 
-void script_get_text(VL_SCRIPT_ARGS) {
-  const CScript* script = Scripts().Get(ArgumentWhole(a[0]));
-  r = RValue(script ? std::string_view(script->s_text) : std::string_view());
+void script_get_text(RCall& c) {
+  const CScript* script = Scripts().Get(c.Whole(0));
+  c.Return(script ? std::string_view(script->s_text) : std::string_view());
 }
 
 // A failing script is reported here, in the caller's event, and the calling code goes on; the
 // pending error is cleared with the report so that the next failure is reported too.
-void script_execute(VL_SCRIPT_ARGS) {
-  if (argc < 1) return;
-  const int32_t ind = ArgumentWhole(a[0]);
-  if (!Scripts().Exists(ind)) return ReportFunctionError("Trying to execute non-existing script.");
-  const int32_t count = std::min(argc - 1, kScriptArguments - 1);
+void script_execute(RCall& c) {
+  if (c.c_argc < 1) return;
+  const int32_t ind = c.Whole(0);
+  if (!Scripts().Exists(ind)) return c.Error("Trying to execute non-existing script.");
+  const int32_t count = std::min(c.c_argc - 1, kScriptArguments - 1);
   std::array<RValue, kScriptArguments> args;
-  std::copy_n(a + 1, count, args.begin());
-  CallScript(ind, self, other, r, true, args.data(), count);
+  std::copy_n(c.c_args + 1, count, args.begin());
+  CallScript(ind, c.c_self, c.c_other, c.c_result, true, args.data(), count);
   if (ErrorPending) {
     const std::string text = ErrorText;
     ClearError();
-    ReportFunctionError(text);
+    c.Error(text);
   }
 }
 
-#undef VL_SCRIPT_ARGS
+const RBuiltin kScriptFunctions[] = {
+    {"script_name", Builtin<script_name>, "ind:resource"},
+    {"script_exists", Builtin<script_exists>, "ind:resource"},
+    {"script_get_name", Builtin<script_name>, "ind:resource"},
+    {"script_get_text", Builtin<script_get_text>, "ind:resource"},
+    {"script_execute", Builtin<script_execute>, "...:any"},
+};
 
 } // namespace
 
 void Register_Function_Script() {
-  RegisterFunction("script_name", script_name, 1);
-  RegisterFunction("script_exists", script_exists, 1);
-  RegisterFunction("script_get_name", script_name, 1);
-  RegisterFunction("script_get_text", script_get_text, 1);
-  RegisterFunction("script_execute", script_execute, -1);
+  RegisterBuiltins(kScriptFunctions);
 }
 
 } // namespace vl

@@ -1,7 +1,6 @@
 #include "world/Function_Object.h"
 
-#include "script/Code_Function.h"
-#include "script/Code_Operator.h"
+#include "script/Builtin.h"
 #include "world/Object_Class.h"
 #include "world/Room_Class.h"
 #include "world/Run_Handle_Collision.h"
@@ -21,14 +20,8 @@ void RebuildRoomLists() {
   if (CRoom* room = PlayState().ps_room) room->RebuildLists();
 }
 
-#define VL_OBJECT_ARGS CInstance *, CInstance *, int32_t, RValue &r, const RValue *a
-
 CObject* ObjectArg(const RValue& v) {
   return Objects().Get(ArgumentWhole(v));
-}
-
-bool Flag(const RValue& v) {
-  return ArgumentReal(v) >= 0.5;
 }
 
 // A property of the object, or -1 when there is none.
@@ -38,75 +31,75 @@ void Property(RValue& r, const RValue& ind, Get get) {
   r = RValue(object ? double(get(*object)) : -1.0);
 }
 
-void object_exists(VL_OBJECT_ARGS) {
-  r = RValue(ObjectArg(a[0]) ? 1.0 : 0.0);
+void object_exists(RCall& c) {
+  c.Return(ObjectArg(c.Arg(0)) ? 1.0 : 0.0);
 }
 
-void object_name(VL_OBJECT_ARGS) {
-  r = RValue(Objects().Name(ArgumentWhole(a[0])));
+void object_name(RCall& c) {
+  c.Return(Objects().Name(c.Whole(0)));
 }
 
-void object_get_sprite(VL_OBJECT_ARGS) {
-  Property(r, a[0], [](const CObject& o) { return o.o_spriteindex; });
+void object_get_sprite(RCall& c) {
+  Property(c.c_result, c.Arg(0), [](const CObject& o) { return o.o_spriteindex; });
 }
 
-void object_get_solid(VL_OBJECT_ARGS) {
-  Property(r, a[0], [](const CObject& o) { return o.o_solid ? 1 : 0; });
+void object_get_solid(RCall& c) {
+  Property(c.c_result, c.Arg(0), [](const CObject& o) { return o.o_solid ? 1 : 0; });
 }
 
-void object_get_visible(VL_OBJECT_ARGS) {
-  Property(r, a[0], [](const CObject& o) { return o.o_visible ? 1 : 0; });
+void object_get_visible(RCall& c) {
+  Property(c.c_result, c.Arg(0), [](const CObject& o) { return o.o_visible ? 1 : 0; });
 }
 
-void object_get_depth(VL_OBJECT_ARGS) {
-  Property(r, a[0], [](const CObject& o) { return o.o_depth; });
+void object_get_depth(RCall& c) {
+  Property(c.c_result, c.Arg(0), [](const CObject& o) { return o.o_depth; });
 }
 
-void object_get_persistent(VL_OBJECT_ARGS) {
-  Property(r, a[0], [](const CObject& o) { return o.o_persistent ? 1 : 0; });
+void object_get_persistent(RCall& c) {
+  Property(c.c_result, c.Arg(0), [](const CObject& o) { return o.o_persistent ? 1 : 0; });
 }
 
-void object_get_mask(VL_OBJECT_ARGS) {
-  Property(r, a[0], [](const CObject& o) { return o.o_mask; });
+void object_get_mask(RCall& c) {
+  Property(c.c_result, c.Arg(0), [](const CObject& o) { return o.o_mask; });
 }
 
-void object_get_parent(VL_OBJECT_ARGS) {
-  Property(r, a[0], [](const CObject& o) { return o.o_parent; });
+void object_get_parent(RCall& c) {
+  Property(c.c_result, c.Arg(0), [](const CObject& o) { return o.o_parent; });
 }
 
-void object_is_ancestor(VL_OBJECT_ARGS) {
-  const CObject* object = ObjectArg(a[0]);
-  r = RValue(!object ? -1.0 : object->IsDecendentOf(ArgumentWhole(a[1])) ? 1.0 : 0.0);
+void object_is_ancestor(RCall& c) {
+  const CObject* object = ObjectArg(c.Arg(0));
+  c.Return(!object ? -1.0 : object->IsDecendentOf(c.Whole(1)) ? 1.0 : 0.0);
 }
 
-void object_set_sprite(VL_OBJECT_ARGS) {
-  if (CObject* object = ObjectArg(a[0])) object->o_spriteindex = ArgumentWhole(a[1]);
+void object_set_sprite(RCall& c) {
+  if (CObject* object = ObjectArg(c.Arg(0))) object->o_spriteindex = c.Whole(1);
 }
 
-void object_set_solid(VL_OBJECT_ARGS) {
-  if (CObject* object = ObjectArg(a[0])) object->o_solid = Flag(a[1]);
+void object_set_solid(RCall& c) {
+  if (CObject* object = ObjectArg(c.Arg(0))) object->o_solid = c.Flag(1);
 }
 
-void object_set_visible(VL_OBJECT_ARGS) {
-  if (CObject* object = ObjectArg(a[0])) object->o_visible = Flag(a[1]);
+void object_set_visible(RCall& c) {
+  if (CObject* object = ObjectArg(c.Arg(0))) object->o_visible = c.Flag(1);
 }
 
-void object_set_depth(VL_OBJECT_ARGS) {
-  if (CObject* object = ObjectArg(a[0])) object->o_depth = ArgumentWhole(a[1]);
+void object_set_depth(RCall& c) {
+  if (CObject* object = ObjectArg(c.Arg(0))) object->o_depth = c.Whole(1);
 }
 
-void object_set_persistent(VL_OBJECT_ARGS) {
-  if (CObject* object = ObjectArg(a[0])) object->o_persistent = Flag(a[1]);
+void object_set_persistent(RCall& c) {
+  if (CObject* object = ObjectArg(c.Arg(0))) object->o_persistent = c.Flag(1);
 }
 
-void object_set_mask(VL_OBJECT_ARGS) {
-  if (CObject* object = ObjectArg(a[0])) object->o_mask = ArgumentWhole(a[1]);
+void object_set_mask(RCall& c) {
+  if (CObject* object = ObjectArg(c.Arg(0))) object->o_mask = c.Whole(1);
 }
 
-void object_set_parent(VL_OBJECT_ARGS) {
-  const int32_t ind = ArgumentWhole(a[0]);
+void object_set_parent(RCall& c) {
+  const int32_t ind = c.Whole(0);
   if (!Objects().Exists(ind)) return;
-  int32_t parent = ArgumentWhole(a[1]);
+  int32_t parent = c.Whole(1);
   if (parent < 0) {
     parent = -1;
   } else if (!Objects().Exists(parent)) {
@@ -119,38 +112,61 @@ void object_set_parent(VL_OBJECT_ARGS) {
   Build_EventTables();
 }
 
-void object_add(VL_OBJECT_ARGS) {
-  r = RValue(double(Objects().Add()));
+void object_add(RCall& c) {
+  c.Return(double(Objects().Add()));
   Build_EventTables(); // collision events may name the new index already
 }
 
-void object_delete(VL_OBJECT_ARGS) {
-  const int32_t ind = ArgumentWhole(a[0]);
+void object_delete(RCall& c) {
+  const int32_t ind = c.Whole(0);
   if (!Objects().Exists(ind)) return ReportEventError("Trying to delete non-existing object.", false);
   Objects().Delete(ind);
   RebuildRoomLists();
   Build_EventTables();
-  r = RValue(1.0);
+  c.Return(1.0);
 }
 
-void object_event_clear(VL_OBJECT_ARGS) {
-  const int32_t ind = ArgumentWhole(a[0]);
+void object_event_clear(RCall& c) {
+  const int32_t ind = c.Whole(0);
   if (!Objects().Exists(ind)) return;
-  Objects().ClearEvent(ind, ArgumentWhole(a[1]), ArgumentWhole(a[2]));
+  Objects().ClearEvent(ind, c.Whole(1), c.Whole(2));
   Build_EventTables();
 }
 
 // The action compiles as part of the code that adds it: a compile error names that code's event.
-void object_event_add(VL_OBJECT_ARGS) {
-  CObject* object = ObjectArg(a[0]);
-  CEvent* event = object ? object->CreateEvent(ArgumentWhole(a[1]), ArgumentWhole(a[2])) : nullptr;
+void object_event_add(RCall& c) {
+  CObject* object = ObjectArg(c.Arg(0));
+  CEvent* event = object ? object->CreateEvent(c.Whole(1), c.Whole(2)) : nullptr;
   if (!event) return;
-  event->AddCodeAction(a[3].Str());
+  event->AddCodeAction(c.Str(3));
   event->e_actions.back().Compile();
   Build_EventTables();
 }
 
-#undef VL_OBJECT_ARGS
+const RBuiltin kObjectFunctions[] = {
+    {"object_name", Builtin<object_name>, "ind:resource"},
+    {"object_exists", Builtin<object_exists>, "ind:resource"},
+    {"object_get_name", Builtin<object_name>, "ind:resource"},
+    {"object_get_sprite", Builtin<object_get_sprite>, "ind:resource"},
+    {"object_get_solid", Builtin<object_get_solid>, "ind:resource"},
+    {"object_get_visible", Builtin<object_get_visible>, "ind:resource"},
+    {"object_get_depth", Builtin<object_get_depth>, "ind:resource"},
+    {"object_get_persistent", Builtin<object_get_persistent>, "ind:resource"},
+    {"object_get_mask", Builtin<object_get_mask>, "ind:resource"},
+    {"object_get_parent", Builtin<object_get_parent>, "ind:resource"},
+    {"object_is_ancestor", Builtin<object_is_ancestor>, "ind1:resource, ind2"},
+    {"object_set_sprite", Builtin<object_set_sprite>, "ind:resource, val"},
+    {"object_set_solid", Builtin<object_set_solid>, "ind:resource, val:flag"},
+    {"object_set_visible", Builtin<object_set_visible>, "ind:resource, val:flag"},
+    {"object_set_depth", Builtin<object_set_depth>, "ind:resource, val"},
+    {"object_set_persistent", Builtin<object_set_persistent>, "ind:resource, val:flag"},
+    {"object_set_mask", Builtin<object_set_mask>, "ind:resource, val"},
+    {"object_set_parent", Builtin<object_set_parent>, "ind:resource, parent"},
+    {"object_add", Builtin<object_add>, ""},
+    {"object_delete", Builtin<object_delete>, "ind:resource"},
+    {"object_event_clear", Builtin<object_event_clear>, "ind:resource, type, numb"},
+    {"object_event_add", Builtin<object_event_add>, "ind:resource, type, numb, code:string"},
+};
 
 } // namespace
 
@@ -166,28 +182,7 @@ void Build_EventTables() {
 }
 
 void Register_Function_Object() {
-  RegisterFunction("object_name", object_name, 1);
-  RegisterFunction("object_exists", object_exists, 1);
-  RegisterFunction("object_get_name", object_name, 1);
-  RegisterFunction("object_get_sprite", object_get_sprite, 1);
-  RegisterFunction("object_get_solid", object_get_solid, 1);
-  RegisterFunction("object_get_visible", object_get_visible, 1);
-  RegisterFunction("object_get_depth", object_get_depth, 1);
-  RegisterFunction("object_get_persistent", object_get_persistent, 1);
-  RegisterFunction("object_get_mask", object_get_mask, 1);
-  RegisterFunction("object_get_parent", object_get_parent, 1);
-  RegisterFunction("object_is_ancestor", object_is_ancestor, 2);
-  RegisterFunction("object_set_sprite", object_set_sprite, 2);
-  RegisterFunction("object_set_solid", object_set_solid, 2);
-  RegisterFunction("object_set_visible", object_set_visible, 2);
-  RegisterFunction("object_set_depth", object_set_depth, 2);
-  RegisterFunction("object_set_persistent", object_set_persistent, 2);
-  RegisterFunction("object_set_mask", object_set_mask, 2);
-  RegisterFunction("object_set_parent", object_set_parent, 2);
-  RegisterFunction("object_add", object_add, 0);
-  RegisterFunction("object_delete", object_delete, 1);
-  RegisterFunction("object_event_clear", object_event_clear, 3);
-  RegisterFunction("object_event_add", object_event_add, 4);
+  RegisterBuiltins(kObjectFunctions);
 }
 
 } // namespace vl

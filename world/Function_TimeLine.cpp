@@ -1,7 +1,6 @@
 #include "world/Function_TimeLine.h"
 
-#include "script/Code_Function.h"
-#include "script/Code_Operator.h"
+#include "script/Builtin.h"
 #include "world/TimeLine_Class.h"
 #include "world/World_Report.h"
 
@@ -11,57 +10,57 @@ namespace vl {
 
 namespace {
 
-#define VL_TIMELINE_ARGS CInstance *, CInstance *, int32_t, RValue &result, const RValue *a
-
-void timeline_exists(VL_TIMELINE_ARGS) {
-  result = RValue(TimeLines().Exists(ArgumentWhole(a[0])) ? 1.0 : 0.0);
+void timeline_exists(RCall& c) {
+  c.Return(TimeLines().Exists(c.Whole(0)) ? 1.0 : 0.0);
 }
 
-void timeline_name(VL_TIMELINE_ARGS) {
-  result = RValue(TimeLines().Name(ArgumentWhole(a[0])));
+void timeline_name(RCall& c) {
+  c.Return(TimeLines().Name(c.Whole(0)));
 }
 
-void timeline_add(VL_TIMELINE_ARGS) {
-  result = RValue(double(TimeLines().Add()));
+void timeline_add(RCall& c) {
+  c.Return(double(TimeLines().Add()));
 }
 
-void timeline_delete(VL_TIMELINE_ARGS) {
-  const int32_t ind = ArgumentWhole(a[0]);
+void timeline_delete(RCall& c) {
+  const int32_t ind = c.Whole(0);
   if (!TimeLines().Exists(ind)) return ReportEventError("Trying to delete non-existing timeline.", false);
   TimeLines().Delete(ind);
-  result = RValue(1.0);
+  c.Return(1.0);
 }
 
-void timeline_clear(VL_TIMELINE_ARGS) {
-  if (CTimeLine* timeline = TimeLines().Get(ArgumentWhole(a[0]))) timeline->Clear();
+void timeline_clear(RCall& c) {
+  if (CTimeLine* timeline = TimeLines().Get(c.Whole(0))) timeline->Clear();
 }
 
-void timeline_moment_clear(VL_TIMELINE_ARGS) {
-  if (CTimeLine* timeline = TimeLines().Get(ArgumentWhole(a[0]))) timeline->DeleteMoment(ArgumentWhole(a[1]));
+void timeline_moment_clear(RCall& c) {
+  if (CTimeLine* timeline = TimeLines().Get(c.Whole(0))) timeline->DeleteMoment(c.Whole(1));
 }
 
 // The action compiles as part of the code that adds it: a compile error names that code's event.
-void timeline_moment_add(VL_TIMELINE_ARGS) {
-  CTimeLine* timeline = TimeLines().Get(ArgumentWhole(a[0]));
+void timeline_moment_add(RCall& c) {
+  CTimeLine* timeline = TimeLines().Get(c.Whole(0));
   if (!timeline) return;
-  CEvent& event = *timeline->AddMoment(ArgumentWhole(a[1])).m_event;
-  event.AddCodeAction(a[2].IsString() ? std::string(a[2].Str()) : std::string());
+  CEvent& event = *timeline->AddMoment(c.Whole(1)).m_event;
+  event.AddCodeAction(c.Arg(2).IsString() ? std::string(c.Str(2)) : std::string());
   event.e_actions.back().Compile();
 }
 
-#undef VL_TIMELINE_ARGS
+const RBuiltin kTimeLineFunctions[] = {
+    {"timeline_add", Builtin<timeline_add>, ""},
+    {"timeline_name", Builtin<timeline_name>, "ind:resource"},
+    {"timeline_exists", Builtin<timeline_exists>, "ind:resource"},
+    {"timeline_get_name", Builtin<timeline_name>, "ind:resource"},
+    {"timeline_delete", Builtin<timeline_delete>, "ind:resource"},
+    {"timeline_clear", Builtin<timeline_clear>, "ind:resource"},
+    {"timeline_moment_clear", Builtin<timeline_moment_clear>, "ind:resource, step"},
+    {"timeline_moment_add", Builtin<timeline_moment_add>, "ind:resource, step, code:string"},
+};
 
 } // namespace
 
 void Register_Function_TimeLine() {
-  RegisterFunction("timeline_add", timeline_add, 0);
-  RegisterFunction("timeline_name", timeline_name, 1);
-  RegisterFunction("timeline_exists", timeline_exists, 1);
-  RegisterFunction("timeline_get_name", timeline_name, 1);
-  RegisterFunction("timeline_delete", timeline_delete, 1);
-  RegisterFunction("timeline_clear", timeline_clear, 1);
-  RegisterFunction("timeline_moment_clear", timeline_moment_clear, 2);
-  RegisterFunction("timeline_moment_add", timeline_moment_add, 3);
+  RegisterBuiltins(kTimeLineFunctions);
 }
 
 } // namespace vl
