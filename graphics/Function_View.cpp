@@ -2,13 +2,10 @@
 
 #include "graphics/Graphics_Window.h"
 #include "graphics/Room_Draw.h"
-#include "script/Code_Function.h"
-#include "script/Code_Operator.h"
+#include "script/Builtin.h"
 
 namespace vl {
 namespace {
-
-#define VL_ARGS CInstance *, CInstance *, int32_t, RValue &result, const RValue *args
 
 // The mouse in the room through port n; the region position when n maps nothing.
 void MouseThrough(int32_t n, int32_t& x, int32_t& y) {
@@ -30,50 +27,51 @@ void MoveMouseTo(int32_t rx, int32_t ry) {
   Window_MovePointer(wx - client.x, wy - client.y);
 }
 
-void window_view_mouse_get_x(VL_ARGS) {
+void window_view_mouse_get_x(RCall& c) {
   int32_t x, y;
-  MouseThrough(ArgumentWhole(args[0]), x, y);
-  result.SetReal(x);
+  MouseThrough(c.Whole(0), x, y);
+  c.Return(x);
 }
-void window_view_mouse_get_y(VL_ARGS) {
+void window_view_mouse_get_y(RCall& c) {
   int32_t x, y;
-  MouseThrough(ArgumentWhole(args[0]), x, y);
-  result.SetReal(y);
+  MouseThrough(c.Whole(0), x, y);
+  c.Return(y);
 }
-void window_view_mouse_set(VL_ARGS) {
+void window_view_mouse_set(RCall& c) {
   int32_t rx, ry;
-  if (Port_ToRegion(ArgumentWhole(args[0]), ArgumentWhole(args[1]), ArgumentWhole(args[2]), rx, ry))
-    MoveMouseTo(rx, ry);
+  if (Port_ToRegion(c.Whole(0), c.Whole(1), c.Whole(2), rx, ry)) MoveMouseTo(rx, ry);
 }
-void window_views_mouse_get_x(VL_ARGS) {
+void window_views_mouse_get_x(RCall& c) {
   int32_t x, y;
   MouseThroughAll(x, y);
-  result.SetReal(x);
+  c.Return(x);
 }
-void window_views_mouse_get_y(VL_ARGS) {
+void window_views_mouse_get_y(RCall& c) {
   int32_t x, y;
   MouseThroughAll(x, y);
-  result.SetReal(y);
+  c.Return(y);
 }
-void window_views_mouse_set(VL_ARGS) {
-  const int32_t x = ArgumentWhole(args[0]), y = ArgumentWhole(args[1]);
+void window_views_mouse_set(RCall& c) {
+  const int32_t x = c.Whole(0), y = c.Whole(1);
   const int32_t first = Ports_First();
   int32_t rx = x, ry = y;
   if (first >= 0 && !Port_ToRegion(first, x, y, rx, ry)) return;
   MoveMouseTo(rx, ry);
 }
 
-#undef VL_ARGS
+const RBuiltin kViewFunctions[] = {
+    {"window_view_mouse_get_x", Builtin<window_view_mouse_get_x>, "arg0"},
+    {"window_view_mouse_get_y", Builtin<window_view_mouse_get_y>, "arg0"},
+    {"window_view_mouse_set", Builtin<window_view_mouse_set>, "arg0, arg1, arg2"},
+    {"window_views_mouse_get_x", Builtin<window_views_mouse_get_x>, ""},
+    {"window_views_mouse_get_y", Builtin<window_views_mouse_get_y>, ""},
+    {"window_views_mouse_set", Builtin<window_views_mouse_set>, "arg0, arg1"},
+};
 
 } // namespace
 
 void Register_Function_View() {
-  RegisterFunction("window_view_mouse_get_x", window_view_mouse_get_x, 1);
-  RegisterFunction("window_view_mouse_get_y", window_view_mouse_get_y, 1);
-  RegisterFunction("window_view_mouse_set", window_view_mouse_set, 3);
-  RegisterFunction("window_views_mouse_get_x", window_views_mouse_get_x, 0);
-  RegisterFunction("window_views_mouse_get_y", window_views_mouse_get_y, 0);
-  RegisterFunction("window_views_mouse_set", window_views_mouse_set, 2);
+  RegisterBuiltins(kViewFunctions);
 }
 
 } // namespace vl

@@ -3,8 +3,7 @@
 #include "data/Background_Class.h"
 #include "graphics/Image_File.h"
 #include "library/Resource_Image.h"
-#include "script/Code_Function.h"
-#include "script/Code_Operator.h"
+#include "script/Builtin.h"
 #include "script/Support_Report.h"
 
 #include <filesystem>
@@ -14,12 +13,6 @@ namespace vl {
 
 namespace {
 
-#define VL_BACKGROUND_ARGS CInstance *, CInstance *, int32_t, RValue &r, const RValue *a
-
-bool Flag(const RValue& v) {
-  return ArgumentReal(v) >= 0.5;
-}
-
 CBackground* BackgroundArg(const RValue& v) {
   return Backgrounds().Get(ArgumentWhole(v));
 }
@@ -28,27 +21,27 @@ uint32_t Colour(const RValue& v) {
   return uint32_t(ArgumentWhole(v));
 }
 
-void background_exists(VL_BACKGROUND_ARGS) {
-  r = RValue(BackgroundArg(a[0]) ? 1.0 : 0.0);
+void background_exists(RCall& c) {
+  c.Return(BackgroundArg(c.Arg(0)) ? 1.0 : 0.0);
 }
 
-void background_name(VL_BACKGROUND_ARGS) {
-  r = RValue(Backgrounds().Name(ArgumentWhole(a[0])));
+void background_name(RCall& c) {
+  c.Return(Backgrounds().Name(c.Whole(0)));
 }
 
-void background_get_width(VL_BACKGROUND_ARGS) {
-  const CBackground* back = BackgroundArg(a[0]);
-  r = RValue(back ? double(back->GetWidth()) : -1.0);
+void background_get_width(RCall& c) {
+  const CBackground* back = BackgroundArg(c.Arg(0));
+  c.Return(back ? double(back->GetWidth()) : -1.0);
 }
 
-void background_get_height(VL_BACKGROUND_ARGS) {
-  const CBackground* back = BackgroundArg(a[0]);
-  r = RValue(back ? double(back->GetHeight()) : -1.0);
+void background_get_height(RCall& c) {
+  const CBackground* back = BackgroundArg(c.Arg(0));
+  c.Return(back ? double(back->GetHeight()) : -1.0);
 }
 
-void background_set_alpha_from_background(VL_BACKGROUND_ARGS) {
-  CBackground* back = BackgroundArg(a[0]);
-  const CBackground* from = BackgroundArg(a[1]);
+void background_set_alpha_from_background(RCall& c) {
+  CBackground* back = BackgroundArg(c.Arg(0));
+  const CBackground* from = BackgroundArg(c.Arg(1));
   if (back && from) back->SetAlphaFromBackground(*from);
 }
 
@@ -57,124 +50,128 @@ bool TooLarge(const RValue& w, const RValue& h) {
   return int64_t(ArgumentWhole(w)) * ArgumentWhole(h) > kMaxImagePixels;
 }
 
-void background_create_color(VL_BACKGROUND_ARGS) {
-  if (TooLarge(a[0], a[1])) return void(r = RValue(-1.0));
+void background_create_color(RCall& c) {
+  if (TooLarge(c.Arg(0), c.Arg(1))) return void(c.Return(-1.0));
   const int32_t ind = Backgrounds().Add();
-  Backgrounds().Get(ind)->CreateColor(ArgumentWhole(a[0]), ArgumentWhole(a[1]), Colour(a[2]));
-  r = RValue(double(ind));
+  Backgrounds().Get(ind)->CreateColor(c.Whole(0), c.Whole(1), Colour(c.Arg(2)));
+  c.Return(double(ind));
 }
 
-void background_create_gradient(VL_BACKGROUND_ARGS) {
-  if (TooLarge(a[0], a[1])) return void(r = RValue(-1.0));
+void background_create_gradient(RCall& c) {
+  if (TooLarge(c.Arg(0), c.Arg(1))) return void(c.Return(-1.0));
   const int32_t ind = Backgrounds().Add();
-  Backgrounds().Get(ind)->CreateGradient(ArgumentWhole(a[0]), ArgumentWhole(a[1]), Colour(a[2]), Colour(a[3]),
-                                         ArgumentWhole(a[4]));
-  r = RValue(double(ind));
+  Backgrounds().Get(ind)->CreateGradient(c.Whole(0), c.Whole(1), Colour(c.Arg(2)), Colour(c.Arg(3)),
+                                         c.Whole(4));
+  c.Return(double(ind));
 }
 
-void background_add(VL_BACKGROUND_ARGS) {
-  const std::string file = GameFile(a[0].Str());
-  r = RValue(double(Backgrounds().AddLoaded(
-      [&](CBackground& back) { return back.LoadFromFile(file, Flag(a[1]), Flag(a[2])); })));
+void background_add(RCall& c) {
+  const std::string file = GameFile(c.Str(0));
+  c.Return(double(Backgrounds().AddLoaded(
+      [&](CBackground& back) { return back.LoadFromFile(file, c.Flag(1), c.Flag(2)); })));
 }
 
-void background_add_background(VL_BACKGROUND_ARGS) {
-  const std::string file = GameFile(a[0].Str());
-  r = RValue(
+void background_add_background(RCall& c) {
+  const std::string file = GameFile(c.Str(0));
+  c.Return(
       double(Backgrounds().AddLoaded([&](CBackground& back) { return back.LoadFromBackgroundFile(file); })));
 }
 
-void background_replace(VL_BACKGROUND_ARGS) {
-  const int32_t ind = ArgumentWhole(a[0]);
-  if (!Backgrounds().Exists(ind)) return ReportFunctionError("Trying to replace non-existing background.");
-  const std::string file = GameFile(a[1].Str());
+void background_replace(RCall& c) {
+  const int32_t ind = c.Whole(0);
+  if (!Backgrounds().Exists(ind)) return c.Error("Trying to replace non-existing background.");
+  const std::string file = GameFile(c.Str(1));
   const bool loaded = Backgrounds().ReplaceLoaded(
-      ind, [&](CBackground& back) { return back.LoadFromFile(file, Flag(a[2]), Flag(a[3])); });
-  r = RValue(loaded ? 1.0 : 0.0);
+      ind, [&](CBackground& back) { return back.LoadFromFile(file, c.Flag(2), c.Flag(3)); });
+  c.Return(loaded ? 1.0 : 0.0);
 }
 
-void background_replace_background(VL_BACKGROUND_ARGS) {
-  const int32_t ind = ArgumentWhole(a[0]);
-  if (!Backgrounds().Exists(ind)) return ReportFunctionError("Trying to replace non-existing background.");
-  const std::string file = GameFile(a[1].Str());
+void background_replace_background(RCall& c) {
+  const int32_t ind = c.Whole(0);
+  if (!Backgrounds().Exists(ind)) return c.Error("Trying to replace non-existing background.");
+  const std::string file = GameFile(c.Str(1));
   const bool loaded =
       Backgrounds().ReplaceLoaded(ind, [&](CBackground& back) { return back.LoadFromBackgroundFile(file); });
-  r = RValue(loaded ? 1.0 : 0.0);
+  c.Return(loaded ? 1.0 : 0.0);
 }
 
-void background_delete(VL_BACKGROUND_ARGS) {
-  if (!Backgrounds().Remove(ArgumentWhole(a[0])))
-    return ReportFunctionError("Trying to delete non-existing background.");
-  r = RValue(1.0);
+void background_delete(RCall& c) {
+  if (!Backgrounds().Remove(c.Whole(0))) return c.Error("Trying to delete non-existing background.");
+  c.Return(1.0);
 }
 
-void background_duplicate(VL_BACKGROUND_ARGS) {
-  const int32_t ind = ArgumentWhole(a[0]);
-  if (!Backgrounds().Exists(ind)) return ReportFunctionError("Trying to duplicate non-existing background.");
-  r = RValue(double(Backgrounds().Duplicate(ind)));
+void background_duplicate(RCall& c) {
+  const int32_t ind = c.Whole(0);
+  if (!Backgrounds().Exists(ind)) return c.Error("Trying to duplicate non-existing background.");
+  c.Return(double(Backgrounds().Duplicate(ind)));
 }
 
-void background_assign(VL_BACKGROUND_ARGS) {
-  if (!Backgrounds().Assign(ArgumentWhole(a[0]), ArgumentWhole(a[1])))
-    ReportFunctionError("Error assigning a background.");
+void background_assign(RCall& c) {
+  if (!Backgrounds().Assign(c.Whole(0), c.Whole(1))) c.Error("Error assigning a background.");
 }
 
-void background_save(VL_BACKGROUND_ARGS) {
-  const CBackground* back = BackgroundArg(a[0]);
-  if (!back) return ReportFunctionError("Trying to save non-existing background bitmap.");
-  if (a[1].Str().empty())
-    return ReportFunctionError("Trying to save background bitmap to empty image file name.");
-  SaveImage(back->i_bitmap, a[1].Str());
+void background_save(RCall& c) {
+  const CBackground* back = BackgroundArg(c.Arg(0));
+  if (!back) return c.Error("Trying to save non-existing background bitmap.");
+  if (c.Str(1).empty()) return c.Error("Trying to save background bitmap to empty image file name.");
+  SaveImage(back->i_bitmap, c.Str(1));
 }
 
 // The captures wait for surfaces and give the result of a failed load.
-void background_create_from_screen(VL_BACKGROUND_ARGS) {
+void background_create_from_screen(RCall& c) {
   CaptureNotAvailable("background_create_from_screen");
-  r = RValue(-1.0);
+  c.Return(-1.0);
 }
 
-void background_create_from_surface(VL_BACKGROUND_ARGS) {
+void background_create_from_surface(RCall& c) {
   CaptureNotAvailable("background_create_from_surface");
-  r = RValue(-1.0);
+  c.Return(-1.0);
 }
 
 // A background file by its extension, any other file as an image.
-void action_replace_background(VL_BACKGROUND_ARGS) {
-  const std::string file = GameFile(a[1].Str());
+void action_replace_background(RCall& c) {
+  const std::string file = GameFile(c.Str(1));
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) return ReportFunctionError("File does not exist.");
-  CBackground* back = BackgroundArg(a[0]);
-  if (!back) return ReportFunctionError("Trying to replace non-existing resource.");
+  if (!std::filesystem::is_regular_file(file, ec)) return c.Error("File does not exist.");
+  CBackground* back = BackgroundArg(c.Arg(0));
+  if (!back) return c.Error("Trying to replace non-existing resource.");
   if (HasExtension(file, ".vlbck"))
     back->LoadFromBackgroundFile(file);
   else
     back->LoadFromFile(file, false, false);
 }
 
-#undef VL_BACKGROUND_ARGS
+const RBuiltin kBackgroundFunctions[] = {
+    {"background_name", Builtin<background_name>, "ind:resource"},
+    {"background_exists", Builtin<background_exists>, "ind:resource"},
+    {"background_get_name", Builtin<background_name>, "ind:resource"},
+    {"background_get_width", Builtin<background_get_width>, "ind:resource"},
+    {"background_get_height", Builtin<background_get_height>, "ind:resource"},
+    {"background_set_alpha_from_background", Builtin<background_set_alpha_from_background>,
+     "ind:resource, back:any"},
+    {"background_create_from_screen", Builtin<background_create_from_screen>,
+     "x, y, w, h, removeback, smooth"},
+    {"background_create_from_surface", Builtin<background_create_from_surface>,
+     "id, x, y, w, h, removeback, smooth"},
+    {"background_create_color", Builtin<background_create_color>, "w:any, h:any, col:any"},
+    {"background_create_gradient", Builtin<background_create_gradient>,
+     "w:any, h:any, col1:any, col2:any, kind"},
+    {"background_add", Builtin<background_add>, "fname:string, removeback:flag, smooth:flag"},
+    {"background_add_background", Builtin<background_add_background>, "fname:string"},
+    {"background_replace", Builtin<background_replace>,
+     "ind:resource, fname:string, removeback:flag, smooth:flag"},
+    {"background_replace_background", Builtin<background_replace_background>, "ind:resource, fname:string"},
+    {"background_delete", Builtin<background_delete>, "arg0"},
+    {"background_duplicate", Builtin<background_duplicate>, "arg0"},
+    {"background_assign", Builtin<background_assign>, "ind:resource, back"},
+    {"background_save", Builtin<background_save>, "ind:resource, fname:string"},
+    {"action_replace_background", Builtin<action_replace_background>, "arg0:any, arg1:string"},
+};
 
 } // namespace
 
 void Register_Function_Background() {
-  RegisterFunction("background_name", background_name, 1);
-  RegisterFunction("background_exists", background_exists, 1);
-  RegisterFunction("background_get_name", background_name, 1);
-  RegisterFunction("background_get_width", background_get_width, 1);
-  RegisterFunction("background_get_height", background_get_height, 1);
-  RegisterFunction("background_set_alpha_from_background", background_set_alpha_from_background, 2);
-  RegisterFunction("background_create_from_screen", background_create_from_screen, 6);
-  RegisterFunction("background_create_from_surface", background_create_from_surface, 7);
-  RegisterFunction("background_create_color", background_create_color, 3);
-  RegisterFunction("background_create_gradient", background_create_gradient, 5);
-  RegisterFunction("background_add", background_add, 3);
-  RegisterFunction("background_add_background", background_add_background, 1);
-  RegisterFunction("background_replace", background_replace, 4);
-  RegisterFunction("background_replace_background", background_replace_background, 2);
-  RegisterFunction("background_delete", background_delete, 1);
-  RegisterFunction("background_duplicate", background_duplicate, 1);
-  RegisterFunction("background_assign", background_assign, 2);
-  RegisterFunction("background_save", background_save, 2);
-  RegisterFunction("action_replace_background", action_replace_background, 2);
+  RegisterBuiltins(kBackgroundFunctions);
 }
 
 } // namespace vl
