@@ -2,7 +2,7 @@
 
 #include "library/File_System.h"
 #include "platform/Platform_Path.h"
-#include "script/Code_Function.h"
+#include "script/Builtin.h"
 #include "script/Support_Report.h"
 
 #include <array>
@@ -185,8 +185,6 @@ bool AtLineEnd(const RTextFile& f) {
 constexpr const char* kNotReading = "File is not opened for reading.";
 constexpr const char* kOneNotReading = "File not opened for reading.";
 
-#define VL_ARGS CInstance *, CInstance *, int32_t, RValue &result, const RValue *args
-
 // The id, or -1 also for a missing file opened for reading.
 void OpenById(RValue& result, auto&& open) {
   result = RValue(-1.0);
@@ -196,19 +194,19 @@ void OpenById(RValue& result, auto&& open) {
   if (open(f) && f.t_state != 0) result = RValue(double(id));
 }
 
-void file_text_open_read(VL_ARGS) {
-  OpenById(result, [&](RTextFile& f) { return OpenRead(f, std::string(args[0].Str())); });
+void file_text_open_read(RCall& c) {
+  OpenById(c.c_result, [&](RTextFile& f) { return OpenRead(f, std::string(c.Str(0))); });
 }
-void file_text_open_write(VL_ARGS) {
-  OpenById(result, [&](RTextFile& f) { return OpenWrite(f, std::string(args[0].Str()), false); });
+void file_text_open_write(RCall& c) {
+  OpenById(c.c_result, [&](RTextFile& f) { return OpenWrite(f, std::string(c.Str(0)), false); });
 }
-void file_text_open_append(VL_ARGS) {
-  OpenById(result, [&](RTextFile& f) { return OpenWrite(f, std::string(args[0].Str()), true); });
+void file_text_open_append(RCall& c) {
+  OpenById(c.c_result, [&](RTextFile& f) { return OpenWrite(f, std::string(c.Str(0)), true); });
 }
 
-void file_text_close(VL_ARGS) {
-  const int64_t id = ArgWhole(args[0]);
-  if (id < 1 || id > kMaxFiles) return ReportFunctionError("Trying to close unexisting text file.");
+void file_text_close(RCall& c) {
+  const int64_t id = ArgWhole(c.Arg(0));
+  if (id < 1 || id > kMaxFiles) return c.Error("Trying to close unexisting text file.");
   Close(Files()[size_t(id)]);
 }
 
@@ -243,103 +241,105 @@ int64_t TextId(const RValue& v) {
   return id >= 1 ? id : -1;
 }
 
-void file_text_read_string(VL_ARGS) {
-  ReadString(result, TextId(args[0]), kNotReading);
+void file_text_read_string(RCall& c) {
+  ReadString(c.c_result, TextId(c.Arg(0)), kNotReading);
 }
-void file_text_read_real(VL_ARGS) {
-  ReadReal(result, TextId(args[0]), kNotReading, false);
+void file_text_read_real(RCall& c) {
+  ReadReal(c.c_result, TextId(c.Arg(0)), kNotReading, false);
 }
-void file_text_readln(VL_ARGS) {
-  ReadLine(TextId(args[0]), kNotReading);
+void file_text_readln(RCall& c) {
+  ReadLine(TextId(c.Arg(0)), kNotReading);
 }
-void file_text_eof(VL_ARGS) {
-  Eof(result, TextId(args[0]));
+void file_text_eof(RCall& c) {
+  Eof(c.c_result, TextId(c.Arg(0)));
 }
-void file_text_eoln(VL_ARGS) {
-  Eoln(result, TextId(args[0]));
+void file_text_eoln(RCall& c) {
+  Eoln(c.c_result, TextId(c.Arg(0)));
 }
-void file_text_write_string(VL_ARGS) {
-  WriteString(TextId(args[0]), args[1]);
+void file_text_write_string(RCall& c) {
+  WriteString(TextId(c.Arg(0)), c.Arg(1));
 }
-void file_text_write_real(VL_ARGS) {
-  WriteReal(TextId(args[0]), args[1]);
+void file_text_write_real(RCall& c) {
+  WriteReal(TextId(c.Arg(0)), c.Arg(1));
 }
-void file_text_writeln(VL_ARGS) {
-  WriteLine(TextId(args[0]));
+void file_text_writeln(RCall& c) {
+  WriteLine(TextId(c.Arg(0)));
 }
 
-void file_open_read(VL_ARGS) {
+void file_open_read(RCall& c) {
   Close(Files()[0]);
-  OpenRead(Files()[0], std::string(args[0].Str()));
+  OpenRead(Files()[0], std::string(c.Str(0)));
 }
-void file_open_write(VL_ARGS) {
+void file_open_write(RCall& c) {
   Close(Files()[0]);
-  OpenWrite(Files()[0], std::string(args[0].Str()), false);
+  OpenWrite(Files()[0], std::string(c.Str(0)), false);
 }
-void file_open_append(VL_ARGS) {
+void file_open_append(RCall& c) {
   Close(Files()[0]);
-  OpenWrite(Files()[0], std::string(args[0].Str()), true);
+  OpenWrite(Files()[0], std::string(c.Str(0)), true);
 }
-void file_close(VL_ARGS) {
+void file_close(RCall& c) {
   RTextFile& f = Files()[0];
   const bool failed = f.t_out && std::fclose(f.t_out) != 0;
   f = RTextFile();
-  if (failed) ReportFunctionError("Error closing file.");
+  if (failed) c.Error("Error closing file.");
 }
-void file_read_string(VL_ARGS) {
-  ReadString(result, 0, kOneNotReading);
+void file_read_string(RCall& c) {
+  ReadString(c.c_result, 0, kOneNotReading);
 }
-void file_read_real(VL_ARGS) {
-  ReadReal(result, 0, kOneNotReading, true);
+void file_read_real(RCall& c) {
+  ReadReal(c.c_result, 0, kOneNotReading, true);
 }
-void file_readln(VL_ARGS) {
+void file_readln(RCall& c) {
   ReadLine(0, kOneNotReading);
 }
-void file_eof(VL_ARGS) {
-  Eof(result, 0);
+void file_eof(RCall& c) {
+  Eof(c.c_result, 0);
 }
-void file_eoln(VL_ARGS) {
-  Eoln(result, 0);
+void file_eoln(RCall& c) {
+  Eoln(c.c_result, 0);
 }
-void file_write_string(VL_ARGS) {
-  WriteString(0, args[0]);
+void file_write_string(RCall& c) {
+  WriteString(0, c.Arg(0));
 }
-void file_write_real(VL_ARGS) {
-  WriteReal(0, args[0]);
+void file_write_real(RCall& c) {
+  WriteReal(0, c.Arg(0));
 }
-void file_writeln(VL_ARGS) {
+void file_writeln(RCall& c) {
   WriteLine(0);
 }
 
-#undef VL_ARGS
+const RBuiltin kTextFileFunctions[] = {
+    {"file_text_open_read", Builtin<file_text_open_read>, "arg0:string"},
+    {"file_text_open_write", Builtin<file_text_open_write>, "arg0:string"},
+    {"file_text_open_append", Builtin<file_text_open_append>, "arg0:string"},
+    {"file_text_close", Builtin<file_text_close>, "arg0:any"},
+    {"file_text_read_string", Builtin<file_text_read_string>, "arg0:any"},
+    {"file_text_read_real", Builtin<file_text_read_real>, "arg0:any"},
+    {"file_text_readln", Builtin<file_text_readln>, "arg0:any"},
+    {"file_text_eof", Builtin<file_text_eof>, "arg0:any"},
+    {"file_text_eoln", Builtin<file_text_eoln>, "arg0:any"},
+    {"file_text_write_string", Builtin<file_text_write_string>, "arg0:any, arg1:any"},
+    {"file_text_write_real", Builtin<file_text_write_real>, "arg0:any, arg1:any"},
+    {"file_text_writeln", Builtin<file_text_writeln>, "arg0:any"},
+    {"file_open_read", Builtin<file_open_read>, "arg0:string"},
+    {"file_open_write", Builtin<file_open_write>, "arg0:string"},
+    {"file_open_append", Builtin<file_open_append>, "arg0:string"},
+    {"file_close", Builtin<file_close>, ""},
+    {"file_read_string", Builtin<file_read_string>, ""},
+    {"file_read_real", Builtin<file_read_real>, ""},
+    {"file_readln", Builtin<file_readln>, ""},
+    {"file_eof", Builtin<file_eof>, ""},
+    {"file_eoln", Builtin<file_eoln>, ""},
+    {"file_write_string", Builtin<file_write_string>, "arg0:any"},
+    {"file_write_real", Builtin<file_write_real>, "arg0:any"},
+    {"file_writeln", Builtin<file_writeln>, ""},
+};
 
 } // namespace
 
 void Register_Function_TextFiles() {
-  RegisterFunction("file_text_open_read", file_text_open_read, 1);
-  RegisterFunction("file_text_open_write", file_text_open_write, 1);
-  RegisterFunction("file_text_open_append", file_text_open_append, 1);
-  RegisterFunction("file_text_close", file_text_close, 1);
-  RegisterFunction("file_text_read_string", file_text_read_string, 1);
-  RegisterFunction("file_text_read_real", file_text_read_real, 1);
-  RegisterFunction("file_text_readln", file_text_readln, 1);
-  RegisterFunction("file_text_eof", file_text_eof, 1);
-  RegisterFunction("file_text_eoln", file_text_eoln, 1);
-  RegisterFunction("file_text_write_string", file_text_write_string, 2);
-  RegisterFunction("file_text_write_real", file_text_write_real, 2);
-  RegisterFunction("file_text_writeln", file_text_writeln, 1);
-  RegisterFunction("file_open_read", file_open_read, 1);
-  RegisterFunction("file_open_write", file_open_write, 1);
-  RegisterFunction("file_open_append", file_open_append, 1);
-  RegisterFunction("file_close", file_close, 0);
-  RegisterFunction("file_read_string", file_read_string, 0);
-  RegisterFunction("file_read_real", file_read_real, 0);
-  RegisterFunction("file_readln", file_readln, 0);
-  RegisterFunction("file_eof", file_eof, 0);
-  RegisterFunction("file_eoln", file_eoln, 0);
-  RegisterFunction("file_write_string", file_write_string, 1);
-  RegisterFunction("file_write_real", file_write_real, 1);
-  RegisterFunction("file_writeln", file_writeln, 0);
+  RegisterBuiltins(kTextFileFunctions);
 }
 
 void ResetTextFiles() {

@@ -5,7 +5,7 @@
 #include "platform/Platform_Os.h"
 #include "platform/Platform_Path.h"
 #include "platform/Platform_Process.h"
-#include "script/Code_Function.h"
+#include "script/Builtin.h"
 #include "script/Support_Report.h"
 
 #include <chrono>
@@ -65,12 +65,10 @@ std::string ProgramPath(const std::string& name) {
   return fs::is_regular_file(mapped, ec) ? "./" + mapped : name;
 }
 
-#define VL_ARGS CInstance *, CInstance *, int32_t, RValue &result, const RValue *args
-
-void execute_program(VL_ARGS) {
-  const std::string prog(args[0].Str());
+void execute_program(RCall& c) {
+  const std::string prog(c.Str(0));
   if (Refused(prog)) return;
-  std::vector<std::string> argv = SplitCommandLine(prog + " " + std::string(args[1].Str()));
+  std::vector<std::string> argv = SplitCommandLine(prog + " " + std::string(c.Str(1)));
   if (argv.empty()) return CannotExecute(prog, prog, "no program named");
   if (IsWindowsProgram(argv[0]))
     return CannotExecute(prog, argv[0], "Windows programs do not run on this system");
@@ -78,7 +76,7 @@ void execute_program(VL_ARGS) {
   std::string why;
   const int pid = SpawnProgram(argv, why);
   if (pid < 0) return CannotExecute(prog, argv[0], why);
-  if (!args[2].IsReal() || args[2].Real() < 0.5) return;
+  if (!c.Arg(2).IsReal() || c.Arg(2).Real() < 0.5) return;
   while (ProgramRunning(pid)) {
     if (State().ps_pump) State().ps_pump();
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -86,8 +84,8 @@ void execute_program(VL_ARGS) {
 }
 
 // Opens prog (a file, folder or address) with the user's preferred program.
-void execute_shell(VL_ARGS) {
-  const std::string prog(args[0].Str()), arg(args[1].Str());
+void execute_shell(RCall& c) {
+  const std::string prog(c.Str(0)), arg(c.Str(1));
   if (Refused(prog)) return;
   if (IsWindowsProgram(prog)) return CannotExecute(prog, prog, "Windows programs do not run on this system");
   const std::string mapped = MapPath(prog);
@@ -98,21 +96,27 @@ void execute_shell(VL_ARGS) {
   if (SpawnProgram(argv, why) < 0) CannotExecute(prog, "xdg-open", why);
 }
 
-void parameter_count(VL_ARGS) {
-  result = RValue(double(Parameters().size() - 1));
+void parameter_count(RCall& c) {
+  c.Return(double(Parameters().size() - 1));
 }
 
-void parameter_string(VL_ARGS) {
-  const double n = std::nearbyint(args[0].IsReal() ? args[0].Real() : 0.0);
+void parameter_string(RCall& c) {
+  const double n = std::nearbyint(c.Arg(0).IsReal() ? c.Arg(0).Real() : 0.0);
   const std::vector<std::string>& p = Parameters();
-  result = RValue(n >= 0 && n < double(p.size()) ? std::string_view(p[size_t(n)]) : std::string_view());
+  c.Return(n >= 0 && n < double(p.size()) ? std::string_view(p[size_t(n)]) : std::string_view());
 }
 
-void environment_get_variable(VL_ARGS) {
-  result = RValue(GetEnvironment(std::string(args[0].Str())).value_or(""));
+void environment_get_variable(RCall& c) {
+  c.c_result = RValue(GetEnvironment(std::string(c.Str(0))).value_or(""));
 }
 
-#undef VL_ARGS
+const RBuiltin kProgramFunctions[] = {
+    {"execute_program", Builtin<execute_program>, "arg0:string, arg1:string, arg2:any"},
+    {"execute_shell", Builtin<execute_shell>, "arg0:string, arg1:string"},
+    {"parameter_count", Builtin<parameter_count>, ""},
+    {"parameter_string", Builtin<parameter_string>, "arg0:any"},
+    {"environment_get_variable", Builtin<environment_get_variable>, "arg0:string"},
+};
 
 } // namespace
 
@@ -169,11 +173,7 @@ void SetProgramWaitPump(void (*pump)()) {
 }
 
 void Register_Function_Program() {
-  RegisterFunction("execute_program", execute_program, 3);
-  RegisterFunction("execute_shell", execute_shell, 2);
-  RegisterFunction("parameter_count", parameter_count, 0);
-  RegisterFunction("parameter_string", parameter_string, 1);
-  RegisterFunction("environment_get_variable", environment_get_variable, 1);
+  RegisterBuiltins(kProgramFunctions);
 }
 
 void ResetProgramState() {

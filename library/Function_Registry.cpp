@@ -3,8 +3,7 @@
 #include "data/Game_File.h"
 #include "library/File_System.h"
 #include "library/Registry_Store.h"
-#include "script/Code_Function.h"
-#include "script/Code_Operator.h"
+#include "script/Builtin.h"
 #include "script/Support_Report.h"
 
 #include <cmath>
@@ -93,47 +92,57 @@ std::string ExtKey(const RValue& key) {
   return RegistryKeyPath(ExtRoot(), key.Str());
 }
 
-#define VL_ARGS CInstance *, CInstance *, int32_t, RValue &result, const RValue *args
-
-void registry_write_string(VL_ARGS) {
-  Write(GameKey(), args[0], ArgText(args[1]));
+void registry_write_string(RCall& c) {
+  Write(GameKey(), c.Arg(0), ArgText(c.Arg(1)));
 }
-void registry_write_real(VL_ARGS) {
-  Write(GameKey(), args[0], RealValue(ArgumentReal(args[1])));
+void registry_write_real(RCall& c) {
+  Write(GameKey(), c.Arg(0), RealValue(c.Real(1)));
 }
-void registry_read_string(VL_ARGS) {
-  result = StringOf(LoadRegistry().Find(GameKey(), args[0].Str()));
+void registry_read_string(RCall& c) {
+  c.c_result = StringOf(LoadRegistry().Find(GameKey(), c.Str(0)));
 }
-void registry_read_real(VL_ARGS) {
-  result = RealOf(LoadRegistry().Find(GameKey(), args[0].Str()));
+void registry_read_real(RCall& c) {
+  c.c_result = RealOf(LoadRegistry().Find(GameKey(), c.Str(0)));
 }
-void registry_exists(VL_ARGS) {
-  result = Exists(GameKey(), args[0], true);
+void registry_exists(RCall& c) {
+  c.c_result = Exists(GameKey(), c.Arg(0), true);
 }
 
-void registry_write_string_ext(VL_ARGS) {
-  if (!RefusedExt(args[0])) Write(ExtKey(args[0]), args[1], ArgText(args[2]));
+void registry_write_string_ext(RCall& c) {
+  if (!RefusedExt(c.Arg(0))) Write(ExtKey(c.Arg(0)), c.Arg(1), ArgText(c.Arg(2)));
 }
-void registry_write_real_ext(VL_ARGS) {
-  if (!RefusedExt(args[0])) Write(ExtKey(args[0]), args[1], RealValue(ArgumentReal(args[2])));
+void registry_write_real_ext(RCall& c) {
+  if (!RefusedExt(c.Arg(0))) Write(ExtKey(c.Arg(0)), c.Arg(1), RealValue(c.Real(2)));
 }
-void registry_read_string_ext(VL_ARGS) {
-  result = StringOf(LoadRegistry().Find(ExtKey(args[0]), args[1].Str()));
+void registry_read_string_ext(RCall& c) {
+  c.c_result = StringOf(LoadRegistry().Find(ExtKey(c.Arg(0)), c.Str(1)));
 }
-void registry_read_real_ext(VL_ARGS) {
-  result = RealOf(LoadRegistry().Find(ExtKey(args[0]), args[1].Str()));
+void registry_read_real_ext(RCall& c) {
+  c.c_result = RealOf(LoadRegistry().Find(ExtKey(c.Arg(0)), c.Str(1)));
 }
 // Creating a missing key writes a foreign key, which secure mode forbids: there it only looks.
-void registry_exists_ext(VL_ARGS) {
-  result = Exists(ExtKey(args[0]), args[1], !SecureMode());
+void registry_exists_ext(RCall& c) {
+  c.c_result = Exists(ExtKey(c.Arg(0)), c.Arg(1), !SecureMode());
 }
 
-void registry_set_root(VL_ARGS) {
-  const double root = std::nearbyint(ArgumentReal(args[0]));
+void registry_set_root(RCall& c) {
+  const double root = std::nearbyint(c.Real(0));
   ExtRoot() = root == 1 || root == 2 || root == 3 ? int32_t(root) : 0;
 }
 
-#undef VL_ARGS
+const RBuiltin kRegistryFunctions[] = {
+    {"registry_write_string", Builtin<registry_write_string>, "arg0:any, arg1:any"},
+    {"registry_write_real", Builtin<registry_write_real>, "arg0:any, arg1"},
+    {"registry_read_string", Builtin<registry_read_string>, "arg0:string"},
+    {"registry_read_real", Builtin<registry_read_real>, "arg0:string"},
+    {"registry_exists", Builtin<registry_exists>, "arg0:any"},
+    {"registry_write_string_ext", Builtin<registry_write_string_ext>, "arg0:any, arg1:any, arg2:any"},
+    {"registry_write_real_ext", Builtin<registry_write_real_ext>, "arg0:any, arg1:any, arg2"},
+    {"registry_read_string_ext", Builtin<registry_read_string_ext>, "arg0:any, arg1:string"},
+    {"registry_read_real_ext", Builtin<registry_read_real_ext>, "arg0:any, arg1:string"},
+    {"registry_exists_ext", Builtin<registry_exists_ext>, "arg0:any, arg1:any"},
+    {"registry_set_root", Builtin<registry_set_root>, "arg0"},
+};
 
 } // namespace
 
@@ -148,17 +157,7 @@ bool ReadSecureMode() {
 }
 
 void Register_Function_Registry() {
-  RegisterFunction("registry_write_string", registry_write_string, 2);
-  RegisterFunction("registry_write_real", registry_write_real, 2);
-  RegisterFunction("registry_read_string", registry_read_string, 1);
-  RegisterFunction("registry_read_real", registry_read_real, 1);
-  RegisterFunction("registry_exists", registry_exists, 1);
-  RegisterFunction("registry_write_string_ext", registry_write_string_ext, 3);
-  RegisterFunction("registry_write_real_ext", registry_write_real_ext, 3);
-  RegisterFunction("registry_read_string_ext", registry_read_string_ext, 2);
-  RegisterFunction("registry_read_real_ext", registry_read_real_ext, 2);
-  RegisterFunction("registry_exists_ext", registry_exists_ext, 2);
-  RegisterFunction("registry_set_root", registry_set_root, 1);
+  RegisterBuiltins(kRegistryFunctions);
 }
 
 void ResetRegistryState() {

@@ -3,8 +3,7 @@
 // answers a real that is true from 0.5 on; the dispatch applies the NOT option.
 
 #include "library/Support_Random.h"
-#include "script/Code_Function.h"
-#include "script/Code_Operator.h"
+#include "script/Builtin.h"
 #include "world/Function_Action.h"
 #include "world/Instance_Class.h"
 #include "world/Interaction_Query.h"
@@ -19,8 +18,6 @@
 namespace vl {
 
 namespace {
-
-#define VL_ACTION_ARGS CInstance *self, CInstance *other, int32_t, RValue &r, const RValue *a
 
 // The tolerance of comparisons in the language.
 constexpr double kTolerance = 1e-13;
@@ -42,67 +39,82 @@ bool Empty(CInstance* self, const RValue* a) {
   return ArgumentWhole(a[2]) == 0 ? Place_Free(self, x, y) : Place_Empty(self, x, y);
 }
 
-void action_if_empty(VL_ACTION_ARGS) {
-  r = Truth(Empty(self, a));
+void action_if_empty(RCall& c) {
+  c.c_result = Truth(Empty(c.c_self, c.c_args));
 }
 
-void action_if_collision(VL_ACTION_ARGS) {
-  r = Truth(!Empty(self, a));
+void action_if_collision(RCall& c) {
+  c.c_result = Truth(!Empty(c.c_self, c.c_args));
 }
 
-void action_if_object(VL_ACTION_ARGS) {
-  const int32_t obj = SelfOrOther(ArgumentWhole(a[0]), self, other);
-  r = Truth(Instance_Place(self, PointX(self, a[1]), PointY(self, a[2]), obj) != kNoone);
+void action_if_object(RCall& c) {
+  const int32_t obj = SelfOrOther(c.Whole(0), c.c_self, c.c_other);
+  c.c_result =
+      Truth(Instance_Place(c.c_self, PointX(c.c_self, c.Arg(1)), PointY(c.c_self, c.Arg(2)), obj) != kNoone);
 }
 
-void action_if_number(VL_ACTION_ARGS) {
-  const double count = Instance_Number(self, other, ArgumentWhole(a[0]));
-  r = Truth(Action_Compare(RValue(count), a[1], ArgumentWhole(a[2])));
+void action_if_number(RCall& c) {
+  const double count = Instance_Number(c.c_self, c.c_other, c.Whole(0));
+  c.c_result = Truth(Action_Compare(RValue(count), c.Arg(1), c.Whole(2)));
 }
 
 // True about once in sides: a draw below round(sides × 1000) that falls below 1001, so that the
 // chance is a little above 1 / sides.
-void action_if_dice(VL_ACTION_ARGS) {
-  const double sides = ArgumentReal(a[0]);
+void action_if_dice(RCall& c) {
+  const double sides = c.Real(0);
   if (sides > 1)
-    r = Truth(Random(uint64_t(std::min(std::nearbyint(sides * 1000), 4294967296.0))) < 1001);
+    c.c_result = Truth(Random(uint64_t(std::min(std::nearbyint(sides * 1000), 4294967296.0))) < 1001);
   else
-    r = Truth(true);
+    c.c_result = Truth(true);
 }
 
-void action_if_aligned(VL_ACTION_ARGS) {
-  r = Truth(Place_Snapped(self, ArgumentReal(a[0]), ArgumentReal(a[1])));
+void action_if_aligned(RCall& c) {
+  c.c_result = Truth(Place_Snapped(c.c_self, c.Real(0), c.Real(1)));
 }
 
-void action_if(VL_ACTION_ARGS) {
-  r = Truth(a[0].IsReal() && IsTrue(a[0].Real()));
+void action_if(RCall& c) {
+  c.c_result = Truth(c.Arg(0).IsReal() && IsTrue(c.Arg(0).Real()));
 }
 
-void action_if_variable(VL_ACTION_ARGS) {
-  r = Truth(Action_Compare(a[0], a[1], ArgumentWhole(a[2])));
+void action_if_variable(RCall& c) {
+  c.c_result = Truth(Action_Compare(c.Arg(0), c.Arg(1), c.Whole(2)));
 }
 
-void action_if_score(VL_ACTION_ARGS) {
-  r = Truth(Action_Compare(RValue(double(GameVariables().gv_score)), a[0], ArgumentWhole(a[1])));
+void action_if_score(RCall& c) {
+  c.c_result = Truth(Action_Compare(RValue(double(GameVariables().gv_score)), c.Arg(0), c.Whole(1)));
 }
 
-void action_if_life(VL_ACTION_ARGS) {
-  r = Truth(Action_Compare(RValue(double(GameVariables().gv_lives)), a[0], ArgumentWhole(a[1])));
+void action_if_life(RCall& c) {
+  c.c_result = Truth(Action_Compare(RValue(double(GameVariables().gv_lives)), c.Arg(0), c.Whole(1)));
 }
 
-void action_if_health(VL_ACTION_ARGS) {
-  r = Truth(Action_Compare(RValue(GameVariables().gv_health), a[0], ArgumentWhole(a[1])));
+void action_if_health(RCall& c) {
+  c.c_result = Truth(Action_Compare(RValue(GameVariables().gv_health), c.Arg(0), c.Whole(1)));
 }
 
-void action_if_previous_room(VL_ACTION_ARGS) {
-  r = Truth(PlayState().ps_roomindex != RoomOrderFirst());
+void action_if_previous_room(RCall& c) {
+  c.c_result = Truth(PlayState().ps_roomindex != RoomOrderFirst());
 }
 
-void action_if_next_room(VL_ACTION_ARGS) {
-  r = Truth(PlayState().ps_roomindex != RoomOrderLast());
+void action_if_next_room(RCall& c) {
+  c.c_result = Truth(PlayState().ps_roomindex != RoomOrderLast());
 }
 
-#undef VL_ACTION_ARGS
+const RBuiltin kQuestionActions[] = {
+    {"action_if_empty", Builtin<action_if_empty>, "arg0, arg1, arg2"},
+    {"action_if_collision", Builtin<action_if_collision>, "arg0, arg1, arg2"},
+    {"action_if_object", Builtin<action_if_object>, "arg0, arg1:any, arg2:any"},
+    {"action_if_number", Builtin<action_if_number>, "arg0, arg1:any, arg2"},
+    {"action_if_dice", Builtin<action_if_dice>, "arg0"},
+    {"action_if_aligned", Builtin<action_if_aligned>, "arg0, arg1"},
+    {"action_if", Builtin<action_if>, "arg0:any"},
+    {"action_if_variable", Builtin<action_if_variable>, "arg0:any, arg1:any, arg2"},
+    {"action_if_score", Builtin<action_if_score>, "arg0:any, arg1"},
+    {"action_if_life", Builtin<action_if_life>, "arg0:any, arg1"},
+    {"action_if_health", Builtin<action_if_health>, "arg0:any, arg1"},
+    {"action_if_previous_room", Builtin<action_if_previous_room>, ""},
+    {"action_if_next_room", Builtin<action_if_next_room>, ""},
+};
 
 } // namespace
 
@@ -118,19 +130,7 @@ bool Action_Compare(const RValue& value1, const RValue& value2, int32_t operatio
 }
 
 void Register_Action_Questions() {
-  RegisterFunction("action_if_empty", action_if_empty, 3);
-  RegisterFunction("action_if_collision", action_if_collision, 3);
-  RegisterFunction("action_if_object", action_if_object, 3);
-  RegisterFunction("action_if_number", action_if_number, 3);
-  RegisterFunction("action_if_dice", action_if_dice, 1);
-  RegisterFunction("action_if_aligned", action_if_aligned, 2);
-  RegisterFunction("action_if", action_if, 1);
-  RegisterFunction("action_if_variable", action_if_variable, 3);
-  RegisterFunction("action_if_score", action_if_score, 2);
-  RegisterFunction("action_if_life", action_if_life, 2);
-  RegisterFunction("action_if_health", action_if_health, 2);
-  RegisterFunction("action_if_previous_room", action_if_previous_room, 0);
-  RegisterFunction("action_if_next_room", action_if_next_room, 0);
+  RegisterBuiltins(kQuestionActions);
 }
 
 } // namespace vl
