@@ -6,11 +6,10 @@
 #include "platform/Platform_Os.h"
 #include "platform/Platform_Path.h"
 #include "platform/Platform_Text.h"
+#include "script/Builtin.h"
 #include "script/Code_Error.h"
 #include "script/Code_Exec.h"
-#include "script/Code_Function.h"
 #include "script/Code_Main.h"
-#include "script/Code_Operator.h"
 #include "script/Support_Report.h"
 
 #include <array>
@@ -50,8 +49,6 @@ std::string JoinLinesWithCr(std::string_view text) {
 
 namespace {
 
-#define VL_GAME_ARGS CInstance *self, CInstance *other, int32_t argc, RValue &r, const RValue *a
-
 // Runs text as code with the extra arguments in the argument slots, which are given back as they
 // were; argument_count stays the caller's. A compile error names what was executed.
 void ExecuteText(CInstance* self, CInstance* other, const std::string& text, const RValue* extra,
@@ -71,31 +68,32 @@ void ExecuteText(CInstance* self, CInstance* other, const std::string& text, con
   for (int32_t i = 0; i < kSlots; ++i) Arguments[i] = std::move(saved[size_t(i)]);
 }
 
-void execute_string(VL_GAME_ARGS) {
-  if (argc == 0) return;
-  ExecuteText(self, other, std::string(a[0].Str()), a + 1, argc - 1, "string", r);
+void execute_string(RCall& c) {
+  if (c.c_argc == 0) return;
+  ExecuteText(c.c_self, c.c_other, std::string(c.Str(0)), c.c_args + 1, c.c_argc - 1, "string", c.c_result);
 }
 
-void execute_file(VL_GAME_ARGS) {
-  if (argc == 0) return;
-  const std::string path = MapPath(std::string(a[0].Str()));
+void execute_file(RCall& c) {
+  if (c.c_argc == 0) return;
+  const std::string path = MapPath(std::string(c.Str(0)));
   std::error_code ec;
   std::ifstream in;
   if (std::filesystem::is_regular_file(path, ec)) in.open(path, std::ios::binary);
-  if (!in.is_open()) return ReportFunctionError("Trying to execute non-existing file.");
+  if (!in.is_open()) return c.Error("Trying to execute non-existing file.");
   const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  ExecuteText(self, other, JoinLinesWithCr(TextFromFileBytes(bytes)), a + 1, argc - 1, "file", r);
+  ExecuteText(c.c_self, c.c_other, JoinLinesWithCr(TextFromFileBytes(bytes)), c.c_args + 1, c.c_argc - 1,
+              "file", c.c_result);
 }
 
 // Our table index stands for the handler's address: it names the same function to anything that
 // asks for it again.
-void get_function_address(VL_GAME_ARGS) {
-  r = RValue(double(FindBuiltinFunction(a[0].Str())));
+void get_function_address(RCall& c) {
+  c.Return(double(FindBuiltinFunction(c.Str(0))));
 }
 
 // Each message is one line on standard output, flushed so that it survives whatever follows.
-void show_debug_message(VL_GAME_ARGS) {
-  const std::string text = DebugMessageText(a[0]);
+void show_debug_message(RCall& c) {
+  const std::string text = DebugMessageText(c.Arg(0));
   std::fwrite(text.data(), 1, text.size(), stdout);
   std::fputc('\n', stdout);
   std::fflush(stdout);
@@ -103,43 +101,49 @@ void show_debug_message(VL_GAME_ARGS) {
 
 // Nice values stand in for the priority classes. The highest level is never real time: the main
 // loop waits busily and would starve the machine.
-void set_program_priority(VL_GAME_ARGS) {
+void set_program_priority(RCall& c) {
   static constexpr int kNice[] = {19, 10, 5, 0, -5, -10, -15};
-  const int32_t p = ArgumentWhole(a[0]);
+  const int32_t p = c.Whole(0);
   SetProcessNice(p >= -3 && p <= 3 ? kNice[p + 3] : 0);
 }
 
-void set_application_title(VL_GAME_ARGS) {
-  if (a[0].IsString()) Dialogs().SetTitle(std::string(a[0].Str()));
+void set_application_title(RCall& c) {
+  if (c.Arg(0).IsString()) Dialogs().SetTitle(std::string(c.Str(0)));
 }
 
-void clipboard_has_text(VL_GAME_ARGS) {
-  r = RValue(Clipboard().HasText() ? 1.0 : 0.0);
+void clipboard_has_text(RCall& c) {
+  c.Return(Clipboard().HasText() ? 1.0 : 0.0);
 }
 
-void clipboard_get_text(VL_GAME_ARGS) {
-  r = RValue(Clipboard().GetText());
+void clipboard_get_text(RCall& c) {
+  c.Return(Clipboard().GetText());
 }
 
-void clipboard_set_text(VL_GAME_ARGS) {
-  Clipboard().SetText(std::string(a[0].Str()));
+void clipboard_set_text(RCall& c) {
+  Clipboard().SetText(std::string(c.Str(0)));
 }
 
-#undef VL_GAME_ARGS
+const RBuiltin kCodeFunctions[] = {
+    {"execute_string", Builtin<execute_string>, "...:any"},
+    {"execute_file", Builtin<execute_file>, "...:any"},
+    {"get_function_address", Builtin<get_function_address>, "name:string"},
+};
+
+const RBuiltin kGameFunctions[] = {
+    {"show_debug_message", Builtin<show_debug_message>, "value:any"},
+    {"set_program_priority", Builtin<set_program_priority>, "p"},
+    {"set_application_title", Builtin<set_application_title>, "text:string"},
+    {"clipboard_has_text", Builtin<clipboard_has_text>, ""},
+    {"clipboard_get_text", Builtin<clipboard_get_text>, ""},
+    {"clipboard_set_text", Builtin<clipboard_set_text>, "text:string"},
+};
 
 } // namespace
 
 void Register_Function_Game() {
-  RegisterFunction("execute_string", execute_string, -1);
-  RegisterFunction("execute_file", execute_file, -1);
-  RegisterFunction("get_function_address", get_function_address, 1);
+  RegisterBuiltins(kCodeFunctions);
   Register_Function_Variable();
-  RegisterFunction("show_debug_message", show_debug_message, 1);
-  RegisterFunction("set_program_priority", set_program_priority, 1);
-  RegisterFunction("set_application_title", set_application_title, 1);
-  RegisterFunction("clipboard_has_text", clipboard_has_text, 0);
-  RegisterFunction("clipboard_get_text", clipboard_get_text, 0);
-  RegisterFunction("clipboard_set_text", clipboard_set_text, 1);
+  RegisterBuiltins(kGameFunctions);
   Register_Function_Date();
 }
 
