@@ -91,7 +91,10 @@ void* TakeMemory(size_t bytes, size_t align) {
   void* block = align > alignof(std::max_align_t)
                     ? std::aligned_alloc(align, (bytes + align - 1) / align * align)
                     : std::malloc(bytes);
-  if (block) CountHeap(int64_t(malloc_usable_size(block)));
+  if (block)
+    CountHeap(int64_t(malloc_usable_size(block)));
+  else if (t_enforced)
+    g_exhausted = true; // the address-space limit, or the machine, refused before the budget did
   return block;
 }
 
@@ -100,7 +103,10 @@ void* RetakeMemory(void* block, size_t bytes) {
   const size_t before = malloc_usable_size(block);
   if (bytes > before && !MemoryAllows(bytes - before)) return nullptr;
   void* moved = std::realloc(block, bytes);
-  if (moved) CountHeap(int64_t(malloc_usable_size(moved)) - int64_t(before));
+  if (moved)
+    CountHeap(int64_t(malloc_usable_size(moved)) - int64_t(before));
+  else if (t_enforced)
+    g_exhausted = true;
   return moved;
 }
 

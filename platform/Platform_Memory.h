@@ -25,7 +25,8 @@ int64_t MemoryBudget();
 void EnforceMemoryBudgetHere();
 // Bytes counted: the heap's (0 without the counting allocator) and the charged ones.
 int64_t MemoryInUse();
-// Once the budget was passed; enforcement then stops, so that the game can be ended cleanly.
+// Once the budget was passed, or the system refused an allocation of the game's thread; enforcement
+// then stops, so that the game can be ended cleanly.
 bool MemoryExhausted();
 // Memory the heap does not see, such as textures (negative to give it back).
 void ChargeMemory(int64_t bytes);

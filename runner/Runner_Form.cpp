@@ -93,12 +93,12 @@ int GameStatus(RRunner& runner) {
   try {
     played = Play_Game();
     if (played) Finish_Game();
-  } catch (const std::bad_alloc&) {
-    if (!MemoryExhausted()) throw;
-    Trace(OutOfMemoryText());
-    Dialogs().ShowMessage(OutOfMemoryText());
-    return kExitGameError;
   } catch (const std::exception& e) {
+    if (MemoryExhausted()) {
+      Trace(OutOfMemoryText());
+      Dialogs().ShowMessage(OutOfMemoryText());
+      return kExitGameError;
+    }
     Trace(std::string("Unhandled Exception - ") + e.what());
     Trace("Stack Trace");
     Dialogs().ShowMessage("Unexpected error occured when running the game.");
