@@ -2,7 +2,7 @@
 
 #include "library/File_System.h"
 #include "platform/Platform_Path.h"
-#include "script/Code_Function.h"
+#include "script/Builtin.h"
 #include "script/Support_Report.h"
 
 #include <array>
@@ -55,20 +55,19 @@ void Switch(RBinaryFile& f, decltype(RBinaryFile::b_last) next) {
   f.b_last = next;
 }
 
-void file_bin_open(CInstance*, CInstance*, int32_t, RValue& result, const RValue* args) {
-  result = RValue(-1.0);
+void file_bin_open(RCall& c) {
+  c.Return(-1.0);
   int32_t id = 1;
   while (id <= kMaxFiles && Files()[size_t(id)].b_file) ++id;
-  if (id > kMaxFiles) return ReportFunctionError("Cannot open another file (maximum exceeded).");
-  const std::string fname(args[0].Str());
-  const int64_t mode = ArgWhole(args[1]);
+  if (id > kMaxFiles) return c.Error("Cannot open another file (maximum exceeded).");
+  const std::string fname(c.Str(0));
+  const int64_t mode = ArgWhole(c.Arg(1));
   // Mode 0 only reads, yet a missing file would still be created: not where secure mode forbids
   // writing. Mode 1 writes without truncating, so it keeps what the file holds as mode 2 does.
   std::string path = MapPath(fname);
   std::error_code ec;
   // A device, pipe or socket is no file to seek in and may never end.
-  if (fs::exists(path, ec) && !fs::is_regular_file(path, ec))
-    return ReportFunctionError("Error opening binary file.");
+  if (fs::exists(path, ec) && !fs::is_regular_file(path, ec)) return c.Error("Error opening binary file.");
   const bool creates = mode != 0 || !fs::exists(path, ec);
   if (creates) {
     path = WritePath(fname, mode == 0 ? EPathUse::Create : EPathUse::Modify,
@@ -77,92 +76,95 @@ void file_bin_open(CInstance*, CInstance*, int32_t, RValue& result, const RValue
     if (std::FILE* made = std::fopen(path.c_str(), "ab")) std::fclose(made);
   }
   std::FILE* file = std::fopen(path.c_str(), mode == 0 ? "rb" : "r+b");
-  if (!file) return ReportFunctionError("Error opening binary file.");
+  if (!file) return c.Error("Error opening binary file.");
   Files()[size_t(id)] = RBinaryFile{file, path, mode != 1, mode != 0};
-  result = RValue(double(id));
+  c.Return(double(id));
 }
 
-void file_bin_rewrite(CInstance*, CInstance*, int32_t, RValue&, const RValue* args) {
-  RBinaryFile* f = OpenFile(args[0], "Trying to rewrite unopened file.");
+void file_bin_rewrite(RCall& c) {
+  RBinaryFile* f = OpenFile(c.Arg(0), "Trying to rewrite unopened file.");
   if (!f) return;
   std::error_code ec;
   std::fflush(f->b_file);
   fs::resize_file(f->b_path, 0, ec);
-  if (ec || std::fseek(f->b_file, 0, SEEK_SET) != 0) ReportFunctionError("Error rewriting file.");
+  if (ec || std::fseek(f->b_file, 0, SEEK_SET) != 0) c.Error("Error rewriting file.");
   f->b_last = RBinaryFile::kNone;
 }
 
-void file_bin_close(CInstance*, CInstance*, int32_t, RValue&, const RValue* args) {
-  RBinaryFile* f = OpenFile(args[0], "Trying to close unopened file.");
+void file_bin_close(RCall& c) {
+  RBinaryFile* f = OpenFile(c.Arg(0), "Trying to close unopened file.");
   if (!f) return;
   const bool closed = std::fclose(f->b_file) == 0;
   *f = RBinaryFile();
-  if (!closed) ReportFunctionError("Error closing file.");
+  if (!closed) c.Error("Error closing file.");
 }
 
-void file_bin_size(CInstance*, CInstance*, int32_t, RValue& result, const RValue* args) {
-  RBinaryFile* f = OpenFile(args[0], "File is not opened.");
+void file_bin_size(RCall& c) {
+  RBinaryFile* f = OpenFile(c.Arg(0), "File is not opened.");
   if (!f) return;
   const long here = std::ftell(f->b_file);
   long size = -1;
   if (here >= 0 && std::fseek(f->b_file, 0, SEEK_END) == 0) size = std::ftell(f->b_file);
   if (here < 0 || std::fseek(f->b_file, here, SEEK_SET) != 0 || size < 0)
-    return ReportFunctionError("Error retrieving file size.");
+    return c.Error("Error retrieving file size.");
   f->b_last = RBinaryFile::kNone;
-  result = RValue(double(size));
+  c.Return(double(size));
 }
 
-void file_bin_position(CInstance*, CInstance*, int32_t, RValue& result, const RValue* args) {
-  RBinaryFile* f = OpenFile(args[0], "File is not opened.");
+void file_bin_position(RCall& c) {
+  RBinaryFile* f = OpenFile(c.Arg(0), "File is not opened.");
   if (!f) return;
   const long here = std::ftell(f->b_file);
-  if (here < 0) return ReportFunctionError("Error retrieving file position.");
-  result = RValue(double(here));
+  if (here < 0) return c.Error("Error retrieving file position.");
+  c.Return(double(here));
 }
 
-void file_bin_seek(CInstance*, CInstance*, int32_t, RValue&, const RValue* args) {
-  RBinaryFile* f = OpenFile(args[0], "File is not opened.");
+void file_bin_seek(RCall& c) {
+  RBinaryFile* f = OpenFile(c.Arg(0), "File is not opened.");
   if (!f) return;
-  const int64_t pos = ArgWhole(args[1]);
-  if (pos < 0 || std::fseek(f->b_file, long(pos), SEEK_SET) != 0)
-    return ReportFunctionError("Error seeking.");
+  const int64_t pos = ArgWhole(c.Arg(1));
+  if (pos < 0 || std::fseek(f->b_file, long(pos), SEEK_SET) != 0) return c.Error("Error seeking.");
   f->b_last = RBinaryFile::kNone;
 }
 
-void file_bin_read_byte(CInstance*, CInstance*, int32_t, RValue& result, const RValue* args) {
-  RBinaryFile* f = OpenFile(args[0], "File is not opened.");
+void file_bin_read_byte(RCall& c) {
+  RBinaryFile* f = OpenFile(c.Arg(0), "File is not opened.");
   if (!f) return;
-  int c = EOF;
+  int byte = EOF;
   if (f->b_canread) {
     Switch(*f, RBinaryFile::kRead);
-    c = std::fgetc(f->b_file);
+    byte = std::fgetc(f->b_file);
   }
-  if (c == EOF) return ReportFunctionError("Error reading byte.");
-  result = RValue(double(c));
+  if (byte == EOF) return c.Error("Error reading byte.");
+  c.Return(double(byte));
 }
 
-void file_bin_write_byte(CInstance*, CInstance*, int32_t, RValue&, const RValue* args) {
-  RBinaryFile* f = OpenFile(args[0], "File is not opened.");
+void file_bin_write_byte(RCall& c) {
+  RBinaryFile* f = OpenFile(c.Arg(0), "File is not opened.");
   if (!f) return;
   bool written = false;
   if (f->b_canwrite) {
     Switch(*f, RBinaryFile::kWrite);
-    written = std::fputc(int(ArgWhole(args[1]) & 0xFF), f->b_file) != EOF;
+    written = std::fputc(int(ArgWhole(c.Arg(1)) & 0xFF), f->b_file) != EOF;
   }
-  if (!written) ReportFunctionError("Error writing byte.");
+  if (!written) c.Error("Error writing byte.");
 }
+
+const RBuiltin kBinaryFileFunctions[] = {
+    {"file_bin_open", Builtin<file_bin_open>, "arg0:string, arg1:any"},
+    {"file_bin_rewrite", Builtin<file_bin_rewrite>, "arg0:any"},
+    {"file_bin_close", Builtin<file_bin_close>, "arg0:any"},
+    {"file_bin_size", Builtin<file_bin_size>, "arg0:any"},
+    {"file_bin_position", Builtin<file_bin_position>, "arg0:any"},
+    {"file_bin_seek", Builtin<file_bin_seek>, "arg0:any, arg1:any"},
+    {"file_bin_read_byte", Builtin<file_bin_read_byte>, "arg0:any"},
+    {"file_bin_write_byte", Builtin<file_bin_write_byte>, "arg0:any, arg1:any"},
+};
 
 } // namespace
 
 void Register_Function_BinaryFiles() {
-  RegisterFunction("file_bin_open", file_bin_open, 2);
-  RegisterFunction("file_bin_rewrite", file_bin_rewrite, 1);
-  RegisterFunction("file_bin_close", file_bin_close, 1);
-  RegisterFunction("file_bin_size", file_bin_size, 1);
-  RegisterFunction("file_bin_position", file_bin_position, 1);
-  RegisterFunction("file_bin_seek", file_bin_seek, 2);
-  RegisterFunction("file_bin_read_byte", file_bin_read_byte, 1);
-  RegisterFunction("file_bin_write_byte", file_bin_write_byte, 2);
+  RegisterBuiltins(kBinaryFileFunctions);
 }
 
 void ResetBinaryFiles() {

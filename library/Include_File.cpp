@@ -2,7 +2,7 @@
 
 #include "library/File_System.h"
 #include "platform/Platform_Path.h"
-#include "script/Code_Function.h"
+#include "script/Builtin.h"
 #include "script/Support_Report.h"
 
 #include <filesystem>
@@ -157,28 +157,32 @@ CDataFile* NamedFile(const RValue& name, const char* missing) {
   return file;
 }
 
-void export_include_file(CInstance*, CInstance*, int32_t, RValue&, const RValue* args) {
-  if (CDataFile* file = NamedFile(args[0], "Trying to export non-existing file."))
+void export_include_file(RCall& c) {
+  if (CDataFile* file = NamedFile(c.Arg(0), "Trying to export non-existing file."))
     file->Prepare(IncludedFiles().t_tempfolder);
 }
 
-void export_include_file_location(CInstance*, CInstance*, int32_t, RValue&, const RValue* args) {
-  CDataFile* file = NamedFile(args[0], "Trying to export non-existing file.");
+void export_include_file_location(RCall& c) {
+  CDataFile* file = NamedFile(c.Arg(0), "Trying to export non-existing file.");
   if (!file) return;
-  if (SecureMode()) return ReportFunctionError("In secure mode you cannot export a file to a location.");
-  file->ExportIt(std::string(args[1].Str()));
+  if (SecureMode()) return c.Error("In secure mode you cannot export a file to a location.");
+  file->ExportIt(std::string(c.Str(1)));
 }
 
-void discard_include_file(CInstance*, CInstance*, int32_t, RValue&, const RValue* args) {
-  if (CDataFile* file = NamedFile(args[0], "Trying to discard non-existing file.")) file->Discard();
+void discard_include_file(RCall& c) {
+  if (CDataFile* file = NamedFile(c.Arg(0), "Trying to discard non-existing file.")) file->Discard();
 }
+
+const RBuiltin kIncludedFileFunctions[] = {
+    {"export_include_file", Builtin<export_include_file>, "arg0:any"},
+    {"export_include_file_location", Builtin<export_include_file_location>, "arg0:any, arg1:string"},
+    {"discard_include_file", Builtin<discard_include_file>, "arg0:any"},
+};
 
 } // namespace
 
 void Register_Function_IncludedFiles() {
-  RegisterFunction("export_include_file", export_include_file, 1);
-  RegisterFunction("export_include_file_location", export_include_file_location, 2);
-  RegisterFunction("discard_include_file", discard_include_file, 1);
+  RegisterBuiltins(kIncludedFileFunctions);
 }
 
 } // namespace vl

@@ -3,7 +3,7 @@
 #include "library/File_System.h"
 #include "platform/Platform_File.h"
 #include "platform/Platform_Path.h"
-#include "script/Code_Function.h"
+#include "script/Builtin.h"
 #include "script/Support_Report.h"
 
 #include <algorithm>
@@ -220,10 +220,6 @@ std::string ArgText(const RValue& v) {
   return std::string(v.Str());
 }
 
-double ArgReal(const RValue& v) {
-  return v.IsReal() ? v.Real() : 0.0;
-}
-
 CIniFile* OpenIni(const char* message) {
   CIniFile* file = IniState().is_file ? &*IniState().is_file : nullptr;
   if (!file) ReportFunctionError(message);
@@ -234,10 +230,10 @@ constexpr const char* kReadUndefined = "Trying to read from undefined INI file";
 constexpr const char* kWriteUndefined = "Trying to write to undefined INI file";
 constexpr const char* kChangeUndefined = "Trying to change undefined INI file";
 
-void ini_open(CInstance*, CInstance*, int32_t, RValue&, const RValue* args) {
+void ini_open(RCall& c) {
   CloseIni();
   RIniState& state = IniState();
-  state.is_name = ArgText(args[0]);
+  state.is_name = ArgText(c.Arg(0));
   // Only a regular file is read: a device or pipe opens as an empty INI file.
   const std::string path = MapPath(state.is_name);
   std::error_code ec;
@@ -247,74 +243,76 @@ void ini_open(CInstance*, CInstance*, int32_t, RValue&, const RValue* args) {
   state.is_file.emplace().Parse(text);
 }
 
-void ini_close(CInstance*, CInstance*, int32_t, RValue&, const RValue*) {
+void ini_close(RCall& c) {
   CloseIni();
 }
 
-void ini_read_string(CInstance*, CInstance*, int32_t, RValue& result, const RValue* args) {
+void ini_read_string(RCall& c) {
   if (const CIniFile* file = OpenIni(kReadUndefined))
-    result = RValue(file->Read(args[0].Str(), args[1].Str()).value_or(ArgText(args[2])));
+    c.Return(file->Read(c.Str(0), c.Str(1)).value_or(ArgText(c.Arg(2))));
   else
-    result = RValue(std::string_view());
+    c.Return(std::string_view());
 }
 
-void ini_read_real(CInstance*, CInstance*, int32_t, RValue& result, const RValue* args) {
+void ini_read_real(RCall& c) {
   if (const CIniFile* file = OpenIni(kReadUndefined))
-    result = RValue(ReadIniNumber(
-        file->Read(args[0].Str(), args[1].Str()).value_or(GeneralNumberText(ArgReal(args[2])))));
+    c.Return(ReadIniNumber(file->Read(c.Str(0), c.Str(1)).value_or(GeneralNumberText(c.Real(2)))));
 }
 
-void ini_write_string(CInstance*, CInstance*, int32_t, RValue&, const RValue* args) {
+void ini_write_string(RCall& c) {
   if (CIniFile* file = OpenIni(kWriteUndefined)) {
-    file->Write(args[0].Str(), args[1].Str(), args[2].Str());
+    file->Write(c.Str(0), c.Str(1), c.Str(2));
     WriteBack();
   }
 }
 
-void ini_write_real(CInstance*, CInstance*, int32_t, RValue&, const RValue* args) {
+void ini_write_real(RCall& c) {
   if (CIniFile* file = OpenIni(kWriteUndefined)) {
-    file->Write(args[0].Str(), args[1].Str(), GeneralNumberText(ArgReal(args[2])));
+    file->Write(c.Str(0), c.Str(1), GeneralNumberText(c.Real(2)));
     WriteBack();
   }
 }
 
-void ini_key_exists(CInstance*, CInstance*, int32_t, RValue& result, const RValue* args) {
+void ini_key_exists(RCall& c) {
   if (const CIniFile* file = OpenIni(kReadUndefined))
-    result = RValue(file->KeyExists(args[0].Str(), args[1].Str()) ? 1.0 : 0.0);
+    c.Return(file->KeyExists(c.Str(0), c.Str(1)) ? 1.0 : 0.0);
 }
 
-void ini_section_exists(CInstance*, CInstance*, int32_t, RValue& result, const RValue* args) {
-  if (const CIniFile* file = OpenIni(kReadUndefined))
-    result = RValue(file->SectionExists(args[0].Str()) ? 1.0 : 0.0);
+void ini_section_exists(RCall& c) {
+  if (const CIniFile* file = OpenIni(kReadUndefined)) c.Return(file->SectionExists(c.Str(0)) ? 1.0 : 0.0);
 }
 
-void ini_key_delete(CInstance*, CInstance*, int32_t, RValue&, const RValue* args) {
+void ini_key_delete(RCall& c) {
   if (CIniFile* file = OpenIni(kChangeUndefined)) {
-    file->DeleteKey(args[0].Str(), args[1].Str());
+    file->DeleteKey(c.Str(0), c.Str(1));
     WriteBack();
   }
 }
 
-void ini_section_delete(CInstance*, CInstance*, int32_t, RValue&, const RValue* args) {
+void ini_section_delete(RCall& c) {
   if (CIniFile* file = OpenIni(kChangeUndefined)) {
-    file->DeleteSection(args[0].Str());
+    file->DeleteSection(c.Str(0));
     WriteBack();
   }
 }
+
+const RBuiltin kIniFunctions[] = {
+    {"ini_open", Builtin<ini_open>, "arg0:any"},
+    {"ini_close", Builtin<ini_close>, ""},
+    {"ini_read_string", Builtin<ini_read_string>, "arg0:string, arg1:string, arg2:any"},
+    {"ini_read_real", Builtin<ini_read_real>, "arg0:string, arg1:string, arg2"},
+    {"ini_write_string", Builtin<ini_write_string>, "arg0:string, arg1:string, arg2:string"},
+    {"ini_write_real", Builtin<ini_write_real>, "arg0:string, arg1:string, arg2"},
+    {"ini_key_exists", Builtin<ini_key_exists>, "arg0:string, arg1:string"},
+    {"ini_section_exists", Builtin<ini_section_exists>, "arg0:string"},
+    {"ini_key_delete", Builtin<ini_key_delete>, "arg0:string, arg1:string"},
+    {"ini_section_delete", Builtin<ini_section_delete>, "arg0:string"},
+};
 
 } // namespace
 
 void Register_Function_Ini() {
-  RegisterFunction("ini_open", ini_open, 1);
-  RegisterFunction("ini_close", ini_close, 0);
-  RegisterFunction("ini_read_string", ini_read_string, 3);
-  RegisterFunction("ini_read_real", ini_read_real, 3);
-  RegisterFunction("ini_write_string", ini_write_string, 3);
-  RegisterFunction("ini_write_real", ini_write_real, 3);
-  RegisterFunction("ini_key_exists", ini_key_exists, 2);
-  RegisterFunction("ini_section_exists", ini_section_exists, 1);
-  RegisterFunction("ini_key_delete", ini_key_delete, 2);
-  RegisterFunction("ini_section_delete", ini_section_delete, 1);
+  RegisterBuiltins(kIniFunctions);
 }
 
 void ResetIniState() {

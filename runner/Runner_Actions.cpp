@@ -10,7 +10,7 @@
 #include "runner/IO_Main.h"
 #include "runner/Run_Clock.h"
 #include "runner/Run_Command.h"
-#include "script/Code_Function.h"
+#include "script/Builtin.h"
 #include "script/Code_Operator.h"
 #include "sound/Sound_Class.h"
 #include "sound/Sound_Play.h"
@@ -27,8 +27,6 @@ namespace vl {
 
 namespace {
 
-#define VL_ACTION_ARGS CInstance *, CInstance *, int32_t, RValue &r, const RValue *a
-
 // Text for the dialogs: a real as string() writes it.
 std::string DialogText(const RValue& v) {
   return v.IsString() ? std::string(v.Str()) : RealToString(v.Real());
@@ -38,84 +36,84 @@ std::string DialogText(const RValue& v) {
 // from inside its own drawing, without end.
 bool SleepRedrawing = false;
 
-void action_sleep(VL_ACTION_ARGS) {
-  if (IsTrue(ArgumentReal(a[1])) && !SleepRedrawing) {
+void action_sleep(RCall& c) {
+  if (c.Flag(1) && !SleepRedrawing) {
     SleepRedrawing = true;
     GR_Screen_Redraw();
     SleepRedrawing = false;
   }
-  const double ms = ArgumentReal(a[0]);
+  const double ms = c.Real(0);
   if (ms > 0) Timer_Wait(int64_t(std::min(ms, 1e12) * 1000));
 }
 
 // The dialogs take the keys and buttons the player used on them; the game must not see them.
-void action_message(VL_ACTION_ARGS) {
-  Dialogs().ShowMessage(DialogText(a[0]));
+void action_message(RCall& c) {
+  Dialogs().ShowMessage(DialogText(c.Arg(0)));
   StepInput().Clear();
 }
 
 // Yes is the dialog's first button, the one Enter chooses, and so the answer without a player.
-void action_if_question(VL_ACTION_ARGS) {
-  r = RValue(Dialogs().AskYesNo(DialogText(a[0]), true) ? 1.0 : 0.0);
+void action_if_question(RCall& c) {
+  c.Return(Dialogs().AskYesNo(DialogText(c.Arg(0)), true) ? 1.0 : 0.0);
   StepInput().Clear();
 }
 
 // Button 0 asks that none is held; 1 left, 2 right, 3 middle: held, or released in this step.
-void action_if_mouse(VL_ACTION_ARGS) {
+void action_if_mouse(RCall& c) {
   const RStepInput& input = StepInput();
-  const int32_t button = ArgumentWhole(a[0]);
+  const int32_t button = c.Whole(0);
   bool answer = false;
   if (button == 0)
     answer = input.si_buttonheld.none();
   else if (button >= 1 && button <= 3)
     answer = input.si_buttonheld[size_t(button)] || input.si_buttonreleased[size_t(button)];
-  r = RValue(answer ? 1.0 : 0.0);
+  c.Return(answer ? 1.0 : 0.0);
 }
 
 CSound* SoundOf(const RValue& v) {
   return Sounds().Get(ArgumentWhole(v));
 }
 
-void action_sound(VL_ACTION_ARGS) {
-  CSound* sound = SoundOf(a[0]);
+void action_sound(RCall& c) {
+  CSound* sound = SoundOf(c.Arg(0));
   if (!sound) return ReportEventError("Trying to play non-existing sound.", false);
-  SoundLayer().Play(sound->GetSoundId(), IsTrue(ArgumentReal(a[1])));
+  SoundLayer().Play(sound->GetSoundId(), c.Flag(1));
 }
 
-void action_end_sound(VL_ACTION_ARGS) {
-  CSound* sound = SoundOf(a[0]);
+void action_end_sound(RCall& c) {
+  CSound* sound = SoundOf(c.Arg(0));
   if (!sound) return ReportEventError("Trying to stop non-existing sound.", false);
   SoundLayer().Stop(sound->GetSoundId());
 }
 
-void action_if_sound(VL_ACTION_ARGS) {
-  CSound* sound = SoundOf(a[0]);
-  r = RValue(sound && SoundLayer().IsPlaying(sound->GetSoundId()) ? 1.0 : 0.0);
+void action_if_sound(RCall& c) {
+  CSound* sound = SoundOf(c.Arg(0));
+  c.Return(sound && SoundLayer().IsPlaying(sound->GetSoundId()) ? 1.0 : 0.0);
 }
 
 // The sprite drawn at the mouse; the window's own cursor is the arrow or none.
-void action_set_cursor(VL_ACTION_ARGS) {
-  GameVariables().gv_cursorsprite = ArgumentWhole(a[0]);
-  const bool show = IsTrue(ArgumentReal(a[1]));
+void action_set_cursor(RCall& c) {
+  GameVariables().gv_cursorsprite = c.Whole(0);
+  const bool show = c.Flag(1);
   GameData().gd_settings.gs_showcursor = show;
   if (TGameWindow* window = GameWindow()) window->SetCursor(show ? 0 : -1);
 }
 
 // 1 windowed, 2 full screen, anything else switches.
-void action_fullscreen(VL_ACTION_ARGS) {
-  const int32_t action = ArgumentWhole(a[0]);
+void action_fullscreen(RCall& c) {
+  const int32_t action = c.Whole(0);
   Window_SetFullscreen(action == 1 ? false : action == 2 ? true : !WindowState().ws_fullscreen);
 }
 
-void action_snapshot(VL_ACTION_ARGS) {
-  Save_Screen(std::string(a[0].Str()));
+void action_snapshot(RCall& c) {
+  Save_Screen(std::string(c.Str(0)));
 }
 
 // The address goes to the desktop's opener as one argument, never through a shell.
-void action_webpage(VL_ACTION_ARGS) {
+void action_webpage(RCall& c) {
   if (SecureMode()) return ReportEventError("In secure mode you cannot open webpages.", false);
   std::string why;
-  if (SpawnProgram({"xdg-open", std::string(a[0].Str())}, why) < 0)
+  if (SpawnProgram({"xdg-open", std::string(c.Str(0))}, why) < 0)
     ReportEventError("Failed to open the webpage.", false);
 }
 
@@ -178,22 +176,24 @@ void RegisterLater(std::index_sequence<I...>) {
   (RegisterFunction(RFunction{kLaterActions[I].la_name, NotYet<I>, kLaterActions[I].la_args, {}, true}), ...);
 }
 
-#undef VL_ACTION_ARGS
+const RBuiltin kRunnerActions[] = {
+    {"action_sleep", Builtin<action_sleep>, "arg0, arg1:flag"},
+    {"action_message", Builtin<action_message>, "arg0:any"},
+    {"action_if_question", Builtin<action_if_question>, "arg0:any"},
+    {"action_if_mouse", Builtin<action_if_mouse>, "arg0"},
+    {"action_sound", Builtin<action_sound>, "arg0:any, arg1:flag"},
+    {"action_end_sound", Builtin<action_end_sound>, "arg0:any"},
+    {"action_if_sound", Builtin<action_if_sound>, "arg0:any"},
+    {"action_set_cursor", Builtin<action_set_cursor>, "arg0, arg1:flag"},
+    {"action_fullscreen", Builtin<action_fullscreen>, "arg0"},
+    {"action_snapshot", Builtin<action_snapshot>, "arg0:string"},
+    {"action_webpage", Builtin<action_webpage>, "arg0:string"},
+};
 
 } // namespace
 
 void Register_Runner_Actions() {
-  RegisterFunction("action_sleep", action_sleep, 2);
-  RegisterFunction("action_message", action_message, 1);
-  RegisterFunction("action_if_question", action_if_question, 1);
-  RegisterFunction("action_if_mouse", action_if_mouse, 1);
-  RegisterFunction("action_sound", action_sound, 2);
-  RegisterFunction("action_end_sound", action_end_sound, 1);
-  RegisterFunction("action_if_sound", action_if_sound, 1);
-  RegisterFunction("action_set_cursor", action_set_cursor, 2);
-  RegisterFunction("action_fullscreen", action_fullscreen, 1);
-  RegisterFunction("action_snapshot", action_snapshot, 1);
-  RegisterFunction("action_webpage", action_webpage, 1);
+  RegisterBuiltins(kRunnerActions);
 }
 
 void Register_Actions_Later() {

@@ -2,8 +2,8 @@
 
 #include "data/Sprite_Class.h"
 #include "platform/Platform.h"
+#include "script/Builtin.h"
 #include "script/Code_Error.h"
-#include "script/Code_Function.h"
 #include "world/Event_Class.h"
 #include "world/Interaction_Motion.h"
 #include "world/Interaction_Query.h"
@@ -21,10 +21,6 @@
 namespace vl {
 
 namespace {
-
-int32_t ToInt(const RValue& v) {
-  return v.IsReal() ? int32_t(std::nearbyint(v.Real())) : 0;
-}
 
 void Fatal(const std::string& message) {
   ReportEventError(message, true);
@@ -152,94 +148,86 @@ void Change_At(int32_t object, bool events, double x, double y) {
 
 namespace {
 
-double ToReal(const RValue& v) {
-  return v.IsReal() ? v.Real() : 0;
+void F_InstanceChange(RCall& c) {
+  Change_Instance(c.c_self, c.Whole(0), c.Flag(1));
 }
 
-bool ToBool(const RValue& v) {
-  return v.IsReal() && v.Real() >= 0.5;
+void F_PositionDestroy(RCall& c) {
+  Destroy_At(c.Real(0), c.Real(1));
 }
 
-void F_InstanceChange(CInstance* self, CInstance*, int32_t, RValue&, const RValue* args) {
-  Change_Instance(self, ToInt(args[0]), ToBool(args[1]));
+void F_PositionChange(RCall& c) {
+  Change_At(c.Whole(2), c.Flag(3), c.Real(0), c.Real(1));
 }
 
-void F_PositionDestroy(CInstance*, CInstance*, int32_t, RValue&, const RValue* args) {
-  Destroy_At(ToReal(args[0]), ToReal(args[1]));
-}
-
-void F_PositionChange(CInstance*, CInstance*, int32_t, RValue&, const RValue* args) {
-  Change_At(ToInt(args[2]), ToBool(args[3]), ToReal(args[0]), ToReal(args[1]));
-}
-
-void F_PathEnd(CInstance* self, CInstance*, int32_t, RValue&, const RValue*) {
-  if (self) self->i_pathindex = -1;
+void F_PathEnd(RCall& c) {
+  if (c.c_self) c.c_self->i_pathindex = -1;
 }
 
 // path_start(path, speed, endaction, absolute): follows the path unscaled and unturned.
-void F_PathStart(CInstance* self, CInstance*, int32_t, RValue&, const RValue* args) {
-  if (!self) return;
-  const double speed = args[1].IsReal() ? args[1].Real() : 0;
-  const bool absolute = args[3].IsReal() && args[3].Real() >= 0.5;
-  self->Assign_Path(ToInt(args[0]), speed, ToInt(args[2]), absolute, 1, 0);
+void F_PathStart(RCall& c) {
+  if (!c.c_self) return;
+  const double speed = c.Arg(1).IsReal() ? c.Arg(1).Real() : 0;
+  const bool absolute = c.Arg(3).IsReal() && c.Arg(3).Real() >= 0.5;
+  c.c_self->Assign_Path(c.Whole(0), speed, c.Whole(2), absolute, 1, 0);
 }
 
-void F_InstanceDestroy(CInstance* self, CInstance*, int32_t, RValue&, const RValue*) {
-  Destroy_Instance(self);
+void F_InstanceDestroy(RCall& c) {
+  Destroy_Instance(c.c_self);
 }
 
-void F_RoomGotoPrevious(CInstance*, CInstance*, int32_t, RValue&, const RValue*) {
+void F_RoomGotoPrevious(RCall& c) {
   Goto_Previous(PlayState().ps_transition);
 }
 
-void F_RoomGotoNext(CInstance*, CInstance*, int32_t, RValue&, const RValue*) {
+void F_RoomGotoNext(RCall& c) {
   Goto_Next(PlayState().ps_transition);
 }
 
-void F_RoomRestart(CInstance*, CInstance*, int32_t, RValue&, const RValue*) {
+void F_RoomRestart(RCall& c) {
   Restart_Room(PlayState().ps_transition);
 }
 
-void F_GameEnd(CInstance*, CInstance*, int32_t, RValue&, const RValue*) {
+void F_GameEnd(RCall& c) {
   End_Game();
 }
 
-void F_GameRestart(CInstance*, CInstance*, int32_t, RValue&, const RValue*) {
+void F_GameRestart(RCall& c) {
   Restart_Game();
 }
 
-void F_RoomGoto(CInstance*, CInstance*, int32_t, RValue&, const RValue* args) {
-  Goto_Room(ToInt(args[0]), PlayState().ps_transition);
+void F_RoomGoto(RCall& c) {
+  Goto_Room(c.Whole(0), PlayState().ps_transition);
 }
 
 // The neighbour of an existing room in the room order, else -1.
-void F_RoomPrevious(CInstance*, CInstance*, int32_t, RValue& result, const RValue* args) {
-  const int32_t r = ToInt(args[0]);
-  result = RValue(double(Rooms().Exists(r) ? RoomOrderPrevious(r) : -1));
+void F_RoomPrevious(RCall& c) {
+  const int32_t r = c.Whole(0);
+  c.Return(double(Rooms().Exists(r) ? RoomOrderPrevious(r) : -1));
 }
 
-void F_RoomNext(CInstance*, CInstance*, int32_t, RValue& result, const RValue* args) {
-  const int32_t r = ToInt(args[0]);
-  result = RValue(double(Rooms().Exists(r) ? RoomOrderNext(r) : -1));
+void F_RoomNext(RCall& c) {
+  const int32_t r = c.Whole(0);
+  c.Return(double(Rooms().Exists(r) ? RoomOrderNext(r) : -1));
 }
 
 std::string ToText(const RValue& v) {
   return v.IsString() ? std::string(v.Str()) : std::string();
 }
 
-void F_GameLoad(CInstance*, CInstance*, int32_t, RValue&, const RValue* args) {
-  Load_Game(ToText(args[0]));
+void F_GameLoad(RCall& c) {
+  Load_Game(ToText(c.Arg(0)));
 }
 
 // Saving is the main loop's.
-void F_GameSave(CInstance*, CInstance*, int32_t, RValue&, const RValue* args) {
-  PlayHost().SaveGame(ToText(args[0]));
+void F_GameSave(RCall& c) {
+  PlayHost().SaveGame(ToText(c.Arg(0)));
 }
 
-void F_InstanceCreate(CInstance*, CInstance*, int32_t, RValue& result, const RValue* args) {
-  const double x = args[0].IsReal() ? args[0].Real() : 0, y = args[1].IsReal() ? args[1].Real() : 0;
-  CInstance* inst = Create_Instance(ToInt(args[2]), x, y);
-  result = RValue(double(inst ? inst->i_id : kNoone));
+void F_InstanceCreate(RCall& c) {
+  const double x = c.Arg(0).IsReal() ? c.Arg(0).Real() : 0, y = c.Arg(1).IsReal() ? c.Arg(1).Real() : 0;
+  CInstance* inst = Create_Instance(c.Whole(2), x, y);
+  c.Return(double(inst ? inst->i_id : kNoone));
 }
 
 // ---- Places, shapes, finding and measuring ------------------------------------------------------
@@ -248,108 +236,109 @@ RValue Truth(bool b) {
   return RValue(b ? 1.0 : 0.0);
 }
 
-void F_PlaceFree(CInstance* self, CInstance*, int32_t, RValue& r, const RValue* a) {
-  r = Truth(Place_Free(self, ToReal(a[0]), ToReal(a[1])));
+void F_PlaceFree(RCall& c) {
+  c.c_result = Truth(Place_Free(c.c_self, c.Real(0), c.Real(1)));
 }
-void F_PlaceEmpty(CInstance* self, CInstance*, int32_t, RValue& r, const RValue* a) {
-  r = Truth(Place_Empty(self, ToReal(a[0]), ToReal(a[1])));
+void F_PlaceEmpty(RCall& c) {
+  c.c_result = Truth(Place_Empty(c.c_self, c.Real(0), c.Real(1)));
 }
-void F_PlaceMeeting(CInstance* self, CInstance* other, int32_t, RValue& r, const RValue* a) {
-  r = Truth(Instance_Place(self, ToReal(a[0]), ToReal(a[1]), SelfOrOther(ToInt(a[2]), self, other)) !=
-            kNoone);
+void F_PlaceMeeting(RCall& c) {
+  c.c_result = Truth(
+      Instance_Place(c.c_self, c.Real(0), c.Real(1), SelfOrOther(c.Whole(2), c.c_self, c.c_other)) != kNoone);
 }
-void F_InstancePlace(CInstance* self, CInstance*, int32_t, RValue& r, const RValue* a) {
-  r = RValue(double(Instance_Place(self, ToReal(a[0]), ToReal(a[1]), ToInt(a[2]))));
+void F_InstancePlace(RCall& c) {
+  c.Return(double(Instance_Place(c.c_self, c.Real(0), c.Real(1), c.Whole(2))));
 }
-void F_PlaceSnapped(CInstance* self, CInstance*, int32_t, RValue& r, const RValue* a) {
-  r = Truth(Place_Snapped(self, ToReal(a[0]), ToReal(a[1])));
+void F_PlaceSnapped(RCall& c) {
+  c.c_result = Truth(Place_Snapped(c.c_self, c.Real(0), c.Real(1)));
 }
-void F_PositionEmpty(CInstance*, CInstance*, int32_t, RValue& r, const RValue* a) {
-  r = Truth(Position_Empty(ToReal(a[0]), ToReal(a[1])));
+void F_PositionEmpty(RCall& c) {
+  c.c_result = Truth(Position_Empty(c.Real(0), c.Real(1)));
 }
-void F_PositionMeeting(CInstance* self, CInstance* other, int32_t, RValue& r, const RValue* a) {
-  r = Truth(Instance_Position(ToReal(a[0]), ToReal(a[1]), SelfOrOther(ToInt(a[2]), self, other)) != kNoone);
+void F_PositionMeeting(RCall& c) {
+  c.c_result =
+      Truth(Instance_Position(c.Real(0), c.Real(1), SelfOrOther(c.Whole(2), c.c_self, c.c_other)) != kNoone);
 }
-void F_InstancePosition(CInstance*, CInstance*, int32_t, RValue& r, const RValue* a) {
-  r = RValue(double(Instance_Position(ToReal(a[0]), ToReal(a[1]), ToInt(a[2]))));
+void F_InstancePosition(RCall& c) {
+  c.Return(double(Instance_Position(c.Real(0), c.Real(1), c.Whole(2))));
 }
 
-void F_CollisionPoint(CInstance* self, CInstance*, int32_t, RValue& r, const RValue* a) {
-  r = RValue(double(Collision_Shape(self, EShape::kPoint, ToReal(a[0]), ToReal(a[1]), 0, 0, ToInt(a[2]),
-                                    ToBool(a[3]), ToBool(a[4]))));
+void F_CollisionPoint(RCall& c) {
+  c.Return(double(Collision_Shape(c.c_self, EShape::kPoint, c.Real(0), c.Real(1), 0, 0, c.Whole(2), c.Flag(3),
+                                  c.Flag(4))));
 }
 template <EShape shape>
-void F_CollisionBox(CInstance* self, CInstance*, int32_t, RValue& r, const RValue* a) {
-  r = RValue(double(Collision_Shape(self, shape, ToReal(a[0]), ToReal(a[1]), ToReal(a[2]), ToReal(a[3]),
-                                    ToInt(a[4]), ToBool(a[5]), ToBool(a[6]))));
+void F_CollisionBox(RCall& c) {
+  c.Return(double(Collision_Shape(c.c_self, shape, c.Real(0), c.Real(1), c.Real(2), c.Real(3), c.Whole(4),
+                                  c.Flag(5), c.Flag(6))));
 }
-void F_CollisionCircle(CInstance* self, CInstance*, int32_t, RValue& r, const RValue* a) {
-  const double x = ToReal(a[0]), y = ToReal(a[1]), radius = ToReal(a[2]);
-  r = RValue(double(Collision_Shape(self, EShape::kEllipse, x - radius, y - radius, x + radius, y + radius,
-                                    ToInt(a[3]), ToBool(a[4]), ToBool(a[5]))));
+void F_CollisionCircle(RCall& c) {
+  const double x = c.Real(0), y = c.Real(1), radius = c.Real(2);
+  c.Return(double(Collision_Shape(c.c_self, EShape::kEllipse, x - radius, y - radius, x + radius, y + radius,
+                                  c.Whole(3), c.Flag(4), c.Flag(5))));
 }
 
-void F_InstanceExists(CInstance* self, CInstance* other, int32_t, RValue& r, const RValue* a) {
-  r = Truth(Instance_Exists(self, other, ToInt(a[0])));
+void F_InstanceExists(RCall& c) {
+  c.c_result = Truth(Instance_Exists(c.c_self, c.c_other, c.Whole(0)));
 }
-void F_InstanceNumber(CInstance* self, CInstance* other, int32_t, RValue& r, const RValue* a) {
-  r = RValue(double(Instance_Number(self, other, ToInt(a[0]))));
+void F_InstanceNumber(RCall& c) {
+  c.Return(double(Instance_Number(c.c_self, c.c_other, c.Whole(0))));
 }
-void F_InstanceFind(CInstance*, CInstance*, int32_t, RValue& r, const RValue* a) {
-  r = RValue(double(Instance_Find(ToInt(a[0]), ToInt(a[1]))));
+void F_InstanceFind(RCall& c) {
+  c.Return(double(Instance_Find(c.Whole(0), c.Whole(1))));
 }
 template <bool furthest>
-void F_InstanceNearest(CInstance*, CInstance*, int32_t, RValue& r, const RValue* a) {
-  r = RValue(double(Instance_Nearest(ToReal(a[0]), ToReal(a[1]), ToInt(a[2]), furthest)));
+void F_InstanceNearest(RCall& c) {
+  c.Return(double(Instance_Nearest(c.Real(0), c.Real(1), c.Whole(2), furthest)));
 }
-void F_DistanceToPoint(CInstance* self, CInstance*, int32_t, RValue& r, const RValue* a) {
-  r = RValue(Distance_To_Point(self, ToReal(a[0]), ToReal(a[1])));
+void F_DistanceToPoint(RCall& c) {
+  c.Return(Distance_To_Point(c.c_self, c.Real(0), c.Real(1)));
 }
-void F_DistanceToObject(CInstance* self, CInstance* other, int32_t, RValue& r, const RValue* a) {
-  r = RValue(Distance_To_Object(self, other, ToInt(a[0])));
+void F_DistanceToObject(RCall& c) {
+  c.Return(Distance_To_Object(c.c_self, c.c_other, c.Whole(0)));
 }
 
 // ---- Motion -------------------------------------------------------------------------------------
 
-void F_MotionSet(CInstance* self, CInstance*, int32_t, RValue&, const RValue* a) {
-  if (!self) return;
-  self->SetDirection(ToReal(a[0]));
-  self->SetSpeed(ToReal(a[1]));
+void F_MotionSet(RCall& c) {
+  if (!c.c_self) return;
+  c.c_self->SetDirection(c.Real(0));
+  c.c_self->SetSpeed(c.Real(1));
 }
-void F_MotionAdd(CInstance* self, CInstance*, int32_t, RValue&, const RValue* a) {
-  if (self) self->AddTo_Speed(ToReal(a[1]), ToReal(a[0]));
+void F_MotionAdd(RCall& c) {
+  if (c.c_self) c.c_self->AddTo_Speed(c.Real(1), c.Real(0));
 }
-void F_MoveTowardsPoint(CInstance* self, CInstance*, int32_t, RValue&, const RValue* a) {
-  Move_Towards_Point(self, ToReal(a[0]), ToReal(a[1]), ToReal(a[2]));
+void F_MoveTowardsPoint(RCall& c) {
+  Move_Towards_Point(c.c_self, c.Real(0), c.Real(1), c.Real(2));
 }
-void F_MoveSnap(CInstance* self, CInstance*, int32_t, RValue&, const RValue* a) {
-  Move_Snap(self, ToReal(a[0]), ToReal(a[1]));
+void F_MoveSnap(RCall& c) {
+  Move_Snap(c.c_self, c.Real(0), c.Real(1));
 }
-void F_MoveWrap(CInstance* self, CInstance*, int32_t, RValue&, const RValue* a) {
-  Move_Wrap(self, ToBool(a[0]), ToBool(a[1]), ToReal(a[2]));
+void F_MoveWrap(RCall& c) {
+  Move_Wrap(c.c_self, c.Flag(0), c.Flag(1), c.Real(2));
 }
-void F_MoveRandom(CInstance* self, CInstance*, int32_t, RValue&, const RValue* a) {
-  Move_Random(self, ToReal(a[0]), ToReal(a[1]));
-}
-template <bool solid>
-void F_MoveContactIn(CInstance* self, CInstance*, int32_t, RValue&, const RValue* a) {
-  Move_Contact(self, ToReal(a[0]), ToReal(a[1]), solid);
+void F_MoveRandom(RCall& c) {
+  Move_Random(c.c_self, c.Real(0), c.Real(1));
 }
 template <bool solid>
-void F_MoveOutside(CInstance* self, CInstance*, int32_t, RValue&, const RValue* a) {
-  Move_Outside(self, ToReal(a[0]), ToReal(a[1]), solid);
+void F_MoveContactIn(RCall& c) {
+  Move_Contact(c.c_self, c.Real(0), c.Real(1), solid);
+}
+template <bool solid>
+void F_MoveOutside(RCall& c) {
+  Move_Outside(c.c_self, c.Real(0), c.Real(1), solid);
 }
 // Towards contact when free here, else out of the collision, in the direction given.
-void F_MoveContact(CInstance* self, CInstance*, int32_t, RValue&, const RValue* a) {
-  if (!self) return;
-  if (Place_Free(self, self->i_x, self->i_y))
-    Move_Contact(self, ToReal(a[0]), -1, true);
+void F_MoveContact(RCall& c) {
+  if (!c.c_self) return;
+  if (Place_Free(c.c_self, c.c_self->i_x, c.c_self->i_y))
+    Move_Contact(c.c_self, c.Real(0), -1, true);
   else
-    Move_Outside(self, ToReal(a[0]), -1, true);
+    Move_Outside(c.c_self, c.Real(0), -1, true);
 }
 template <bool solid>
-void F_MoveBounce(CInstance* self, CInstance*, int32_t, RValue&, const RValue* a) {
-  Move_Bounce(self, ToBool(a[0]), solid);
+void F_MoveBounce(RCall& c) {
+  Move_Bounce(c.c_self, c.Flag(0), solid);
 }
 
 // ---- Waiting ------------------------------------------------------------------------------------
@@ -357,8 +346,8 @@ void F_MoveBounce(CInstance* self, CInstance*, int32_t, RValue&, const RValue* a
 void (*SleepWait)(int64_t) = nullptr;
 
 // sleep(milliseconds): no step runs and nothing is drawn meanwhile.
-void F_Sleep(CInstance*, CInstance*, int32_t, RValue&, const RValue* a) {
-  const double ms = ToReal(a[0]);
+void F_Sleep(RCall& c) {
+  const double ms = c.Real(0);
   if (!(ms > 0)) return;
   const int64_t microseconds = int64_t(std::min(ms, 1e12) * 1000);
   if (SleepWait)
@@ -370,42 +359,108 @@ void F_Sleep(CInstance*, CInstance*, int32_t, RValue&, const RValue* a) {
 // ---- Instances and activation -------------------------------------------------------------------
 
 // A new instance of self's object where self is, a copy of self but for its own id.
-void F_InstanceCopy(CInstance* self, CInstance*, int32_t, RValue& r, const RValue* a) {
-  r = RValue(double(kNoone));
+void F_InstanceCopy(RCall& c) {
+  c.Return(double(kNoone));
   CRoom* room = PlayState().ps_room;
-  if (!self || !room) return;
+  if (!c.c_self || !room) return;
   const std::optional<int32_t> id = Rooms().NextInstanceId();
   if (!id) return; // the ids are used up, which is reported
   CInstance copy;
-  copy.Assign(*self);
+  copy.Assign(*c.c_self);
   copy.i_id = *id;
   CInstance* made = room->AddInstanceCopy(copy);
-  r = RValue(double(made->i_id));
-  if (ToBool(a[0])) PerformEvent(made, made, ev_create, 0);
+  c.Return(double(made->i_id));
+  if (c.Flag(0)) PerformEvent(made, made, ev_create, 0);
 }
 
-void F_InstanceSprite(CInstance* self, CInstance*, int32_t, RValue&, const RValue* a) {
-  Instance_Sprite(self, ToInt(a[0]));
+void F_InstanceSprite(RCall& c) {
+  Instance_Sprite(c.c_self, c.Whole(0));
 }
 
-void F_DeactivateAll(CInstance* self, CInstance*, int32_t, RValue&, const RValue* a) {
-  Deactivate_All(self, ToBool(a[0]));
+void F_DeactivateAll(RCall& c) {
+  Deactivate_All(c.c_self, c.Flag(0));
 }
-void F_DeactivateObject(CInstance* self, CInstance* other, int32_t, RValue&, const RValue* a) {
-  Deactivate_Object(self, other, ToInt(a[0]));
+void F_DeactivateObject(RCall& c) {
+  Deactivate_Object(c.c_self, c.c_other, c.Whole(0));
 }
-void F_DeactivateRegion(CInstance* self, CInstance*, int32_t, RValue&, const RValue* a) {
-  Deactivate_Region(self, ToReal(a[0]), ToReal(a[1]), ToReal(a[2]), ToReal(a[3]), ToBool(a[4]), ToBool(a[5]));
+void F_DeactivateRegion(RCall& c) {
+  Deactivate_Region(c.c_self, c.Real(0), c.Real(1), c.Real(2), c.Real(3), c.Flag(4), c.Flag(5));
 }
-void F_ActivateAll(CInstance*, CInstance*, int32_t, RValue&, const RValue*) {
+void F_ActivateAll(RCall& c) {
   Activate_All();
 }
-void F_ActivateObject(CInstance* self, CInstance* other, int32_t, RValue&, const RValue* a) {
-  Activate_Object(self, other, ToInt(a[0]));
+void F_ActivateObject(RCall& c) {
+  Activate_Object(c.c_self, c.c_other, c.Whole(0));
 }
-void F_ActivateRegion(CInstance*, CInstance*, int32_t, RValue&, const RValue* a) {
-  Activate_Region(ToReal(a[0]), ToReal(a[1]), ToReal(a[2]), ToReal(a[3]), ToBool(a[4]));
+void F_ActivateRegion(RCall& c) {
+  Activate_Region(c.Real(0), c.Real(1), c.Real(2), c.Real(3), c.Flag(4));
 }
+
+const RBuiltin kInteractionFunctions[] = {
+    {"path_end", Builtin<F_PathEnd>, ""},
+    {"instance_destroy", Builtin<F_InstanceDestroy>, ""},
+    {"instance_activate_all", Builtin<F_ActivateAll>, ""},
+    {"room_goto_previous", Builtin<F_RoomGotoPrevious>, ""},
+    {"room_goto_next", Builtin<F_RoomGotoNext>, ""},
+    {"room_restart", Builtin<F_RoomRestart>, ""},
+    {"game_end", Builtin<F_GameEnd>, ""},
+    {"game_restart", Builtin<F_GameRestart>, ""},
+    {"move_contact", Builtin<F_MoveContact>, "arg0"},
+    {"move_bounce", Builtin<F_MoveBounce<true>>, "arg0:flag"},
+    {"move_bounce_solid", Builtin<F_MoveBounce<true>>, "arg0:flag"},
+    {"move_bounce_all", Builtin<F_MoveBounce<false>>, "arg0:flag"},
+    {"distance_to_object", Builtin<F_DistanceToObject>, "arg0"},
+    {"instance_exists", Builtin<F_InstanceExists>, "arg0"},
+    {"instance_number", Builtin<F_InstanceNumber>, "arg0"},
+    {"instance_copy", Builtin<F_InstanceCopy>, "arg0:flag"},
+    {"instance_sprite", Builtin<F_InstanceSprite>, "arg0"},
+    {"instance_deactivate_all", Builtin<F_DeactivateAll>, "arg0:flag"},
+    {"instance_deactivate_object", Builtin<F_DeactivateObject>, "arg0"},
+    {"instance_activate_object", Builtin<F_ActivateObject>, "arg0"},
+    {"room_goto", Builtin<F_RoomGoto>, "arg0"},
+    {"room_previous", Builtin<F_RoomPrevious>, "arg0"},
+    {"room_next", Builtin<F_RoomNext>, "arg0"},
+    {"game_load", Builtin<F_GameLoad>, "arg0:any"},
+    {"game_save", Builtin<F_GameSave>, "arg0:any"},
+    {"sleep", Builtin<F_Sleep>, "arg0"},
+    {"move_random", Builtin<F_MoveRandom>, "arg0, arg1"},
+    {"place_free", Builtin<F_PlaceFree>, "arg0, arg1"},
+    {"place_empty", Builtin<F_PlaceEmpty>, "arg0, arg1"},
+    {"place_snapped", Builtin<F_PlaceSnapped>, "arg0, arg1"},
+    {"move_snap", Builtin<F_MoveSnap>, "arg0, arg1"},
+    {"move_contact_solid", Builtin<F_MoveContactIn<true>>, "arg0, arg1"},
+    {"move_contact_all", Builtin<F_MoveContactIn<false>>, "arg0, arg1"},
+    {"move_outside_solid", Builtin<F_MoveOutside<true>>, "arg0, arg1"},
+    {"move_outside_all", Builtin<F_MoveOutside<false>>, "arg0, arg1"},
+    {"motion_set", Builtin<F_MotionSet>, "arg0, arg1"},
+    {"motion_add", Builtin<F_MotionAdd>, "arg0, arg1"},
+    {"distance_to_point", Builtin<F_DistanceToPoint>, "arg0, arg1"},
+    {"instance_find", Builtin<F_InstanceFind>, "arg0, arg1"},
+    {"instance_change", Builtin<F_InstanceChange>, "arg0, arg1:flag"},
+    {"position_empty", Builtin<F_PositionEmpty>, "arg0, arg1"},
+    {"position_destroy", Builtin<F_PositionDestroy>, "arg0, arg1"},
+    {"place_meeting", Builtin<F_PlaceMeeting>, "arg0, arg1, arg2"},
+    {"move_towards_point", Builtin<F_MoveTowardsPoint>, "arg0, arg1, arg2"},
+    {"move_wrap", Builtin<F_MoveWrap>, "arg0:flag, arg1:flag, arg2"},
+    {"instance_position", Builtin<F_InstancePosition>, "arg0, arg1, arg2"},
+    {"instance_nearest", Builtin<F_InstanceNearest<false>>, "arg0, arg1, arg2"},
+    {"instance_furthest", Builtin<F_InstanceNearest<true>>, "arg0, arg1, arg2"},
+    {"instance_place", Builtin<F_InstancePlace>, "arg0, arg1, arg2"},
+    {"instance_create", Builtin<F_InstanceCreate>, "arg0:any, arg1:any, arg2"},
+    {"position_meeting", Builtin<F_PositionMeeting>, "arg0, arg1, arg2"},
+    {"path_start", Builtin<F_PathStart>, "arg0, arg1:any, arg2, arg3:any"},
+    {"position_change", Builtin<F_PositionChange>, "arg0, arg1, arg2, arg3:flag"},
+    {"collision_point", Builtin<F_CollisionPoint>, "arg0, arg1, arg2, arg3:flag, arg4:flag"},
+    {"instance_activate_region", Builtin<F_ActivateRegion>, "arg0, arg1, arg2, arg3, arg4:flag"},
+    {"collision_circle", Builtin<F_CollisionCircle>, "arg0, arg1, arg2, arg3, arg4:flag, arg5:flag"},
+    {"instance_deactivate_region", Builtin<F_DeactivateRegion>,
+     "arg0, arg1, arg2, arg3, arg4:flag, arg5:flag"},
+    {"collision_rectangle", Builtin<F_CollisionBox<EShape::kRectangle>>,
+     "x1, y1, x2, y2, obj, prec:flag, notme:flag"},
+    {"collision_ellipse", Builtin<F_CollisionBox<EShape::kEllipse>>,
+     "x1, y1, x2, y2, obj, prec:flag, notme:flag"},
+    {"collision_line", Builtin<F_CollisionBox<EShape::kLine>>, "x1, y1, x2, y2, obj, prec:flag, notme:flag"},
+};
 
 } // namespace
 
@@ -422,66 +477,7 @@ void SetSleepWait(void (*wait)(int64_t microseconds)) {
 
 void Register_Function_Interaction() {
   // In the order of the function table.
-  RegisterFunction("path_end", F_PathEnd, 0);
-  RegisterFunction("instance_destroy", F_InstanceDestroy, 0);
-  RegisterFunction("instance_activate_all", F_ActivateAll, 0);
-  RegisterFunction("room_goto_previous", F_RoomGotoPrevious, 0);
-  RegisterFunction("room_goto_next", F_RoomGotoNext, 0);
-  RegisterFunction("room_restart", F_RoomRestart, 0);
-  RegisterFunction("game_end", F_GameEnd, 0);
-  RegisterFunction("game_restart", F_GameRestart, 0);
-  RegisterFunction("move_contact", F_MoveContact, 1);
-  RegisterFunction("move_bounce", F_MoveBounce<true>, 1);
-  RegisterFunction("move_bounce_solid", F_MoveBounce<true>, 1);
-  RegisterFunction("move_bounce_all", F_MoveBounce<false>, 1);
-  RegisterFunction("distance_to_object", F_DistanceToObject, 1);
-  RegisterFunction("instance_exists", F_InstanceExists, 1);
-  RegisterFunction("instance_number", F_InstanceNumber, 1);
-  RegisterFunction("instance_copy", F_InstanceCopy, 1);
-  RegisterFunction("instance_sprite", F_InstanceSprite, 1);
-  RegisterFunction("instance_deactivate_all", F_DeactivateAll, 1);
-  RegisterFunction("instance_deactivate_object", F_DeactivateObject, 1);
-  RegisterFunction("instance_activate_object", F_ActivateObject, 1);
-  RegisterFunction("room_goto", F_RoomGoto, 1);
-  RegisterFunction("room_previous", F_RoomPrevious, 1);
-  RegisterFunction("room_next", F_RoomNext, 1);
-  RegisterFunction("game_load", F_GameLoad, 1);
-  RegisterFunction("game_save", F_GameSave, 1);
-  RegisterFunction("sleep", F_Sleep, 1);
-  RegisterFunction("move_random", F_MoveRandom, 2);
-  RegisterFunction("place_free", F_PlaceFree, 2);
-  RegisterFunction("place_empty", F_PlaceEmpty, 2);
-  RegisterFunction("place_snapped", F_PlaceSnapped, 2);
-  RegisterFunction("move_snap", F_MoveSnap, 2);
-  RegisterFunction("move_contact_solid", F_MoveContactIn<true>, 2);
-  RegisterFunction("move_contact_all", F_MoveContactIn<false>, 2);
-  RegisterFunction("move_outside_solid", F_MoveOutside<true>, 2);
-  RegisterFunction("move_outside_all", F_MoveOutside<false>, 2);
-  RegisterFunction("motion_set", F_MotionSet, 2);
-  RegisterFunction("motion_add", F_MotionAdd, 2);
-  RegisterFunction("distance_to_point", F_DistanceToPoint, 2);
-  RegisterFunction("instance_find", F_InstanceFind, 2);
-  RegisterFunction("instance_change", F_InstanceChange, 2);
-  RegisterFunction("position_empty", F_PositionEmpty, 2);
-  RegisterFunction("position_destroy", F_PositionDestroy, 2);
-  RegisterFunction("place_meeting", F_PlaceMeeting, 3);
-  RegisterFunction("move_towards_point", F_MoveTowardsPoint, 3);
-  RegisterFunction("move_wrap", F_MoveWrap, 3);
-  RegisterFunction("instance_position", F_InstancePosition, 3);
-  RegisterFunction("instance_nearest", F_InstanceNearest<false>, 3);
-  RegisterFunction("instance_furthest", F_InstanceNearest<true>, 3);
-  RegisterFunction("instance_place", F_InstancePlace, 3);
-  RegisterFunction("instance_create", F_InstanceCreate, 3);
-  RegisterFunction("position_meeting", F_PositionMeeting, 3);
-  RegisterFunction("path_start", F_PathStart, 4);
-  RegisterFunction("position_change", F_PositionChange, 4);
-  RegisterFunction("collision_point", F_CollisionPoint, 5);
-  RegisterFunction("instance_activate_region", F_ActivateRegion, 5);
-  RegisterFunction("collision_circle", F_CollisionCircle, 6);
-  RegisterFunction("instance_deactivate_region", F_DeactivateRegion, 6);
-  RegisterFunction("collision_rectangle", F_CollisionBox<EShape::kRectangle>, 7);
-  RegisterFunction("collision_ellipse", F_CollisionBox<EShape::kEllipse>, 7);
-  RegisterFunction("collision_line", F_CollisionBox<EShape::kLine>, 7);
+  RegisterBuiltins(kInteractionFunctions);
 }
 
 } // namespace vl
