@@ -1,6 +1,6 @@
 #include "world/Function_Event.h"
 
-#include "script/Code_Function.h"
+#include "script/Builtin.h"
 #include "script/Code_Operator.h"
 #include "world/Event_Class.h"
 #include "world/Object_Class.h"
@@ -11,25 +11,28 @@ namespace vl {
 
 namespace {
 
-#define VL_EVENT_ARGS CInstance *self, CInstance *other, int32_t, RValue &, const RValue *a
-
-void event_perform(VL_EVENT_ARGS) {
-  PerformEvent(self, other, ArgumentWhole(a[0]), ArgumentWhole(a[1]));
+void event_perform(RCall& c) {
+  PerformEvent(c.c_self, c.c_other, c.Whole(0), c.Whole(1));
 }
 
-void event_perform_object(VL_EVENT_ARGS) {
-  PlayHost().PerformEventObject(self, other, ArgumentWhole(a[0]), ArgumentWhole(a[1]), ArgumentWhole(a[2]));
+void event_perform_object(RCall& c) {
+  PlayHost().PerformEventObject(c.c_self, c.c_other, c.Whole(0), c.Whole(1), c.Whole(2));
 }
 
-void event_user(VL_EVENT_ARGS) {
-  PerformEvent(self, other, ev_other, 10 + ArgumentWhole(a[0]));
+void event_user(RCall& c) {
+  PerformEvent(c.c_self, c.c_other, ev_other, 10 + c.Whole(0));
 }
 
-void event_inherited(CInstance* self, CInstance* other, int32_t, RValue&, const RValue*) {
-  Event_Inherited(self, other);
+void event_inherited(RCall& c) {
+  Event_Inherited(c.c_self, c.c_other);
 }
 
-#undef VL_EVENT_ARGS
+const RBuiltin kEventFunctions[] = {
+    {"event_perform", Builtin<event_perform>, "type, number"},
+    {"event_perform_object", Builtin<event_perform_object>, "object:resource, type, number"},
+    {"event_user", Builtin<event_user>, "n"},
+    {"event_inherited", Builtin<event_inherited>, ""},
+};
 
 } // namespace
 
@@ -43,10 +46,7 @@ void Event_Inherited(CInstance* self, CInstance* other) {
 }
 
 void Register_Function_Event() {
-  RegisterFunction("event_perform", event_perform, 2);
-  RegisterFunction("event_perform_object", event_perform_object, 3);
-  RegisterFunction("event_user", event_user, 1);
-  RegisterFunction("event_inherited", event_inherited, 0);
+  RegisterBuiltins(kEventFunctions);
 }
 
 } // namespace vl
