@@ -7,7 +7,7 @@
 #include "graphics/Graphics_Draw.h"
 #include "graphics/Graphics_Primitive.h"
 #include "library/Path_Class.h"
-#include "script/Code_Function.h"
+#include "script/Builtin.h"
 #include "script/Code_Operator.h"
 #include "script/Support_Report.h"
 #include "world/Instance_Class.h"
@@ -19,203 +19,192 @@ namespace vl {
 
 namespace {
 
-#define VL_PRIM_ARGS CInstance *self, CInstance *, int32_t, RValue &result, const RValue *args
-
 // Points, both ends of plain lines and of the arrow's shaft sit this far right of and below the
 // coordinates given.
 constexpr double kNudge = 0.01;
 
-double Arg(const RValue* args, int32_t i) {
-  return ArgumentReal(args[i]);
-}
-bool Flag(const RValue* args, int32_t i) {
-  return IsTrue(ArgumentReal(args[i]));
-}
 // A colour argument with the drawing alpha.
-uint32_t Colour(const RValue* args, int32_t i) {
-  return VertexColor(ColorFromReal(Arg(args, i)), DrawState().dr_alpha);
+uint32_t Colour(const RCall& c, int32_t i) {
+  return VertexColor(ColorFromReal(c.Real(i)), DrawState().dr_alpha);
 }
 uint32_t Current() {
   return DrawState().dr_vertexcolor;
 }
 
-void draw_clear(VL_PRIM_ARGS) {
-  GR_Draw_Clear(VertexColor(ColorFromReal(Arg(args, 0)), 1));
+void draw_clear(RCall& c) {
+  GR_Draw_Clear(VertexColor(ColorFromReal(c.Real(0)), 1));
 }
-void draw_clear_alpha(VL_PRIM_ARGS) {
-  GR_Draw_Clear(VertexColor(ColorFromReal(Arg(args, 0)), Arg(args, 1)));
+void draw_clear_alpha(RCall& c) {
+  GR_Draw_Clear(VertexColor(ColorFromReal(c.Real(0)), c.Real(1)));
 }
-void draw_point(VL_PRIM_ARGS) {
-  GR_Draw_Point(Arg(args, 0), Arg(args, 1), Current());
+void draw_point(RCall& c) {
+  GR_Draw_Point(c.Real(0), c.Real(1), Current());
 }
-void draw_point_color(VL_PRIM_ARGS) {
-  GR_Draw_Point(Arg(args, 0) + kNudge, Arg(args, 1) + kNudge, Colour(args, 2));
+void draw_point_color(RCall& c) {
+  GR_Draw_Point(c.Real(0) + kNudge, c.Real(1) + kNudge, Colour(c, 2));
 }
-void draw_line(VL_PRIM_ARGS) {
-  GR_Draw_Line(Arg(args, 0) + kNudge, Arg(args, 1) + kNudge, Arg(args, 2) + kNudge, Arg(args, 3) + kNudge,
-               Current(), Current());
+void draw_line(RCall& c) {
+  GR_Draw_Line(c.Real(0) + kNudge, c.Real(1) + kNudge, c.Real(2) + kNudge, c.Real(3) + kNudge, Current(),
+               Current());
 }
-void draw_line_color(VL_PRIM_ARGS) {
-  GR_Draw_Line(Arg(args, 0) + kNudge, Arg(args, 1) + kNudge, Arg(args, 2) + kNudge, Arg(args, 3) + kNudge,
-               Colour(args, 4), Colour(args, 5));
+void draw_line_color(RCall& c) {
+  GR_Draw_Line(c.Real(0) + kNudge, c.Real(1) + kNudge, c.Real(2) + kNudge, c.Real(3) + kNudge, Colour(c, 4),
+               Colour(c, 5));
 }
-void draw_line_width(VL_PRIM_ARGS) {
-  GR_Draw_LineWidth(Arg(args, 0), Arg(args, 1), Arg(args, 2), Arg(args, 3), Arg(args, 4), Current(),
-                    Current());
+void draw_line_width(RCall& c) {
+  GR_Draw_LineWidth(c.Real(0), c.Real(1), c.Real(2), c.Real(3), c.Real(4), Current(), Current());
 }
-void draw_line_width_color(VL_PRIM_ARGS) {
-  GR_Draw_LineWidth(Arg(args, 0), Arg(args, 1), Arg(args, 2), Arg(args, 3), Arg(args, 4), Colour(args, 5),
-                    Colour(args, 6));
+void draw_line_width_color(RCall& c) {
+  GR_Draw_LineWidth(c.Real(0), c.Real(1), c.Real(2), c.Real(3), c.Real(4), Colour(c, 5), Colour(c, 6));
 }
-void draw_rectangle(VL_PRIM_ARGS) {
-  const uint32_t c = Current();
-  GR_Draw_Rectangle(Arg(args, 0), Arg(args, 1), Arg(args, 2), Arg(args, 3), c, c, c, c, Flag(args, 4));
+void draw_rectangle(RCall& c) {
+  const uint32_t colour = Current();
+  GR_Draw_Rectangle(c.Real(0), c.Real(1), c.Real(2), c.Real(3), colour, colour, colour, colour, c.Flag(4));
 }
-void draw_rectangle_color(VL_PRIM_ARGS) {
-  GR_Draw_Rectangle(Arg(args, 0), Arg(args, 1), Arg(args, 2), Arg(args, 3), Colour(args, 4), Colour(args, 5),
-                    Colour(args, 6), Colour(args, 7), Flag(args, 8));
+void draw_rectangle_color(RCall& c) {
+  GR_Draw_Rectangle(c.Real(0), c.Real(1), c.Real(2), c.Real(3), Colour(c, 4), Colour(c, 5), Colour(c, 6),
+                    Colour(c, 7), c.Flag(8));
 }
-void draw_roundrect(VL_PRIM_ARGS) {
-  GR_Draw_RoundRect(Arg(args, 0), Arg(args, 1), Arg(args, 2), Arg(args, 3), Current(), Current(),
-                    Flag(args, 4));
+void draw_roundrect(RCall& c) {
+  GR_Draw_RoundRect(c.Real(0), c.Real(1), c.Real(2), c.Real(3), Current(), Current(), c.Flag(4));
 }
-void draw_roundrect_color(VL_PRIM_ARGS) {
-  GR_Draw_RoundRect(Arg(args, 0), Arg(args, 1), Arg(args, 2), Arg(args, 3), Colour(args, 4), Colour(args, 5),
-                    Flag(args, 6));
+void draw_roundrect_color(RCall& c) {
+  GR_Draw_RoundRect(c.Real(0), c.Real(1), c.Real(2), c.Real(3), Colour(c, 4), Colour(c, 5), c.Flag(6));
 }
-void draw_triangle(VL_PRIM_ARGS) {
-  const uint32_t c = Current();
-  GR_Draw_Triangle(Arg(args, 0), Arg(args, 1), Arg(args, 2), Arg(args, 3), Arg(args, 4), Arg(args, 5), c, c,
-                   c, Flag(args, 6));
+void draw_triangle(RCall& c) {
+  const uint32_t colour = Current();
+  GR_Draw_Triangle(c.Real(0), c.Real(1), c.Real(2), c.Real(3), c.Real(4), c.Real(5), colour, colour, colour,
+                   c.Flag(6));
 }
-void draw_triangle_color(VL_PRIM_ARGS) {
-  GR_Draw_Triangle(Arg(args, 0), Arg(args, 1), Arg(args, 2), Arg(args, 3), Arg(args, 4), Arg(args, 5),
-                   Colour(args, 6), Colour(args, 7), Colour(args, 8), Flag(args, 9));
+void draw_triangle_color(RCall& c) {
+  GR_Draw_Triangle(c.Real(0), c.Real(1), c.Real(2), c.Real(3), c.Real(4), c.Real(5), Colour(c, 6),
+                   Colour(c, 7), Colour(c, 8), c.Flag(9));
 }
-void draw_circle(VL_PRIM_ARGS) {
-  const double x = Arg(args, 0), y = Arg(args, 1), r = Arg(args, 2);
-  GR_Draw_Ellipse(x - r, y - r, x + r, y + r, Current(), Current(), Flag(args, 3));
+void draw_circle(RCall& c) {
+  const double x = c.Real(0), y = c.Real(1), r = c.Real(2);
+  GR_Draw_Ellipse(x - r, y - r, x + r, y + r, Current(), Current(), c.Flag(3));
 }
-void draw_circle_color(VL_PRIM_ARGS) {
-  const double x = Arg(args, 0), y = Arg(args, 1), r = Arg(args, 2);
-  GR_Draw_Ellipse(x - r, y - r, x + r, y + r, Colour(args, 3), Colour(args, 4), Flag(args, 5));
+void draw_circle_color(RCall& c) {
+  const double x = c.Real(0), y = c.Real(1), r = c.Real(2);
+  GR_Draw_Ellipse(x - r, y - r, x + r, y + r, Colour(c, 3), Colour(c, 4), c.Flag(5));
 }
-void draw_ellipse(VL_PRIM_ARGS) {
-  GR_Draw_Ellipse(Arg(args, 0), Arg(args, 1), Arg(args, 2), Arg(args, 3), Current(), Current(),
-                  Flag(args, 4));
+void draw_ellipse(RCall& c) {
+  GR_Draw_Ellipse(c.Real(0), c.Real(1), c.Real(2), c.Real(3), Current(), Current(), c.Flag(4));
 }
-void draw_ellipse_color(VL_PRIM_ARGS) {
-  GR_Draw_Ellipse(Arg(args, 0), Arg(args, 1), Arg(args, 2), Arg(args, 3), Colour(args, 4), Colour(args, 5),
-                  Flag(args, 6));
+void draw_ellipse_color(RCall& c) {
+  GR_Draw_Ellipse(c.Real(0), c.Real(1), c.Real(2), c.Real(3), Colour(c, 4), Colour(c, 5), c.Flag(6));
 }
-void draw_arrow(VL_PRIM_ARGS) {
-  GR_Draw_Arrow(Arg(args, 0), Arg(args, 1), Arg(args, 2), Arg(args, 3), Arg(args, 4), Current());
+void draw_arrow(RCall& c) {
+  GR_Draw_Arrow(c.Real(0), c.Real(1), c.Real(2), c.Real(3), c.Real(4), Current());
 }
-void draw_button(VL_PRIM_ARGS) {
-  GR_Draw_Button(Arg(args, 0), Arg(args, 1), Arg(args, 2), Arg(args, 3), Flag(args, 4));
+void draw_button(RCall& c) {
+  GR_Draw_Button(c.Real(0), c.Real(1), c.Real(2), c.Real(3), c.Flag(4));
 }
-void draw_healthbar(VL_PRIM_ARGS) {
-  GR_Draw_Healthbar(Arg(args, 0), Arg(args, 1), Arg(args, 2), Arg(args, 3), Arg(args, 4),
-                    ColorFromReal(Arg(args, 5)), ColorFromReal(Arg(args, 6)), ColorFromReal(Arg(args, 7)),
-                    ArgumentWhole(args[8]), Flag(args, 9), Flag(args, 10));
+void draw_healthbar(RCall& c) {
+  GR_Draw_Healthbar(c.Real(0), c.Real(1), c.Real(2), c.Real(3), c.Real(4), ColorFromReal(c.Real(5)),
+                    ColorFromReal(c.Real(6)), ColorFromReal(c.Real(7)), c.Whole(8), c.Flag(9), c.Flag(10));
 }
-void draw_path(VL_PRIM_ARGS) {
-  const CPath* path = Paths().Get(ArgumentWhole(args[0]));
-  if (!path) return ReportFunctionError("Trying to drawn non-existing path.");
-  GR_Draw_Path(*path, Arg(args, 1), Arg(args, 2), Flag(args, 3));
+void draw_path(RCall& c) {
+  const CPath* path = Paths().Get(c.Whole(0));
+  if (!path) return c.Error("Trying to drawn non-existing path.");
+  GR_Draw_Path(*path, c.Real(1), c.Real(2), c.Flag(3));
 }
-void draw_set_circle_precision(VL_PRIM_ARGS) {
+void draw_set_circle_precision(RCall& c) {
   // Cut before rounding, so that a huge precision is the largest rather than out of range.
-  Draw_SetCirclePrecision(RoundToInt32(std::clamp(Arg(args, 0), -1.0, 1000.0)));
+  Draw_SetCirclePrecision(RoundToInt32(std::clamp(c.Real(0), -1.0, 1000.0)));
 }
-void draw_getpixel(VL_PRIM_ARGS) {
-  result = RValue(double(GR_Read_Pixel(ArgumentWhole(args[0]), ArgumentWhole(args[1]))));
+void draw_getpixel(RCall& c) {
+  c.Return(double(GR_Read_Pixel(c.Whole(0), c.Whole(1))));
 }
 
-void draw_primitive_begin(VL_PRIM_ARGS) {
-  Draw_PrimitiveBegin(ArgumentWhole(args[0]), -1);
+void draw_primitive_begin(RCall& c) {
+  Draw_PrimitiveBegin(c.Whole(0), -1);
 }
-void draw_primitive_begin_texture(VL_PRIM_ARGS) {
-  Draw_PrimitiveBegin(ArgumentWhole(args[0]), ArgumentWhole(args[1]));
+void draw_primitive_begin_texture(RCall& c) {
+  Draw_PrimitiveBegin(c.Whole(0), c.Whole(1));
 }
-void draw_vertex(VL_PRIM_ARGS) {
-  Draw_Vertex(Arg(args, 0), Arg(args, 1), Current(), 0, 0);
+void draw_vertex(RCall& c) {
+  Draw_Vertex(c.Real(0), c.Real(1), Current(), 0, 0);
 }
-void draw_vertex_color(VL_PRIM_ARGS) {
-  Draw_Vertex(Arg(args, 0), Arg(args, 1), VertexColor(ColorFromReal(Arg(args, 2)), Arg(args, 3)), 0, 0);
+void draw_vertex_color(RCall& c) {
+  Draw_Vertex(c.Real(0), c.Real(1), VertexColor(ColorFromReal(c.Real(2)), c.Real(3)), 0, 0);
 }
-void draw_vertex_texture(VL_PRIM_ARGS) {
-  Draw_Vertex(Arg(args, 0), Arg(args, 1), Current(), Arg(args, 2), Arg(args, 3));
+void draw_vertex_texture(RCall& c) {
+  Draw_Vertex(c.Real(0), c.Real(1), Current(), c.Real(2), c.Real(3));
 }
-void draw_vertex_texture_color(VL_PRIM_ARGS) {
-  Draw_Vertex(Arg(args, 0), Arg(args, 1), VertexColor(ColorFromReal(Arg(args, 4)), Arg(args, 5)),
-              Arg(args, 2), Arg(args, 3));
+void draw_vertex_texture_color(RCall& c) {
+  Draw_Vertex(c.Real(0), c.Real(1), VertexColor(ColorFromReal(c.Real(4)), c.Real(5)), c.Real(2), c.Real(3));
 }
-void draw_primitive_end(VL_PRIM_ARGS) {
+void draw_primitive_end(RCall& c) {
   Draw_PrimitiveEnd();
 }
 
 // A missing resource has no texture: -1, which names none.
-void sprite_get_texture(VL_PRIM_ARGS) {
-  result = RValue(-1.0);
-  const CSprite* sprite = Sprites().Get(ArgumentWhole(args[0]));
-  if (!sprite) return ReportFunctionError("Trying to get texture from non-existing sprite.");
-  int32_t subimg = ArgumentWhole(args[1]);
+void sprite_get_texture(RCall& c) {
+  c.Return(-1.0);
+  const CSprite* sprite = Sprites().Get(c.Whole(0));
+  if (!sprite) return c.Error("Trying to get texture from non-existing sprite.");
+  int32_t subimg = c.Whole(1);
   if (subimg < 0) {
-    const double index = self ? std::floor(self->i_imageindex) : 0;
+    const double index = c.c_self ? std::floor(c.c_self->i_imageindex) : 0;
     subimg = RoundToInt32(index);
   }
-  result = RValue(double(sprite->GetTexture(subimg)));
+  c.Return(double(sprite->GetTexture(subimg)));
 }
-void background_get_texture(VL_PRIM_ARGS) {
-  result = RValue(-1.0);
-  const CBackground* back = Backgrounds().Get(ArgumentWhole(args[0]));
-  if (!back) return ReportFunctionError("Trying to get texture from non-existing background.");
-  result = RValue(double(back->GetTexture()));
+void background_get_texture(RCall& c) {
+  c.Return(-1.0);
+  const CBackground* back = Backgrounds().Get(c.Whole(0));
+  if (!back) return c.Error("Trying to get texture from non-existing background.");
+  c.Return(double(back->GetTexture()));
 }
-void texture_exists(VL_PRIM_ARGS) {
-  result = RValue(GR_Texture_Exists(ArgumentWhole(args[0])) ? 1.0 : 0.0);
+void texture_exists(RCall& c) {
+  c.Return(GR_Texture_Exists(c.Whole(0)) ? 1.0 : 0.0);
 }
 
-#undef VL_PRIM_ARGS
+const RBuiltin kPrimitiveFunctions[] = {
+    {"draw_clear", Builtin<draw_clear>, "arg0"},
+    {"draw_clear_alpha", Builtin<draw_clear_alpha>, "arg0, arg1"},
+    {"draw_point", Builtin<draw_point>, "x, y"},
+    {"draw_point_color", Builtin<draw_point_color>, "x, y, col"},
+    {"draw_line", Builtin<draw_line>, "x1, y1, x2, y2"},
+    {"draw_line_color", Builtin<draw_line_color>, "x1, y1, x2, y2, col1, col2"},
+    {"draw_line_width", Builtin<draw_line_width>, "x1, y1, x2, y2, w"},
+    {"draw_line_width_color", Builtin<draw_line_width_color>, "x1, y1, x2, y2, w, col1, col2"},
+    {"draw_rectangle", Builtin<draw_rectangle>, "x1, y1, x2, y2, outline:flag"},
+    {"draw_rectangle_color", Builtin<draw_rectangle_color>,
+     "x1, y1, x2, y2, col1, col2, col3, col4, outline:flag"},
+    {"draw_roundrect", Builtin<draw_roundrect>, "x1, y1, x2, y2, outline:flag"},
+    {"draw_roundrect_color", Builtin<draw_roundrect_color>, "x1, y1, x2, y2, col1, col2, outline:flag"},
+    {"draw_triangle", Builtin<draw_triangle>, "x1, y1, x2, y2, x3, y3, outline:flag"},
+    {"draw_triangle_color", Builtin<draw_triangle_color>,
+     "x1, y1, x2, y2, x3, y3, col1, col2, col3, outline:flag"},
+    {"draw_circle", Builtin<draw_circle>, "x, y, r, outline:flag"},
+    {"draw_circle_color", Builtin<draw_circle_color>, "x, y, r, col1, col2, outline:flag"},
+    {"draw_ellipse", Builtin<draw_ellipse>, "x1, y1, x2, y2, outline:flag"},
+    {"draw_ellipse_color", Builtin<draw_ellipse_color>, "x1, y1, x2, y2, col1, col2, outline:flag"},
+    {"draw_arrow", Builtin<draw_arrow>, "x1, y1, x2, y2, size"},
+    {"draw_button", Builtin<draw_button>, "x1, y1, x2, y2, up:flag"},
+    {"draw_healthbar", Builtin<draw_healthbar>,
+     "x1, y1, x2, y2, amount, backcol, mincol, maxcol, direction, showback:flag, showborder:flag"},
+    {"draw_path", Builtin<draw_path>, "arg0, arg1, arg2, arg3:flag"},
+    {"draw_set_circle_precision", Builtin<draw_set_circle_precision>, "precision"},
+    {"draw_getpixel", Builtin<draw_getpixel>, "arg0, arg1"},
+    {"draw_primitive_begin", Builtin<draw_primitive_begin>, "arg0"},
+    {"draw_primitive_begin_texture", Builtin<draw_primitive_begin_texture>, "arg0, arg1"},
+    {"draw_vertex", Builtin<draw_vertex>, "arg0, arg1"},
+    {"draw_vertex_color", Builtin<draw_vertex_color>, "arg0, arg1, arg2, arg3"},
+    {"draw_vertex_texture", Builtin<draw_vertex_texture>, "arg0, arg1, arg2, arg3"},
+    {"draw_vertex_texture_color", Builtin<draw_vertex_texture_color>, "arg0, arg1, arg2, arg3, arg4, arg5"},
+    {"draw_primitive_end", Builtin<draw_primitive_end>, ""},
+    {"sprite_get_texture", Builtin<sprite_get_texture>, "arg0, arg1"},
+    {"background_get_texture", Builtin<background_get_texture>, "arg0"},
+    {"texture_exists", Builtin<texture_exists>, "arg0"},
+};
 
 } // namespace
 
 void Register_Function_Primitive() {
-  RegisterFunction("draw_clear", draw_clear, 1);
-  RegisterFunction("draw_clear_alpha", draw_clear_alpha, 2);
-  RegisterFunction("draw_point", draw_point, 2);
-  RegisterFunction("draw_point_color", draw_point_color, 3);
-  RegisterFunction("draw_line", draw_line, 4);
-  RegisterFunction("draw_line_color", draw_line_color, 6);
-  RegisterFunction("draw_line_width", draw_line_width, 5);
-  RegisterFunction("draw_line_width_color", draw_line_width_color, 7);
-  RegisterFunction("draw_rectangle", draw_rectangle, 5);
-  RegisterFunction("draw_rectangle_color", draw_rectangle_color, 9);
-  RegisterFunction("draw_roundrect", draw_roundrect, 5);
-  RegisterFunction("draw_roundrect_color", draw_roundrect_color, 7);
-  RegisterFunction("draw_triangle", draw_triangle, 7);
-  RegisterFunction("draw_triangle_color", draw_triangle_color, 10);
-  RegisterFunction("draw_circle", draw_circle, 4);
-  RegisterFunction("draw_circle_color", draw_circle_color, 6);
-  RegisterFunction("draw_ellipse", draw_ellipse, 5);
-  RegisterFunction("draw_ellipse_color", draw_ellipse_color, 7);
-  RegisterFunction("draw_arrow", draw_arrow, 5);
-  RegisterFunction("draw_button", draw_button, 5);
-  RegisterFunction("draw_healthbar", draw_healthbar, 11);
-  RegisterFunction("draw_path", draw_path, 4);
-  RegisterFunction("draw_set_circle_precision", draw_set_circle_precision, 1);
-  RegisterFunction("draw_getpixel", draw_getpixel, 2);
-  RegisterFunction("draw_primitive_begin", draw_primitive_begin, 1);
-  RegisterFunction("draw_primitive_begin_texture", draw_primitive_begin_texture, 2);
-  RegisterFunction("draw_vertex", draw_vertex, 2);
-  RegisterFunction("draw_vertex_color", draw_vertex_color, 4);
-  RegisterFunction("draw_vertex_texture", draw_vertex_texture, 4);
-  RegisterFunction("draw_vertex_texture_color", draw_vertex_texture_color, 6);
-  RegisterFunction("draw_primitive_end", draw_primitive_end, 0);
-  RegisterFunction("sprite_get_texture", sprite_get_texture, 2);
-  RegisterFunction("background_get_texture", background_get_texture, 1);
-  RegisterFunction("texture_exists", texture_exists, 1);
+  RegisterBuiltins(kPrimitiveFunctions);
 }
 
 } // namespace vl
