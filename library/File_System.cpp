@@ -4,7 +4,7 @@
 #include "library/Function_Math.h"
 #include "platform/Platform_File.h"
 #include "platform/Platform_Path.h"
-#include "script/Code_Function.h"
+#include "script/Builtin.h"
 #include "script/Support_Report.h"
 
 #include <algorithm>
@@ -125,39 +125,29 @@ std::string FileNameChangeExt(std::string_view fname, std::string_view newext) {
 
 namespace {
 
-std::string Arg(const RValue& v) {
-  return std::string(v.Str());
-}
-
-RValue Flag(bool b) {
-  return RValue(b ? 1.0 : 0.0);
-}
-
-#define VL_ARGS CInstance *, CInstance *, int32_t, RValue &result, const RValue *args
-
-void file_exists(VL_ARGS) {
+void file_exists(RCall& c) {
   std::error_code ec;
-  result = Flag(fs::is_regular_file(MapPath(Arg(args[0])), ec));
+  c.Return(fs::is_regular_file(MapPath(std::string(c.Str(0))), ec) ? 1.0 : 0.0);
 }
 
-void directory_exists(VL_ARGS) {
+void directory_exists(RCall& c) {
   std::error_code ec;
-  result = Flag(fs::is_directory(MapPath(Arg(args[0])), ec));
+  c.Return(fs::is_directory(MapPath(std::string(c.Str(0))), ec) ? 1.0 : 0.0);
 }
 
 // Deleting, renaming and copying say nothing when the system refuses.
-void file_delete(VL_ARGS) {
-  const std::string fname = Arg(args[0]);
+void file_delete(RCall& c) {
+  const std::string fname = std::string(c.Str(0));
   const std::string path =
       WritePath(fname, EPathUse::Remove, "In Secure mode you cannot delete file " + fname);
   std::error_code ec;
   if (!path.empty() && !fs::is_directory(path, ec)) fs::remove(path, ec);
 }
 
-void file_rename(VL_ARGS) {
-  const std::string from = Arg(args[0]), to = Arg(args[1]);
+void file_rename(RCall& c) {
+  const std::string from = std::string(c.Str(0)), to = std::string(c.Str(1));
   const std::string refusal = "In Secure mode you cannot rename file " + from + " into " + to;
-  if (SecureMode() && (IsPathName(from) || IsPathName(to))) return ReportFunctionError(refusal);
+  if (SecureMode() && (IsPathName(from) || IsPathName(to))) return c.Error(refusal);
   std::error_code ec;
   const std::string source = MapPath(from);
   if (fs::exists(MapPath(to), ec) || !fs::exists(source, ec)) return;
@@ -172,17 +162,17 @@ void file_rename(VL_ARGS) {
   if (const std::string old = MapPath(from, EPathUse::Remove); !old.empty()) fs::remove(old, ec);
 }
 
-void file_copy(VL_ARGS) {
-  const std::string from = Arg(args[0]), to = Arg(args[1]);
+void file_copy(RCall& c) {
+  const std::string from = std::string(c.Str(0)), to = std::string(c.Str(1));
   const std::string refusal = "In Secure mode you cannot copy file " + from + " to " + to;
-  if (SecureMode() && IsPathName(from)) return ReportFunctionError(refusal);
+  if (SecureMode() && IsPathName(from)) return c.Error(refusal);
   const std::string target = WritePath(to, EPathUse::Create, refusal);
   std::error_code ec;
   if (!target.empty()) fs::copy_file(MapPath(from), target, fs::copy_options::overwrite_existing, ec);
 }
 
-void directory_create(VL_ARGS) {
-  const std::string dname = Arg(args[0]);
+void directory_create(RCall& c) {
+  const std::string dname = std::string(c.Str(0));
   const std::string path =
       WritePath(dname, EPathUse::Create, "In Secure mode you cannot create directory " + dname);
   std::error_code ec;
@@ -216,9 +206,9 @@ int32_t Bits(const RValue& v) {
   return std::isfinite(x) && std::fabs(x) < 9e18 ? int32_t(int64_t(x)) : 0;
 }
 
-void file_find_first(VL_ARGS) {
-  const std::string mask = Arg(args[0]);
-  const int32_t attr = Bits(args[1]);
+void file_find_first(RCall& c) {
+  const std::string mask = std::string(c.Str(0));
+  const int32_t attr = Bits(c.Arg(1));
   RFileSearch& s = Search();
   s = RFileSearch{true, {}, 0};
   const size_t sep = mask.find_last_of("\\/");
@@ -231,27 +221,27 @@ void file_find_first(VL_ARGS) {
   }
   std::sort(s.fs_names.begin(), s.fs_names.end(),
             [](const std::string& a, const std::string& b) { return Lower(a) < Lower(b); });
-  result = RValue(NextFound());
+  c.Return(NextFound());
 }
 
-void file_find_next(VL_ARGS) {
-  result = RValue(NextFound());
+void file_find_next(RCall& c) {
+  c.Return(NextFound());
 }
 
-void file_find_close(VL_ARGS) {
+void file_find_close(RCall& c) {
   Search() = RFileSearch();
 }
 
-void file_attributes(VL_ARGS) {
-  const int32_t bits = FileAttributeBits(MapPath(Arg(args[0])));
-  const int32_t attr = Bits(args[1]);
-  result = RValue(bits < 0 ? -1.0 : (bits & attr) ? 1.0 : 0.0);
+void file_attributes(RCall& c) {
+  const int32_t bits = FileAttributeBits(MapPath(std::string(c.Str(0))));
+  const int32_t attr = Bits(c.Arg(1));
+  c.Return(bits < 0 ? -1.0 : (bits & attr) ? 1.0 : 0.0);
 }
 
 // The drive named by the first letter, or the current folder's. Drive C always exists (its folder
 // is made when a game first writes there); other letters exist once their folder does.
-std::optional<RDiskSpace> Disk(int32_t argc, const RValue* args) {
-  const std::string drive = argc > 0 ? Arg(args[0]) : std::string();
+std::optional<RDiskSpace> Disk(const RCall& c) {
+  const std::string drive = c.c_argc > 0 ? std::string(c.Str(0)) : std::string();
   if (drive.empty()) return DiskSpace(".");
   const char letter = char(std::toupper(static_cast<unsigned char>(drive[0])));
   fs::path folder = MapPath(std::string(1, letter) + ":\\");
@@ -262,36 +252,55 @@ std::optional<RDiskSpace> Disk(int32_t argc, const RValue* args) {
   return DiskSpace(folder.string());
 }
 
-void disk_free(CInstance*, CInstance*, int32_t argc, RValue& result, const RValue* args) {
-  const std::optional<RDiskSpace> disk = Disk(argc, args);
-  result = RValue(disk ? double(disk->ds_free) : -1.0);
+void disk_free(RCall& c) {
+  const std::optional<RDiskSpace> disk = Disk(c);
+  c.Return(disk ? double(disk->ds_free) : -1.0);
 }
 
-void disk_size(CInstance*, CInstance*, int32_t argc, RValue& result, const RValue* args) {
-  const std::optional<RDiskSpace> disk = Disk(argc, args);
-  result = RValue(disk ? double(disk->ds_size) : -1.0);
+void disk_size(RCall& c) {
+  const std::optional<RDiskSpace> disk = Disk(c);
+  c.Return(disk ? double(disk->ds_size) : -1.0);
 }
 
-void filename_name(VL_ARGS) {
-  result = RValue(FileNameName(args[0].Str()));
+void filename_name(RCall& c) {
+  c.Return(FileNameName(c.Str(0)));
 }
-void filename_path(VL_ARGS) {
-  result = RValue(FileNamePath(args[0].Str()));
+void filename_path(RCall& c) {
+  c.Return(FileNamePath(c.Str(0)));
 }
-void filename_dir(VL_ARGS) {
-  result = RValue(FileNameDir(args[0].Str()));
+void filename_dir(RCall& c) {
+  c.Return(FileNameDir(c.Str(0)));
 }
-void filename_drive(VL_ARGS) {
-  result = RValue(FileNameDrive(args[0].Str()));
+void filename_drive(RCall& c) {
+  c.Return(FileNameDrive(c.Str(0)));
 }
-void filename_ext(VL_ARGS) {
-  result = RValue(FileNameExt(args[0].Str()));
+void filename_ext(RCall& c) {
+  c.Return(FileNameExt(c.Str(0)));
 }
-void filename_change_ext(VL_ARGS) {
-  result = RValue(FileNameChangeExt(args[0].Str(), args[1].Str()));
+void filename_change_ext(RCall& c) {
+  c.Return(FileNameChangeExt(c.Str(0), c.Str(1)));
 }
 
-#undef VL_ARGS
+const RBuiltin kFileSystemFunctions[] = {
+    {"file_exists", Builtin<file_exists>, "arg0:any"},
+    {"file_delete", Builtin<file_delete>, "arg0:any"},
+    {"file_rename", Builtin<file_rename>, "arg0:any, arg1:any"},
+    {"file_copy", Builtin<file_copy>, "arg0:any, arg1:any"},
+    {"directory_exists", Builtin<directory_exists>, "arg0:any"},
+    {"directory_create", Builtin<directory_create>, "arg0:any"},
+    {"file_find_first", Builtin<file_find_first>, "arg0:any, arg1:any"},
+    {"file_find_next", Builtin<file_find_next>, ""},
+    {"file_find_close", Builtin<file_find_close>, ""},
+    {"file_attributes", Builtin<file_attributes>, "arg0:any, arg1:any"},
+    {"disk_free", Builtin<disk_free>, "...:any"},
+    {"disk_size", Builtin<disk_size>, "...:any"},
+    {"filename_name", Builtin<filename_name>, "arg0:string"},
+    {"filename_path", Builtin<filename_path>, "arg0:string"},
+    {"filename_dir", Builtin<filename_dir>, "arg0:string"},
+    {"filename_drive", Builtin<filename_drive>, "arg0:string"},
+    {"filename_ext", Builtin<filename_ext>, "arg0:string"},
+    {"filename_change_ext", Builtin<filename_change_ext>, "arg0:string, arg1:string"},
+};
 
 } // namespace
 
@@ -300,24 +309,7 @@ void ResetFileSearch() {
 }
 
 void Register_Function_FileSystem() {
-  RegisterFunction("file_exists", file_exists, 1);
-  RegisterFunction("file_delete", file_delete, 1);
-  RegisterFunction("file_rename", file_rename, 2);
-  RegisterFunction("file_copy", file_copy, 2);
-  RegisterFunction("directory_exists", directory_exists, 1);
-  RegisterFunction("directory_create", directory_create, 1);
-  RegisterFunction("file_find_first", file_find_first, 2);
-  RegisterFunction("file_find_next", file_find_next, 0);
-  RegisterFunction("file_find_close", file_find_close, 0);
-  RegisterFunction("file_attributes", file_attributes, 2);
-  RegisterFunction("disk_free", disk_free, -1);
-  RegisterFunction("disk_size", disk_size, -1);
-  RegisterFunction("filename_name", filename_name, 1);
-  RegisterFunction("filename_path", filename_path, 1);
-  RegisterFunction("filename_dir", filename_dir, 1);
-  RegisterFunction("filename_drive", filename_drive, 1);
-  RegisterFunction("filename_ext", filename_ext, 1);
-  RegisterFunction("filename_change_ext", filename_change_ext, 2);
+  RegisterBuiltins(kFileSystemFunctions);
 }
 
 } // namespace vl
