@@ -1,6 +1,6 @@
 #include "library/Function_Variable.h"
 
-#include "script/Code_Function.h"
+#include "script/Builtin.h"
 #include "script/Code_Host.h"
 #include "script/Code_Operator.h"
 #include "script/Support_Report.h"
@@ -10,8 +10,6 @@
 namespace vl {
 
 namespace {
-
-#define VL_VARIABLE_ARGS CInstance *self, CInstance *, int32_t, RValue &r, const RValue *a
 
 // A variable by name, with the cell of its combined index.
 struct RNamedVariable {
@@ -69,64 +67,66 @@ void WriteLocal(CInstance* self, const RNamedVariable& v, const RValue& value) {
 }
 
 template <int32_t Indices>
-void global_get(VL_VARIABLE_ARGS) {
+void global_get(RCall& c) {
   RNamedVariable v;
   RValue value;
-  if (Resolve(a[0], Indices, a + 1, v) && ReadGlobal(v, value)) r = value;
+  if (Resolve(c.Arg(0), Indices, c.c_args + 1, v) && ReadGlobal(v, value)) c.c_result = value;
 }
 
 template <int32_t Indices>
-void global_set(VL_VARIABLE_ARGS) {
+void global_set(RCall& c) {
   RNamedVariable v;
-  if (Resolve(a[0], Indices, a + 1, v)) WriteGlobal(v, a[Indices + 1]);
+  if (Resolve(c.Arg(0), Indices, c.c_args + 1, v)) WriteGlobal(v, c.c_args[Indices + 1]);
 }
 
 template <int32_t Indices>
-void local_get(VL_VARIABLE_ARGS) {
+void local_get(RCall& c) {
   RNamedVariable v;
   RValue value;
-  if (Resolve(a[0], Indices, a + 1, v) && ReadLocal(self, v, value)) r = value;
+  if (Resolve(c.Arg(0), Indices, c.c_args + 1, v) && ReadLocal(c.c_self, v, value)) c.c_result = value;
 }
 
 template <int32_t Indices>
-void local_set(VL_VARIABLE_ARGS) {
+void local_set(RCall& c) {
   RNamedVariable v;
-  if (Resolve(a[0], Indices, a + 1, v)) WriteLocal(self, v, a[Indices + 1]);
+  if (Resolve(c.Arg(0), Indices, c.c_args + 1, v)) WriteLocal(c.c_self, v, c.c_args[Indices + 1]);
 }
+
+void variable_global_exists(RCall& c) {
+  RNamedVariable v;
+  RValue value;
+  Resolve(c.Arg(0), 0, nullptr, v);
+  c.Return(ReadGlobal(v, value) ? 1.0 : 0.0);
+}
+
+void variable_local_exists(RCall& c) {
+  RNamedVariable v;
+  RValue value;
+  Resolve(c.Arg(0), 0, nullptr, v);
+  c.Return(ReadLocal(c.c_self, v, value) ? 1.0 : 0.0);
+}
+
+const RBuiltin kVariableFunctions[] = {
+    {"variable_global_exists", Builtin<variable_global_exists>, "name:any"},
+    {"variable_local_exists", Builtin<variable_local_exists>, "name:any"},
+    {"variable_global_get", Builtin<global_get<0>>, "name:any"},
+    {"variable_global_array_get", Builtin<global_get<1>>, "name:any, i"},
+    {"variable_global_array2_get", Builtin<global_get<2>>, "name:any, i, j"},
+    {"variable_local_get", Builtin<local_get<0>>, "name:any"},
+    {"variable_local_array_get", Builtin<local_get<1>>, "name:any, i"},
+    {"variable_local_array2_get", Builtin<local_get<2>>, "name:any, i, j"},
+    {"variable_global_set", Builtin<global_set<0>>, "name:any, value"},
+    {"variable_global_array_set", Builtin<global_set<1>>, "name:any, i, value"},
+    {"variable_global_array2_set", Builtin<global_set<2>>, "name:any, i, j, value"},
+    {"variable_local_set", Builtin<local_set<0>>, "name:any, value"},
+    {"variable_local_array_set", Builtin<local_set<1>>, "name:any, i, value"},
+    {"variable_local_array2_set", Builtin<local_set<2>>, "name:any, i, j, value"},
+};
 
 } // namespace
 
 void Register_Function_Variable() {
-  RegisterFunction(
-      "variable_global_exists",
-      [](VL_VARIABLE_ARGS) {
-        RNamedVariable v;
-        RValue value;
-        Resolve(a[0], 0, nullptr, v);
-        r = RValue(ReadGlobal(v, value) ? 1.0 : 0.0);
-      },
-      1);
-  RegisterFunction(
-      "variable_local_exists",
-      [](VL_VARIABLE_ARGS) {
-        RNamedVariable v;
-        RValue value;
-        Resolve(a[0], 0, nullptr, v);
-        r = RValue(ReadLocal(self, v, value) ? 1.0 : 0.0);
-      },
-      1);
-  RegisterFunction("variable_global_get", global_get<0>, 1);
-  RegisterFunction("variable_global_array_get", global_get<1>, 2);
-  RegisterFunction("variable_global_array2_get", global_get<2>, 3);
-  RegisterFunction("variable_local_get", local_get<0>, 1);
-  RegisterFunction("variable_local_array_get", local_get<1>, 2);
-  RegisterFunction("variable_local_array2_get", local_get<2>, 3);
-  RegisterFunction("variable_global_set", global_set<0>, 2);
-  RegisterFunction("variable_global_array_set", global_set<1>, 3);
-  RegisterFunction("variable_global_array2_set", global_set<2>, 4);
-  RegisterFunction("variable_local_set", local_set<0>, 2);
-  RegisterFunction("variable_local_array_set", local_set<1>, 3);
-  RegisterFunction("variable_local_array2_set", local_set<2>, 4);
+  RegisterBuiltins(kVariableFunctions);
 }
 
 } // namespace vl
