@@ -3,7 +3,7 @@
 #include "library/Support_Random.h"
 #include "platform/Platform_CodePage.h"
 #include "platform/Platform_Text.h"
-#include "script/Code_Function.h"
+#include "script/Builtin.h"
 #include "script/Code_Operator.h"
 #include "script/Support_Report.h"
 
@@ -17,8 +17,6 @@
 namespace vl {
 
 namespace {
-
-#define VL_MATH_ARGS CInstance *, CInstance *, int32_t argc, RValue &r, const RValue *a
 
 double RealOf(const RValue& v) {
   return v.IsReal() ? v.Real() : 0.0;
@@ -249,6 +247,440 @@ int64_t Index(const RValue& v) {
   return RoundToInt64(RealOf(v));
 }
 
+void min(RCall& c) {
+  MinMax(c.c_argc, c.c_result, c.c_args, -1);
+}
+
+void max(RCall& c) {
+  MinMax(c.c_argc, c.c_result, c.c_args, 1);
+}
+
+void mean(RCall& c) {
+  double sum = 0;
+  for (int32_t i = 0; i < c.c_argc; ++i) sum += RealOf(c.c_args[i]);
+  c.Return(c.c_argc ? sum / c.c_argc : 0.0);
+}
+
+void median(RCall& c) {
+  if (const int32_t i = Median(c.c_argc, c.c_args); i >= 0) c.c_result = c.c_args[i];
+}
+
+void choose(RCall& c) {
+  if (c.c_argc > 0) c.c_result = c.c_args[Random(uint32_t(c.c_argc))];
+}
+
+void random_get_seed(RCall& c) {
+  c.Return(double(int32_t(GetRandomSeed())));
+}
+
+void randomize(RCall& c) {
+  RandomizeSeed();
+}
+
+void is_real(RCall& c) {
+  c.Return(c.Arg(0).IsReal() ? 1.0 : 0.0);
+}
+
+void is_string(RCall& c) {
+  c.Return(c.Arg(0).IsString() ? 1.0 : 0.0);
+}
+
+void random(RCall& c) {
+  c.Return(Random01() * c.Real(0));
+}
+
+void irandom(RCall& c) {
+  const double n = std::floor(c.Real(0));
+  c.Return(RandomBetween(std::min(0.0, n), std::max(0.0, n)));
+}
+
+void random_set_seed(RCall& c) {
+  SetRandomSeed(static_cast<uint32_t>(static_cast<uint64_t>(RoundToInt64(c.Real(0)))));
+}
+
+void abs(RCall& c) {
+  c.Return(std::fabs(c.Real(0)));
+}
+
+void round(RCall& c) {
+  c.Return(std::nearbyint(c.Real(0)));
+}
+
+void floor(RCall& c) {
+  c.Return(std::floor(c.Real(0)));
+}
+
+void ceil(RCall& c) {
+  c.Return(std::ceil(c.Real(0)));
+}
+
+void sign(RCall& c) {
+  const double x = c.Real(0);
+  c.Return(x <= -1e-13 ? -1.0 : x < 1e-13 ? 0.0 : 1.0);
+}
+
+void frac(RCall& c) {
+  const double x = c.Real(0);
+  c.Return(x - std::trunc(x));
+}
+
+void sqrt(RCall& c) {
+  const double x = c.Real(0);
+  if (x < 0)
+    c.Error("Cannot apply sqrt to negative number.");
+  else
+    c.Return(std::sqrt(x));
+}
+
+void sqr(RCall& c) {
+  c.Return(c.Real(0) * c.Real(0));
+}
+
+void exp(RCall& c) {
+  Checked(c.c_result, std::exp(c.Real(0)), "Error in function exp().");
+}
+
+void ln(RCall& c) {
+  Checked(c.c_result, std::log(c.Real(0)), "Error in function ln().");
+}
+
+void log2(RCall& c) {
+  Checked(c.c_result, std::log2(c.Real(0)), "Error in function log2().");
+}
+
+void log10(RCall& c) {
+  Checked(c.c_result, std::log10(c.Real(0)), "Error in function log10().");
+}
+
+void sin(RCall& c) {
+  c.Return(std::sin(c.Real(0)));
+}
+
+void cos(RCall& c) {
+  c.Return(std::cos(c.Real(0)));
+}
+
+void tan(RCall& c) {
+  c.Return(std::tan(c.Real(0)));
+}
+
+void arcsin(RCall& c) {
+  Checked(c.c_result, std::asin(c.Real(0)), "Error in function arcsin().");
+}
+
+void arccos(RCall& c) {
+  Checked(c.c_result, std::acos(c.Real(0)), "Error in function arccos().");
+}
+
+void arctan(RCall& c) {
+  Checked(c.c_result, std::atan(c.Real(0)), "Error in function arctan().");
+}
+
+void degtorad(RCall& c) {
+  c.Return(c.Real(0) * std::numbers::pi / 180);
+}
+
+void radtodeg(RCall& c) {
+  c.Return(c.Real(0) * 180 / std::numbers::pi);
+}
+
+void real(RCall& c) {
+  if (c.Arg(0).IsReal()) {
+    c.c_result = c.Arg(0);
+    return;
+  }
+  double v;
+  if (StringToReal(c.Str(0), v))
+    c.Return(v);
+  else
+    c.Error("Error in function real().");
+}
+
+void string(RCall& c) {
+  c.c_result = c.Arg(0).IsString() ? c.Arg(0) : Text(RealToString(c.Arg(0).Real()));
+}
+
+void chr(RCall& c) {
+  const auto b = static_cast<uint32_t>(static_cast<uint64_t>(RoundToInt64(c.Real(0))) & 0xFF);
+  const char byte = char(b);
+  c.c_result = Text(CodePageToUtf8(std::string_view(&byte, 1), CharCodePage ? CharCodePage() : 1252));
+}
+
+void ansi_char(RCall& c) {
+  const char b = static_cast<char>(static_cast<uint64_t>(RoundToInt64(c.Real(0))) & 0xFF);
+  c.c_result = Text(std::string_view(&b, 1));
+}
+
+void ord(RCall& c) {
+  const std::string_view s = c.Str(0);
+  c.Return(s.empty() ? 0.0 : double(static_cast<unsigned char>(s[0])));
+}
+
+void string_length(RCall& c) {
+  c.Return(double(LeadByteLength(c.Arg(0))));
+}
+
+void string_byte_length(RCall& c) {
+  c.Return(double(c.Str(0).size()));
+}
+
+void string_lower(RCall& c) {
+  c.c_result = Text(ChangeCase(c.Arg(0), false));
+}
+
+void string_upper(RCall& c) {
+  c.c_result = Text(ChangeCase(c.Arg(0), true));
+}
+
+void string_letters(RCall& c) {
+  c.c_result = Text(Filter(c.Str(0), IsLetter));
+}
+
+void string_digits(RCall& c) {
+  c.c_result = Text(Filter(c.Str(0), IsDigit));
+}
+
+void string_lettersdigits(RCall& c) {
+  c.c_result = Text(Filter(c.Str(0), [](char c) { return IsLetter(c) || IsDigit(c); }));
+}
+
+void random_range(RCall& c) {
+  const double x = c.Real(0), y = c.Real(1);
+  const double lo = std::min(x, y), hi = std::max(x, y);
+  c.Return(lo + Random01() * (hi - lo));
+}
+
+void irandom_range(RCall& c) {
+  const double x = std::floor(c.Real(0)), y = std::floor(c.Real(1));
+  c.Return(RandomBetween(std::min(x, y), std::max(x, y)));
+}
+
+void arctan2(RCall& c) {
+  Checked(c.c_result, std::atan2(c.Real(0), c.Real(1)), "Error in function arctan2().");
+}
+
+void power(RCall& c) {
+  Checked(c.c_result, std::pow(c.Real(0), c.Real(1)), "Error in function power().");
+}
+
+void logn(RCall& c) {
+  Checked(c.c_result, std::log(c.Real(1)) / std::log(c.Real(0)), "Error in function logn().");
+}
+
+void string_byte_at(RCall& c) {
+  const std::string_view s = c.Str(0);
+  const int64_t n = Index(c.Arg(1));
+  if (n >= 1 && n <= int64_t(s.size())) c.Return(double(static_cast<unsigned char>(s[n - 1])));
+}
+
+void string_pos(RCall& c) {
+  const std::string_view sub = c.Str(0), s = c.Str(1);
+  const size_t hit = sub.empty() ? std::string_view::npos : s.find(sub);
+  c.Return(hit == std::string_view::npos ? 0.0 : double(UnitsBefore(c.Arg(1), hit) + 1));
+}
+
+void string_char_at(RCall& c) {
+  const int64_t index = Index(c.Arg(1));
+  if (c.Arg(0).IsString() && index >= 1 && index <= UnitLength(c.Arg(0)))
+    c.c_result = Text(SliceUnits(c.Arg(0), index - 1, 1));
+  else
+    c.c_result = Text("");
+}
+
+void string_repeat(RCall& c) {
+  const std::string_view s = c.Str(0);
+  const int64_t n = Index(c.Arg(1));
+  std::string out;
+  if (n > 0 && !s.empty()) {
+    if (uint64_t(n) > kMaxStringBytes / s.size()) {
+      c.Error("String too long.");
+    } else {
+      out.reserve(s.size() * size_t(n));
+      for (int64_t i = 0; i < n; ++i) out.append(s);
+    }
+  }
+  c.c_result = Text(out);
+}
+
+void string_count(RCall& c) {
+  const std::string_view sub = c.Str(0), s = c.Str(1);
+  double count = 0;
+  if (!sub.empty())
+    for (size_t pos = s.find(sub); pos != std::string_view::npos; pos = s.find(sub, pos + sub.size()))
+      ++count;
+  c.Return(count);
+}
+
+void lengthdir_x(RCall& c) {
+  c.Return(SnapToInteger(c.Real(0) * std::cos(c.Real(1) * std::numbers::pi / 180)));
+}
+
+void lengthdir_y(RCall& c) {
+  c.Return(SnapToInteger(-c.Real(0) * std::sin(c.Real(1) * std::numbers::pi / 180)));
+}
+
+void min3(RCall& c) {
+  MinMax(3, c.c_result, c.c_args, -1);
+}
+
+void max3(RCall& c) {
+  MinMax(3, c.c_result, c.c_args, 1);
+}
+
+void string_format(RCall& c) {
+  if (c.Arg(0).IsString()) {
+    c.c_result = c.Arg(0);
+    return;
+  }
+  const auto tot = static_cast<int32_t>(std::clamp<int64_t>(Index(c.Arg(1)), INT32_MIN, INT32_MAX));
+  const auto dec = static_cast<int32_t>(std::clamp<int64_t>(Index(c.Arg(2)), INT32_MIN, INT32_MAX));
+  c.c_result = Text(RealToStringFormat(c.Arg(0).Real(), tot, dec));
+}
+
+void string_copy(RCall& c) {
+  const int64_t length = UnitLength(c.Arg(0));
+  const int64_t index = std::max<int64_t>(Index(c.Arg(1)), 1), count = Index(c.Arg(2));
+  if (index > length || count <= 0) return void(c.c_result = Text(""));
+  c.c_result = Text(SliceUnits(c.Arg(0), index - 1, std::min(count, length - index + 1)));
+}
+
+void string_delete(RCall& c) {
+  const int64_t length = UnitLength(c.Arg(0));
+  const int64_t index = Index(c.Arg(1)), count = Index(c.Arg(2));
+  if (index < 1 || index > length || count <= 0)
+    return void(c.c_result = c.Arg(0).IsString() ? c.Arg(0) : Text(""));
+  const int64_t end = count >= length ? length : std::min(length, index - 1 + count);
+  c.c_result = Text(SliceUnits(c.Arg(0), 0, index - 1) + SliceUnits(c.Arg(0), end, length - end));
+}
+
+void string_insert(RCall& c) {
+  const std::string_view sub = c.Str(0), s = c.Str(1);
+  const int64_t index = std::clamp<int64_t>(Index(c.Arg(2)), 1, int64_t(s.size()) + 1);
+  if (s.size() + sub.size() > kMaxStringBytes) return c.Error("String too long.");
+  std::string out(s);
+  out.insert(size_t(index - 1), sub);
+  c.c_result = Text(out);
+}
+
+void string_replace(RCall& c) {
+  std::string out;
+  if (ReplaceText(c.Str(0), c.Str(1), c.Str(2), false, out))
+    c.c_result = Text(out);
+  else
+    c.Error("String too long.");
+}
+
+void string_replace_all(RCall& c) {
+  std::string out;
+  if (ReplaceText(c.Str(0), c.Str(1), c.Str(2), true, out))
+    c.c_result = Text(out);
+  else
+    c.Error("String too long.");
+}
+
+void dot_product(RCall& c) {
+  c.Return(DotProduct(c.Real(0), c.Real(1), 0, c.Real(2), c.Real(3), 0));
+}
+
+void point_distance(RCall& c) {
+  const double dx = c.Real(2) - c.Real(0), dy = c.Real(3) - c.Real(1);
+  c.Return(std::sqrt(dx * dx + dy * dy));
+}
+
+void point_direction(RCall& c) {
+  const double dx = c.Real(2) - c.Real(0), dy = c.Real(3) - c.Real(1);
+  if (dx == 0) return void(c.Return(dy > 0 ? 270.0 : dy < 0 ? 90.0 : 0.0));
+  const double e = std::atan2(dy, dx) * 180 / std::numbers::pi;
+  c.Return(e > 0 ? 360 - e : -e);
+}
+
+void dot_product_3d(RCall& c) {
+  c.Return(DotProduct(c.Real(0), c.Real(1), c.Real(2), c.Real(3), c.Real(4), c.Real(5)));
+}
+
+void point_distance_3d(RCall& c) {
+  const double dx = c.Real(3) - c.Real(0), dy = c.Real(4) - c.Real(1), dz = c.Real(5) - c.Real(2);
+  c.Return(std::sqrt(dx * dx + dy * dy + dz * dz));
+}
+
+const RBuiltin kMathFunctions[] = {
+    {"min", Builtin<min>, "...:any"},
+    {"max", Builtin<max>, "...:any"},
+    {"mean", Builtin<mean>, "...:any"},
+    {"median", Builtin<median>, "...:any"},
+    {"choose", Builtin<choose>, "...:any"},
+    // No arguments.
+    {"random_get_seed", Builtin<random_get_seed>, ""},
+    {"randomize", Builtin<randomize>, ""},
+    // One argument.
+    {"is_real", Builtin<is_real>, "arg0:any"},
+    {"is_string", Builtin<is_string>, "arg0:any"},
+    {"random", Builtin<random>, "arg0"},
+    // A negative x draws from x .. 0, as irandom_range(0, x) would.
+    {"irandom", Builtin<irandom>, "arg0"},
+    {"random_set_seed", Builtin<random_set_seed>, "arg0"},
+    {"abs", Builtin<abs>, "arg0"},
+    {"round", Builtin<round>, "arg0"},
+    {"floor", Builtin<floor>, "arg0"},
+    {"ceil", Builtin<ceil>, "arg0"},
+    {"sign", Builtin<sign>, "arg0"},
+    {"frac", Builtin<frac>, "arg0"},
+    {"sqrt", Builtin<sqrt>, "arg0"},
+    {"sqr", Builtin<sqr>, "arg0"},
+    {"exp", Builtin<exp>, "arg0"},
+    {"ln", Builtin<ln>, "arg0"},
+    {"log2", Builtin<log2>, "arg0"},
+    {"log10", Builtin<log10>, "arg0"},
+    {"sin", Builtin<sin>, "arg0"},
+    {"cos", Builtin<cos>, "arg0"},
+    {"tan", Builtin<tan>, "arg0"},
+    {"arcsin", Builtin<arcsin>, "arg0"},
+    {"arccos", Builtin<arccos>, "arg0"},
+    {"arctan", Builtin<arctan>, "arg0"},
+    {"degtorad", Builtin<degtorad>, "arg0"},
+    {"radtodeg", Builtin<radtodeg>, "arg0"},
+    {"real", Builtin<real>, "arg0:string"},
+    {"string", Builtin<string>, "arg0:any"},
+    {"chr", Builtin<chr>, "arg0"},
+    {"ansi_char", Builtin<ansi_char>, "arg0"},
+    {"ord", Builtin<ord>, "arg0:string"},
+    {"string_length", Builtin<string_length>, "arg0:any"},
+    {"string_byte_length", Builtin<string_byte_length>, "arg0:string"},
+    {"string_lower", Builtin<string_lower>, "arg0:any"},
+    {"string_upper", Builtin<string_upper>, "arg0:any"},
+    {"string_letters", Builtin<string_letters>, "arg0:string"},
+    {"string_digits", Builtin<string_digits>, "arg0:string"},
+    {"string_lettersdigits", Builtin<string_lettersdigits>, "arg0:string"},
+    // Two arguments.
+    {"random_range", Builtin<random_range>, "arg0, arg1"},
+    {"irandom_range", Builtin<irandom_range>, "arg0, arg1"},
+    {"arctan2", Builtin<arctan2>, "arg0, arg1"},
+    {"power", Builtin<power>, "arg0, arg1"},
+    {"logn", Builtin<logn>, "arg0, arg1"},
+    {"string_byte_at", Builtin<string_byte_at>, "arg0:string, arg1:any"},
+    {"string_pos", Builtin<string_pos>, "arg0:string, arg1:string"},
+    {"string_char_at", Builtin<string_char_at>, "arg0:any, arg1:any"},
+    {"string_repeat", Builtin<string_repeat>, "arg0:string, arg1:any"},
+    {"string_count", Builtin<string_count>, "arg0:string, arg1:string"},
+    {"lengthdir_x", Builtin<lengthdir_x>, "arg0, arg1"},
+    {"lengthdir_y", Builtin<lengthdir_y>, "arg0, arg1"},
+    // Three arguments.
+    {"min3", Builtin<min3>, "arg0, arg1, arg2"},
+    {"max3", Builtin<max3>, "arg0, arg1, arg2"},
+    {"string_format", Builtin<string_format>, "arg0:any, arg1:any, arg2:any"},
+    {"string_copy", Builtin<string_copy>, "arg0:any, arg1:any, arg2:any"},
+    {"string_delete", Builtin<string_delete>, "arg0:any, arg1:any, arg2:any"},
+    {"string_insert", Builtin<string_insert>, "arg0:string, arg1:string, arg2:any"},
+    {"string_replace", Builtin<string_replace>, "arg0:string, arg1:string, arg2:string"},
+    {"string_replace_all", Builtin<string_replace_all>, "arg0:string, arg1:string, arg2:string"},
+    // Four and six arguments.
+    {"dot_product", Builtin<dot_product>, "arg0, arg1, arg2, arg3"},
+    {"point_distance", Builtin<point_distance>, "arg0, arg1, arg2, arg3"},
+    {"point_direction", Builtin<point_direction>, "arg0, arg1, arg2, arg3"},
+    {"dot_product_3d", Builtin<dot_product_3d>, "arg0, arg1, arg2, arg3, arg4, arg5"},
+    {"point_distance_3d", Builtin<point_distance_3d>, "arg0, arg1, arg2, arg3, arg4, arg5"},
+};
+
 } // namespace
 
 // ---- Conversions --------------------------------------------------------------------------------
@@ -307,378 +739,7 @@ void SetCharCodePage(int32_t (*codepage)()) {
 
 void Register_Function_Math() {
   // Variable argument counts.
-  RegisterFunction(
-      "min", [](VL_MATH_ARGS) { MinMax(argc, r, a, -1); }, -1);
-  RegisterFunction(
-      "max", [](VL_MATH_ARGS) { MinMax(argc, r, a, 1); }, -1);
-  RegisterFunction(
-      "mean",
-      [](VL_MATH_ARGS) {
-        double sum = 0;
-        for (int32_t i = 0; i < argc; ++i) sum += RealOf(a[i]);
-        r = RValue(argc ? sum / argc : 0.0);
-      },
-      -1);
-  RegisterFunction(
-      "median",
-      [](VL_MATH_ARGS) {
-        if (const int32_t i = Median(argc, a); i >= 0) r = a[i];
-      },
-      -1);
-  RegisterFunction(
-      "choose",
-      [](VL_MATH_ARGS) {
-        if (argc > 0) r = a[Random(uint32_t(argc))];
-      },
-      -1);
-
-  // No arguments.
-  RegisterFunction(
-      "random_get_seed", [](VL_MATH_ARGS) { r = RValue(double(int32_t(GetRandomSeed()))); }, 0);
-  RegisterFunction(
-      "randomize", [](VL_MATH_ARGS) { RandomizeSeed(); }, 0);
-
-  // One argument.
-  RegisterFunction(
-      "is_real", [](VL_MATH_ARGS) { r = RValue(a[0].IsReal() ? 1.0 : 0.0); }, 1);
-  RegisterFunction(
-      "is_string", [](VL_MATH_ARGS) { r = RValue(a[0].IsString() ? 1.0 : 0.0); }, 1);
-  RegisterFunction(
-      "random", [](VL_MATH_ARGS) { r = RValue(Random01() * RealOf(a[0])); }, 1);
-  // A negative x draws from x .. 0, as irandom_range(0, x) would.
-  RegisterFunction(
-      "irandom",
-      [](VL_MATH_ARGS) {
-        const double n = std::floor(RealOf(a[0]));
-        r = RValue(RandomBetween(std::min(0.0, n), std::max(0.0, n)));
-      },
-      1);
-  RegisterFunction(
-      "random_set_seed",
-      [](VL_MATH_ARGS) {
-        SetRandomSeed(static_cast<uint32_t>(static_cast<uint64_t>(RoundToInt64(RealOf(a[0])))));
-      },
-      1);
-  RegisterFunction(
-      "abs", [](VL_MATH_ARGS) { r = RValue(std::fabs(RealOf(a[0]))); }, 1);
-  RegisterFunction(
-      "round", [](VL_MATH_ARGS) { r = RValue(std::nearbyint(RealOf(a[0]))); }, 1);
-  RegisterFunction(
-      "floor", [](VL_MATH_ARGS) { r = RValue(std::floor(RealOf(a[0]))); }, 1);
-  RegisterFunction(
-      "ceil", [](VL_MATH_ARGS) { r = RValue(std::ceil(RealOf(a[0]))); }, 1);
-  RegisterFunction(
-      "sign",
-      [](VL_MATH_ARGS) {
-        const double x = RealOf(a[0]);
-        r = RValue(x <= -1e-13 ? -1.0 : x < 1e-13 ? 0.0 : 1.0);
-      },
-      1);
-  RegisterFunction(
-      "frac",
-      [](VL_MATH_ARGS) {
-        const double x = RealOf(a[0]);
-        r = RValue(x - std::trunc(x));
-      },
-      1);
-  RegisterFunction(
-      "sqrt",
-      [](VL_MATH_ARGS) {
-        const double x = RealOf(a[0]);
-        if (x < 0)
-          ReportFunctionError("Cannot apply sqrt to negative number.");
-        else
-          r = RValue(std::sqrt(x));
-      },
-      1);
-  RegisterFunction(
-      "sqr", [](VL_MATH_ARGS) { r = RValue(RealOf(a[0]) * RealOf(a[0])); }, 1);
-  RegisterFunction(
-      "exp", [](VL_MATH_ARGS) { Checked(r, std::exp(RealOf(a[0])), "Error in function exp()."); }, 1);
-  RegisterFunction(
-      "ln", [](VL_MATH_ARGS) { Checked(r, std::log(RealOf(a[0])), "Error in function ln()."); }, 1);
-  RegisterFunction(
-      "log2", [](VL_MATH_ARGS) { Checked(r, std::log2(RealOf(a[0])), "Error in function log2()."); }, 1);
-  RegisterFunction(
-      "log10", [](VL_MATH_ARGS) { Checked(r, std::log10(RealOf(a[0])), "Error in function log10()."); }, 1);
-  RegisterFunction(
-      "sin", [](VL_MATH_ARGS) { r = RValue(std::sin(RealOf(a[0]))); }, 1);
-  RegisterFunction(
-      "cos", [](VL_MATH_ARGS) { r = RValue(std::cos(RealOf(a[0]))); }, 1);
-  RegisterFunction(
-      "tan", [](VL_MATH_ARGS) { r = RValue(std::tan(RealOf(a[0]))); }, 1);
-  RegisterFunction(
-      "arcsin", [](VL_MATH_ARGS) { Checked(r, std::asin(RealOf(a[0])), "Error in function arcsin()."); }, 1);
-  RegisterFunction(
-      "arccos", [](VL_MATH_ARGS) { Checked(r, std::acos(RealOf(a[0])), "Error in function arccos()."); }, 1);
-  RegisterFunction(
-      "arctan", [](VL_MATH_ARGS) { Checked(r, std::atan(RealOf(a[0])), "Error in function arctan()."); }, 1);
-  RegisterFunction(
-      "degtorad", [](VL_MATH_ARGS) { r = RValue(RealOf(a[0]) * std::numbers::pi / 180); }, 1);
-  RegisterFunction(
-      "radtodeg", [](VL_MATH_ARGS) { r = RValue(RealOf(a[0]) * 180 / std::numbers::pi); }, 1);
-  RegisterFunction(
-      "real",
-      [](VL_MATH_ARGS) {
-        if (a[0].IsReal()) {
-          r = a[0];
-          return;
-        }
-        double v;
-        if (StringToReal(a[0].Str(), v))
-          r = RValue(v);
-        else
-          ReportFunctionError("Error in function real().");
-      },
-      1);
-  RegisterFunction(
-      "string", [](VL_MATH_ARGS) { r = a[0].IsString() ? a[0] : Text(RealToString(a[0].Real())); }, 1);
-  RegisterFunction(
-      "chr",
-      [](VL_MATH_ARGS) {
-        const auto b = static_cast<uint32_t>(static_cast<uint64_t>(RoundToInt64(RealOf(a[0]))) & 0xFF);
-        const char byte = char(b);
-        r = Text(CodePageToUtf8(std::string_view(&byte, 1), CharCodePage ? CharCodePage() : 1252));
-      },
-      1);
-  RegisterFunction(
-      "ansi_char",
-      [](VL_MATH_ARGS) {
-        const char b = static_cast<char>(static_cast<uint64_t>(RoundToInt64(RealOf(a[0]))) & 0xFF);
-        r = Text(std::string_view(&b, 1));
-      },
-      1);
-  RegisterFunction(
-      "ord",
-      [](VL_MATH_ARGS) {
-        const std::string_view s = a[0].Str();
-        r = RValue(s.empty() ? 0.0 : double(static_cast<unsigned char>(s[0])));
-      },
-      1);
-  RegisterFunction(
-      "string_length", [](VL_MATH_ARGS) { r = RValue(double(LeadByteLength(a[0]))); }, 1);
-  RegisterFunction(
-      "string_byte_length", [](VL_MATH_ARGS) { r = RValue(double(a[0].Str().size())); }, 1);
-  RegisterFunction(
-      "string_lower", [](VL_MATH_ARGS) { r = Text(ChangeCase(a[0], false)); }, 1);
-  RegisterFunction(
-      "string_upper", [](VL_MATH_ARGS) { r = Text(ChangeCase(a[0], true)); }, 1);
-  RegisterFunction(
-      "string_letters", [](VL_MATH_ARGS) { r = Text(Filter(a[0].Str(), IsLetter)); }, 1);
-  RegisterFunction(
-      "string_digits", [](VL_MATH_ARGS) { r = Text(Filter(a[0].Str(), IsDigit)); }, 1);
-  RegisterFunction(
-      "string_lettersdigits",
-      [](VL_MATH_ARGS) { r = Text(Filter(a[0].Str(), [](char c) { return IsLetter(c) || IsDigit(c); })); },
-      1);
-
-  // Two arguments.
-  RegisterFunction(
-      "random_range",
-      [](VL_MATH_ARGS) {
-        const double x = RealOf(a[0]), y = RealOf(a[1]);
-        const double lo = std::min(x, y), hi = std::max(x, y);
-        r = RValue(lo + Random01() * (hi - lo));
-      },
-      2);
-  RegisterFunction(
-      "irandom_range",
-      [](VL_MATH_ARGS) {
-        const double x = std::floor(RealOf(a[0])), y = std::floor(RealOf(a[1]));
-        r = RValue(RandomBetween(std::min(x, y), std::max(x, y)));
-      },
-      2);
-  RegisterFunction(
-      "arctan2",
-      [](VL_MATH_ARGS) {
-        Checked(r, std::atan2(RealOf(a[0]), RealOf(a[1])), "Error in function arctan2().");
-      },
-      2);
-  RegisterFunction(
-      "power",
-      [](VL_MATH_ARGS) { Checked(r, std::pow(RealOf(a[0]), RealOf(a[1])), "Error in function power()."); },
-      2);
-  RegisterFunction(
-      "logn",
-      [](VL_MATH_ARGS) {
-        Checked(r, std::log(RealOf(a[1])) / std::log(RealOf(a[0])), "Error in function logn().");
-      },
-      2);
-  RegisterFunction(
-      "string_byte_at",
-      [](VL_MATH_ARGS) {
-        const std::string_view s = a[0].Str();
-        const int64_t n = Index(a[1]);
-        if (n >= 1 && n <= int64_t(s.size())) r = RValue(double(static_cast<unsigned char>(s[n - 1])));
-      },
-      2);
-  RegisterFunction(
-      "string_pos",
-      [](VL_MATH_ARGS) {
-        const std::string_view sub = a[0].Str(), s = a[1].Str();
-        const size_t hit = sub.empty() ? std::string_view::npos : s.find(sub);
-        r = RValue(hit == std::string_view::npos ? 0.0 : double(UnitsBefore(a[1], hit) + 1));
-      },
-      2);
-  RegisterFunction(
-      "string_char_at",
-      [](VL_MATH_ARGS) {
-        const int64_t index = Index(a[1]);
-        if (a[0].IsString() && index >= 1 && index <= UnitLength(a[0]))
-          r = Text(SliceUnits(a[0], index - 1, 1));
-        else
-          r = Text("");
-      },
-      2);
-  RegisterFunction(
-      "string_repeat",
-      [](VL_MATH_ARGS) {
-        const std::string_view s = a[0].Str();
-        const int64_t n = Index(a[1]);
-        std::string out;
-        if (n > 0 && !s.empty()) {
-          if (uint64_t(n) > kMaxStringBytes / s.size()) {
-            ReportFunctionError("String too long.");
-          } else {
-            out.reserve(s.size() * size_t(n));
-            for (int64_t i = 0; i < n; ++i) out.append(s);
-          }
-        }
-        r = Text(out);
-      },
-      2);
-  RegisterFunction(
-      "string_count",
-      [](VL_MATH_ARGS) {
-        const std::string_view sub = a[0].Str(), s = a[1].Str();
-        double count = 0;
-        if (!sub.empty())
-          for (size_t pos = s.find(sub); pos != std::string_view::npos; pos = s.find(sub, pos + sub.size()))
-            ++count;
-        r = RValue(count);
-      },
-      2);
-  RegisterFunction(
-      "lengthdir_x",
-      [](VL_MATH_ARGS) {
-        r = RValue(SnapToInteger(RealOf(a[0]) * std::cos(RealOf(a[1]) * std::numbers::pi / 180)));
-      },
-      2);
-  RegisterFunction(
-      "lengthdir_y",
-      [](VL_MATH_ARGS) {
-        r = RValue(SnapToInteger(-RealOf(a[0]) * std::sin(RealOf(a[1]) * std::numbers::pi / 180)));
-      },
-      2);
-
-  // Three arguments.
-  RegisterFunction(
-      "min3", [](VL_MATH_ARGS) { MinMax(3, r, a, -1); }, 3);
-  RegisterFunction(
-      "max3", [](VL_MATH_ARGS) { MinMax(3, r, a, 1); }, 3);
-  RegisterFunction(
-      "string_format",
-      [](VL_MATH_ARGS) {
-        if (a[0].IsString()) {
-          r = a[0];
-          return;
-        }
-        const auto tot = static_cast<int32_t>(std::clamp<int64_t>(Index(a[1]), INT32_MIN, INT32_MAX));
-        const auto dec = static_cast<int32_t>(std::clamp<int64_t>(Index(a[2]), INT32_MIN, INT32_MAX));
-        r = Text(RealToStringFormat(a[0].Real(), tot, dec));
-      },
-      3);
-  RegisterFunction(
-      "string_copy",
-      [](VL_MATH_ARGS) {
-        const int64_t length = UnitLength(a[0]);
-        const int64_t index = std::max<int64_t>(Index(a[1]), 1), count = Index(a[2]);
-        if (index > length || count <= 0) return void(r = Text(""));
-        r = Text(SliceUnits(a[0], index - 1, std::min(count, length - index + 1)));
-      },
-      3);
-  RegisterFunction(
-      "string_delete",
-      [](VL_MATH_ARGS) {
-        const int64_t length = UnitLength(a[0]);
-        const int64_t index = Index(a[1]), count = Index(a[2]);
-        if (index < 1 || index > length || count <= 0) return void(r = a[0].IsString() ? a[0] : Text(""));
-        const int64_t end = count >= length ? length : std::min(length, index - 1 + count);
-        r = Text(SliceUnits(a[0], 0, index - 1) + SliceUnits(a[0], end, length - end));
-      },
-      3);
-  RegisterFunction(
-      "string_insert",
-      [](VL_MATH_ARGS) {
-        const std::string_view sub = a[0].Str(), s = a[1].Str();
-        const int64_t index = std::clamp<int64_t>(Index(a[2]), 1, int64_t(s.size()) + 1);
-        if (s.size() + sub.size() > kMaxStringBytes) return ReportFunctionError("String too long.");
-        std::string out(s);
-        out.insert(size_t(index - 1), sub);
-        r = Text(out);
-      },
-      3);
-  RegisterFunction(
-      "string_replace",
-      [](VL_MATH_ARGS) {
-        std::string out;
-        if (ReplaceText(a[0].Str(), a[1].Str(), a[2].Str(), false, out))
-          r = Text(out);
-        else
-          ReportFunctionError("String too long.");
-      },
-      3);
-  RegisterFunction(
-      "string_replace_all",
-      [](VL_MATH_ARGS) {
-        std::string out;
-        if (ReplaceText(a[0].Str(), a[1].Str(), a[2].Str(), true, out))
-          r = Text(out);
-        else
-          ReportFunctionError("String too long.");
-      },
-      3);
-
-  // Four and six arguments.
-  RegisterFunction(
-      "dot_product",
-      [](VL_MATH_ARGS) {
-        r = RValue(DotProduct(RealOf(a[0]), RealOf(a[1]), 0, RealOf(a[2]), RealOf(a[3]), 0));
-      },
-      4);
-  RegisterFunction(
-      "point_distance",
-      [](VL_MATH_ARGS) {
-        const double dx = RealOf(a[2]) - RealOf(a[0]), dy = RealOf(a[3]) - RealOf(a[1]);
-        r = RValue(std::sqrt(dx * dx + dy * dy));
-      },
-      4);
-  RegisterFunction(
-      "point_direction",
-      [](VL_MATH_ARGS) {
-        const double dx = RealOf(a[2]) - RealOf(a[0]), dy = RealOf(a[3]) - RealOf(a[1]);
-        if (dx == 0) return void(r = RValue(dy > 0 ? 270.0 : dy < 0 ? 90.0 : 0.0));
-        const double e = std::atan2(dy, dx) * 180 / std::numbers::pi;
-        r = RValue(e > 0 ? 360 - e : -e);
-      },
-      4);
-  RegisterFunction(
-      "dot_product_3d",
-      [](VL_MATH_ARGS) {
-        r = RValue(
-            DotProduct(RealOf(a[0]), RealOf(a[1]), RealOf(a[2]), RealOf(a[3]), RealOf(a[4]), RealOf(a[5])));
-      },
-      6);
-  RegisterFunction(
-      "point_distance_3d",
-      [](VL_MATH_ARGS) {
-        const double dx = RealOf(a[3]) - RealOf(a[0]), dy = RealOf(a[4]) - RealOf(a[1]),
-                     dz = RealOf(a[5]) - RealOf(a[2]);
-        r = RValue(std::sqrt(dx * dx + dy * dy + dz * dz));
-      },
-      6);
+  RegisterBuiltins(kMathFunctions);
 }
-
-#undef VL_MATH_ARGS
 
 } // namespace vl
