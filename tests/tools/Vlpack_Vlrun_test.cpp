@@ -264,5 +264,29 @@ TEST(VlrunListFunctions, NamesInTableOrder) {
   EXPECT_LT(at("show_debug_message"), at("ds_list_create"));
 }
 
+// No function goes missing as the families move from one way of registering to another: the table
+// holds every name of Function_Names.txt and no other (a new function adds its name there), and the
+// long form gives each one its number of arguments.
+TEST(VlrunListFunctions, EveryNameOfTheListWithItsArity) {
+  const RProcessResult r = RunCommand(Quote(BuiltProgram("vlrun")) + " --list-functions=long");
+  ASSERT_EQ(r.status, 0);
+  std::vector<std::string> names;
+  std::istringstream lines(r.out);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::string name, arity;
+    words >> name >> arity;
+    EXPECT_TRUE(arity == "0-16" ||
+                (!arity.empty() && arity.find_first_not_of("0123456789") == std::string::npos))
+        << line;
+    names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  std::vector<std::string> listed;
+  std::ifstream list(SourceFile("tests/tools/Function_Names.txt"));
+  for (std::string name; std::getline(list, name);) listed.push_back(name);
+  EXPECT_EQ(names, listed);
+}
+
 } // namespace
 } // namespace vl::test
