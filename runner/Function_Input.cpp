@@ -2,7 +2,7 @@
 
 #include "platform/Platform.h"
 #include "runner/IO_Main.h"
-#include "script/Code_Function.h"
+#include "script/Builtin.h"
 #include "script/Code_Operator.h"
 #include "script/Variable_BuiltIn.h"
 
@@ -12,8 +12,6 @@
 namespace vl {
 
 namespace {
-
-#define VL_ARGS CInstance *, CInstance *, int32_t, RValue &result, const RValue *args
 
 RStepInput& In() {
   return StepInput();
@@ -35,88 +33,88 @@ bool ButtonQuery(const std::bitset<4>& flags, const RValue& arg) {
   return button >= 1 && button <= 3 && flags[size_t(button)];
 }
 
-void keyboard_check(VL_ARGS) {
-  result.SetReal(KeyQuery(In().si_keyheld, args[0]));
+void keyboard_check(RCall& c) {
+  c.Return(KeyQuery(In().si_keyheld, c.Arg(0)));
 }
-void keyboard_check_pressed(VL_ARGS) {
-  result.SetReal(KeyQuery(In().si_keypressed, args[0]));
+void keyboard_check_pressed(RCall& c) {
+  c.Return(KeyQuery(In().si_keypressed, c.Arg(0)));
 }
-void keyboard_check_released(VL_ARGS) {
-  result.SetReal(KeyQuery(In().si_keyreleased, args[0]));
+void keyboard_check_released(RCall& c) {
+  c.Return(KeyQuery(In().si_keyreleased, c.Arg(0)));
 }
 // The keyboard as it is, before the key map, with the left/right codes; codes 1, 2 and 4 are the
 // left, right and middle mouse buttons.
-void keyboard_check_direct(VL_ARGS) {
+void keyboard_check_direct(RCall& c) {
   RStepInput& input = In();
-  const int32_t key = ArgumentWhole(args[0]);
-  if (key < 0 || key > 255) return result.SetReal(0);
+  const int32_t key = c.Whole(0);
+  if (key < 0 || key > 255) return c.Return(0);
   const int32_t button = key == 1 ? 1 : key == 2 ? 2 : key == 4 ? 3 : 0;
-  if (button) return result.SetReal(input.si_buttonheld[size_t(button)]);
+  if (button) return c.Return(input.si_buttonheld[size_t(button)]);
   const bool down = input.si_direct[size_t(key)] || input.si_directpressed[size_t(key)];
   input.si_directpressed[size_t(key)] = false;
-  result.SetReal(down);
+  c.Return(down);
 }
-void mouse_check_button(VL_ARGS) {
-  result.SetReal(ButtonQuery(In().si_buttonheld, args[0]));
+void mouse_check_button(RCall& c) {
+  c.Return(ButtonQuery(In().si_buttonheld, c.Arg(0)));
 }
-void mouse_check_button_pressed(VL_ARGS) {
-  result.SetReal(ButtonQuery(In().si_buttonpressed, args[0]));
+void mouse_check_button_pressed(RCall& c) {
+  c.Return(ButtonQuery(In().si_buttonpressed, c.Arg(0)));
 }
-void mouse_check_button_released(VL_ARGS) {
-  result.SetReal(ButtonQuery(In().si_buttonreleased, args[0]));
+void mouse_check_button_released(RCall& c) {
+  c.Return(ButtonQuery(In().si_buttonreleased, c.Arg(0)));
 }
-void mouse_wheel_up(VL_ARGS) {
-  result.SetReal(In().si_wheelup);
+void mouse_wheel_up(RCall& c) {
+  c.Return(In().si_wheelup);
 }
-void mouse_wheel_down(VL_ARGS) {
-  result.SetReal(In().si_wheeldown);
+void mouse_wheel_down(RCall& c) {
+  c.Return(In().si_wheeldown);
 }
-void keyboard_set_map(VL_ARGS) {
-  const int32_t key = ArgumentWhole(args[0]);
-  if (key >= 0 && key <= 255) In().si_keymap[size_t(key)] = ArgumentWhole(args[1]);
+void keyboard_set_map(RCall& c) {
+  const int32_t key = c.Whole(0);
+  if (key >= 0 && key <= 255) In().si_keymap[size_t(key)] = c.Whole(1);
 }
-void keyboard_get_map(VL_ARGS) {
-  const int32_t key = ArgumentWhole(args[0]);
-  result.SetReal(key >= 0 && key <= 255 ? In().si_keymap[size_t(key)] : key);
+void keyboard_get_map(RCall& c) {
+  const int32_t key = c.Whole(0);
+  c.Return(key >= 0 && key <= 255 ? In().si_keymap[size_t(key)] : key);
 }
-void keyboard_unset_map(VL_ARGS) {
+void keyboard_unset_map(RCall& c) {
   In().si_keymap = RStepInput::IdentityMap();
 }
-void keyboard_get_numlock(VL_ARGS) {
-  result.SetReal(In().si_numlock);
+void keyboard_get_numlock(RCall& c) {
+  c.Return(In().si_numlock);
 }
-void keyboard_set_numlock(VL_ARGS) {
-  const bool on = IsTrue(ArgumentReal(args[0]));
+void keyboard_set_numlock(RCall& c) {
+  const bool on = c.Flag(0);
   if (In().si_numlock == on) return;
   IO_InjectKey(144, true);
   IO_InjectKey(144, false);
   Events().SetNumLock(on);
 }
-void keyboard_key_press(VL_ARGS) {
-  IO_InjectKey(ArgumentWhole(args[0]), true);
+void keyboard_key_press(RCall& c) {
+  IO_InjectKey(c.Whole(0), true);
 }
-void keyboard_key_release(VL_ARGS) {
-  IO_InjectKey(ArgumentWhole(args[0]), false);
+void keyboard_key_release(RCall& c) {
+  IO_InjectKey(c.Whole(0), false);
 }
-void keyboard_clear(VL_ARGS) {
+void keyboard_clear(RCall& c) {
   IO_Pump();
-  In().ClearKey(ArgumentWhole(args[0]));
+  In().ClearKey(c.Whole(0));
 }
-void mouse_clear(VL_ARGS) {
+void mouse_clear(RCall& c) {
   IO_Pump();
-  In().ClearButton(ArgumentWhole(args[0]));
+  In().ClearButton(c.Whole(0));
 }
-void io_clear(VL_ARGS) {
+void io_clear(RCall& c) {
   IO_Pump();
   In().Clear();
 }
-void io_handle(VL_ARGS) {
+void io_handle(RCall& c) {
   IO_Pump();
 }
-void keyboard_wait(VL_ARGS) {
+void keyboard_wait(RCall& c) {
   IO_WaitForKey();
 }
-void mouse_wait(VL_ARGS) {
+void mouse_wait(RCall& c) {
   IO_WaitForButton();
 }
 
@@ -127,63 +125,59 @@ const RJoystickState* Joystick(const RValue& id) {
   return joy.js_present ? &joy : nullptr;
 }
 
-void joystick_exists(VL_ARGS) {
-  result.SetReal(Joystick(args[0]) != nullptr);
+void joystick_exists(RCall& c) {
+  c.Return(Joystick(c.Arg(0)) != nullptr);
 }
 // At most 32 characters of the device's name.
-void joystick_name(VL_ARGS) {
-  const RJoystickState* joy = Joystick(args[0]);
-  if (!joy) return result.SetString("");
+void joystick_name(RCall& c) {
+  const RJoystickState* joy = Joystick(c.Arg(0));
+  if (!joy) return c.c_result.SetString("");
   const std::string& name = joy->js_info.ji_name;
   size_t end = 0;
   for (int32_t chars = 0; end < name.size() && chars < 32; ++chars) {
     ++end;
     while (end < name.size() && (uint8_t(name[end]) & 0xC0) == 0x80) ++end;
   }
-  result.SetString(std::string_view(name).substr(0, end));
+  c.c_result.SetString(std::string_view(name).substr(0, end));
 }
-void joystick_axes(VL_ARGS) {
-  const RJoystickState* joy = Joystick(args[0]);
-  result.SetReal(joy ? joy->js_info.ji_axes : 0);
+void joystick_axes(RCall& c) {
+  const RJoystickState* joy = Joystick(c.Arg(0));
+  c.Return(joy ? joy->js_info.ji_axes : 0);
 }
-void joystick_buttons(VL_ARGS) {
-  const RJoystickState* joy = Joystick(args[0]);
-  result.SetReal(joy ? joy->js_info.ji_buttons : 0);
+void joystick_buttons(RCall& c) {
+  const RJoystickState* joy = Joystick(c.Arg(0));
+  c.Return(joy ? joy->js_info.ji_buttons : 0);
 }
-void joystick_has_pov(VL_ARGS) {
-  const RJoystickState* joy = Joystick(args[0]);
-  result.SetReal(joy && joy->js_info.ji_pov);
+void joystick_has_pov(RCall& c) {
+  const RJoystickState* joy = Joystick(c.Arg(0));
+  c.Return(joy && joy->js_info.ji_pov);
 }
 // The numeric-keypad key of the stick's direction: 97 down-left to 105 up-right, 101 centred.
-void joystick_direction(VL_ARGS) {
-  const RJoystickState* joy = Joystick(args[0]);
-  if (!joy) return result.SetReal(101);
+void joystick_direction(RCall& c) {
+  const RJoystickState* joy = Joystick(c.Arg(0));
+  if (!joy) return c.Return(101);
   const int32_t x = joy->js_axis[0], y = joy->js_axis[1];
   const int32_t column = x < 20000 ? 1 : x > 44000 ? 3 : 2;
   const int32_t row = y < 20000 ? 6 : y > 44000 ? 0 : 3;
-  result.SetReal(96 + row + column);
+  c.Return(96 + row + column);
 }
-void joystick_check_button(VL_ARGS) {
-  const RJoystickState* joy = Joystick(args[0]);
-  const int32_t button = ArgumentWhole(args[1]);
-  result.SetReal(joy && button >= 1 && button <= 32 && joy->js_buttons[size_t(button)]);
+void joystick_check_button(RCall& c) {
+  const RJoystickState* joy = Joystick(c.Arg(0));
+  const int32_t button = c.Whole(1);
+  c.Return(joy && button >= 1 && button <= 32 && joy->js_buttons[size_t(button)]);
 }
 template <size_t Axis>
-void joystick_pos(VL_ARGS) {
-  const RJoystickState* joy = Joystick(args[0]);
-  result.SetReal(joy ? joy->js_axis[Axis] / 32767.0 - 1 : 0);
+void joystick_pos(RCall& c) {
+  const RJoystickState* joy = Joystick(c.Arg(0));
+  c.Return(joy ? joy->js_axis[Axis] / 32767.0 - 1 : 0);
 }
-void joystick_pov(VL_ARGS) {
-  const RJoystickState* joy = Joystick(args[0]);
+void joystick_pov(RCall& c) {
+  const RJoystickState* joy = Joystick(c.Arg(0));
   const double angle = joy ? joy->js_pov / 100.0 : -1;
-  result.SetReal(angle > 360 ? -1 : angle);
+  c.Return(angle > 360 ? -1 : angle);
 }
 
 // ---- Variables ----------------------------------------------------------------------------------
-
-int32_t Whole(const RValue& v) {
-  return v.IsReal() ? RoundToInt32(v.Real()) : 0;
-}
 
 // The first character of UTF-8 text; text that is not UTF-8 gives its first byte.
 uint32_t FirstCharacter(std::string_view s) {
@@ -212,22 +206,22 @@ const RInputVariable kInputVariables[] = {
     {"mouse_y", VL_GET(In().si_mousey), nullptr},
     {"mouse_button", VL_GET(In().si_button),
      [](CInstance*, int32_t, const RValue& v) {
-       if (const int32_t b = Whole(v); b >= 1 && b <= 3) In().si_button = b;
+       if (const int32_t b = ArgumentWhole(v); b >= 1 && b <= 3) In().si_button = b;
        return true;
      }},
     {"mouse_lastbutton", VL_GET(In().si_lastbutton),
      [](CInstance*, int32_t, const RValue& v) {
-       if (const int32_t b = Whole(v); b >= 1 && b <= 3) In().si_lastbutton = b;
+       if (const int32_t b = ArgumentWhole(v); b >= 1 && b <= 3) In().si_lastbutton = b;
        return true;
      }},
     {"keyboard_key", VL_GET(In().si_key),
      [](CInstance*, int32_t, const RValue& v) {
-       if (const int32_t k = Whole(v); k >= 0 && k <= 255) In().si_key = k;
+       if (const int32_t k = ArgumentWhole(v); k >= 0 && k <= 255) In().si_key = k;
        return true;
      }},
     {"keyboard_lastkey", VL_GET(In().si_lastkey),
      [](CInstance*, int32_t, const RValue& v) {
-       if (const int32_t k = Whole(v); k >= 0 && k <= 255) In().si_lastkey = k;
+       if (const int32_t k = ArgumentWhole(v); k >= 0 && k <= 255) In().si_lastkey = k;
        return true;
      }},
     {"keyboard_lastchar",
@@ -254,58 +248,49 @@ const RInputVariable kInputVariables[] = {
 
 #undef VL_GET
 
+const RBuiltin kInputFunctions[] = {
+    {"keyboard_check", Builtin<keyboard_check>, "arg0:any"},
+    {"keyboard_check_pressed", Builtin<keyboard_check_pressed>, "arg0:any"},
+    {"keyboard_check_released", Builtin<keyboard_check_released>, "arg0:any"},
+    {"keyboard_check_direct", Builtin<keyboard_check_direct>, "arg0"},
+    {"mouse_check_button", Builtin<mouse_check_button>, "arg0:any"},
+    {"mouse_check_button_pressed", Builtin<mouse_check_button_pressed>, "arg0:any"},
+    {"mouse_check_button_released", Builtin<mouse_check_button_released>, "arg0:any"},
+    {"mouse_wheel_up", Builtin<mouse_wheel_up>, ""},
+    {"mouse_wheel_down", Builtin<mouse_wheel_down>, ""},
+    {"keyboard_set_map", Builtin<keyboard_set_map>, "arg0, arg1"},
+    {"keyboard_get_map", Builtin<keyboard_get_map>, "arg0"},
+    {"keyboard_unset_map", Builtin<keyboard_unset_map>, ""},
+    {"keyboard_get_numlock", Builtin<keyboard_get_numlock>, ""},
+    {"keyboard_set_numlock", Builtin<keyboard_set_numlock>, "arg0:flag"},
+    {"keyboard_key_press", Builtin<keyboard_key_press>, "arg0"},
+    {"keyboard_key_release", Builtin<keyboard_key_release>, "arg0"},
+    {"keyboard_clear", Builtin<keyboard_clear>, "arg0"},
+    {"mouse_clear", Builtin<mouse_clear>, "arg0"},
+    {"io_clear", Builtin<io_clear>, ""},
+    {"io_handle", Builtin<io_handle>, ""},
+    {"keyboard_wait", Builtin<keyboard_wait>, ""},
+    {"mouse_wait", Builtin<mouse_wait>, ""},
+    {"joystick_exists", Builtin<joystick_exists>, "arg0:any"},
+    {"joystick_name", Builtin<joystick_name>, "arg0:any"},
+    {"joystick_axes", Builtin<joystick_axes>, "arg0:any"},
+    {"joystick_buttons", Builtin<joystick_buttons>, "arg0:any"},
+    {"joystick_has_pov", Builtin<joystick_has_pov>, "arg0:any"},
+    {"joystick_direction", Builtin<joystick_direction>, "arg0:any"},
+    {"joystick_check_button", Builtin<joystick_check_button>, "arg0:any, arg1"},
+    {"joystick_xpos", Builtin<joystick_pos<0>>, "arg0:any"},
+    {"joystick_ypos", Builtin<joystick_pos<1>>, "arg0:any"},
+    {"joystick_zpos", Builtin<joystick_pos<2>>, "arg0:any"},
+    {"joystick_rpos", Builtin<joystick_pos<3>>, "arg0:any"},
+    {"joystick_upos", Builtin<joystick_pos<4>>, "arg0:any"},
+    {"joystick_vpos", Builtin<joystick_pos<5>>, "arg0:any"},
+    {"joystick_pov", Builtin<joystick_pov>, "arg0:any"},
+};
+
 } // namespace
 
 void Register_Function_Input() {
-  struct REntry {
-    const char* name;
-    TFunctionRoutine routine;
-    int32_t args;
-  };
-#define VL_ENTRY(f, n)                                                                                       \
-  REntry {                                                                                                   \
-#f, f, n                                                                                                 \
-  }
-  static const REntry entries[] = {
-      VL_ENTRY(keyboard_check, 1),
-      VL_ENTRY(keyboard_check_pressed, 1),
-      VL_ENTRY(keyboard_check_released, 1),
-      VL_ENTRY(keyboard_check_direct, 1),
-      VL_ENTRY(mouse_check_button, 1),
-      VL_ENTRY(mouse_check_button_pressed, 1),
-      VL_ENTRY(mouse_check_button_released, 1),
-      VL_ENTRY(mouse_wheel_up, 0),
-      VL_ENTRY(mouse_wheel_down, 0),
-      VL_ENTRY(keyboard_set_map, 2),
-      VL_ENTRY(keyboard_get_map, 1),
-      VL_ENTRY(keyboard_unset_map, 0),
-      VL_ENTRY(keyboard_get_numlock, 0),
-      VL_ENTRY(keyboard_set_numlock, 1),
-      VL_ENTRY(keyboard_key_press, 1),
-      VL_ENTRY(keyboard_key_release, 1),
-      VL_ENTRY(keyboard_clear, 1),
-      VL_ENTRY(mouse_clear, 1),
-      VL_ENTRY(io_clear, 0),
-      VL_ENTRY(io_handle, 0),
-      VL_ENTRY(keyboard_wait, 0),
-      VL_ENTRY(mouse_wait, 0),
-      VL_ENTRY(joystick_exists, 1),
-      VL_ENTRY(joystick_name, 1),
-      VL_ENTRY(joystick_axes, 1),
-      VL_ENTRY(joystick_buttons, 1),
-      VL_ENTRY(joystick_has_pov, 1),
-      VL_ENTRY(joystick_direction, 1),
-      VL_ENTRY(joystick_check_button, 2),
-      REntry{"joystick_xpos", joystick_pos<0>, 1},
-      REntry{"joystick_ypos", joystick_pos<1>, 1},
-      REntry{"joystick_zpos", joystick_pos<2>, 1},
-      REntry{"joystick_rpos", joystick_pos<3>, 1},
-      REntry{"joystick_upos", joystick_pos<4>, 1},
-      REntry{"joystick_vpos", joystick_pos<5>, 1},
-      VL_ENTRY(joystick_pov, 1),
-  };
-#undef VL_ENTRY
-  for (const REntry& e : entries) RegisterFunction(e.name, e.routine, e.args);
+  RegisterBuiltins(kInputFunctions);
 }
 
 void RegisterInputVariables() {
