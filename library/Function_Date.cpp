@@ -1,7 +1,7 @@
 #include "library/Function_Date.h"
 
 #include "platform/Platform_Time.h"
-#include "script/Code_Function.h"
+#include "script/Builtin.h"
 #include "script/Code_Operator.h"
 
 #include <algorithm>
@@ -11,8 +11,6 @@
 namespace vl {
 
 namespace {
-
-#define VL_DATE_ARGS CInstance *, CInstance *, int32_t, RValue &r, const RValue *a
 
 constexpr int64_t kMsPerDay = 86400000;
 constexpr double kOneMs = 1.0 / kMsPerDay;
@@ -101,18 +99,10 @@ double Now() {
   return Compose(DayOfDate(t.lt_year, t.lt_month, t.lt_day), static_cast<double>(ms) / kMsPerDay);
 }
 
-int64_t Int(const RValue& v) {
-  return RoundToInt64(v.IsReal() ? v.Real() : 0.0);
-}
-
-double Real(const RValue& v) {
-  return v.IsReal() ? v.Real() : 0.0;
-}
-
 // A count of years or months, held to where the calendar arithmetic cannot overflow.
 int64_t Count(const RValue& v) {
   constexpr int64_t kLimit = 12'000'000'000;
-  return std::clamp(Int(v), -kLimit, kLimit);
+  return std::clamp(ArgumentWhole64(v), -kLimit, kLimit);
 }
 
 bool ValidDate(int64_t y, int64_t m, int64_t d) {
@@ -188,158 +178,261 @@ std::string TimeText(const RDateParts& p) {
   return LocalLongTime(p.dp_hour, p.dp_minute, p.dp_second);
 }
 
-void RegisterGetters() {
-  RegisterFunction(
-      "date_get_year", [](VL_DATE_ARGS) { r = RValue(double(Decode(Real(a[0])).dp_year)); }, 1);
-  RegisterFunction(
-      "date_get_month", [](VL_DATE_ARGS) { r = RValue(Decode(Real(a[0])).dp_month); }, 1);
-  RegisterFunction(
-      "date_get_week", [](VL_DATE_ARGS) { r = RValue(IsoWeek(Decode(Real(a[0])))); }, 1);
-  RegisterFunction(
-      "date_get_day", [](VL_DATE_ARGS) { r = RValue(Decode(Real(a[0])).dp_day_of_month); }, 1);
-  RegisterFunction(
-      "date_get_hour", [](VL_DATE_ARGS) { r = RValue(Decode(Real(a[0])).dp_hour); }, 1);
-  RegisterFunction(
-      "date_get_minute", [](VL_DATE_ARGS) { r = RValue(Decode(Real(a[0])).dp_minute); }, 1);
-  RegisterFunction(
-      "date_get_second", [](VL_DATE_ARGS) { r = RValue(Decode(Real(a[0])).dp_second); }, 1);
-  RegisterFunction(
-      "date_get_weekday", [](VL_DATE_ARGS) { r = RValue(WeekdayIndex(Decode(Real(a[0])).dp_day) + 1); }, 1);
-  RegisterFunction(
-      "date_get_day_of_year", [](VL_DATE_ARGS) { r = RValue(DayOfYear(Decode(Real(a[0])))); }, 1);
-  RegisterFunction(
-      "date_get_hour_of_year", [](VL_DATE_ARGS) { r = RValue(double(HourOfYear(Decode(Real(a[0]))))); }, 1);
-  RegisterFunction(
-      "date_get_minute_of_year", [](VL_DATE_ARGS) { r = RValue(double(MinuteOfYear(Decode(Real(a[0]))))); },
-      1);
-  RegisterFunction(
-      "date_get_second_of_year",
-      [](VL_DATE_ARGS) {
-        const RDateParts p = Decode(Real(a[0]));
-        r = RValue(double(p.dp_second + MinuteOfYear(p) * 60));
-      },
-      1);
+void date_current_datetime(RCall& c) {
+  c.Return(Now());
 }
+
+void date_current_date(RCall& c) {
+  c.Return(std::trunc(Now()));
+}
+
+void date_current_time(RCall& c) {
+  c.Return(TimeFraction(Now()));
+}
+
+void date_create_datetime(RCall& c) {
+  const int64_t y = c.Whole64(0), m = c.Whole64(1), d = c.Whole64(2), h = c.Whole64(3), mi = c.Whole64(4),
+                s = c.Whole64(5);
+  if (ValidDate(y, m, d) && ValidTime(h, mi, s)) c.Return(Compose(DayOfDate(y, m, d), TimeOf(h, mi, s)));
+}
+
+void date_create_date(RCall& c) {
+  const int64_t y = c.Whole64(0), m = c.Whole64(1), d = c.Whole64(2);
+  if (ValidDate(y, m, d)) c.Return(double(DayOfDate(y, m, d)));
+}
+
+void date_create_time(RCall& c) {
+  const int64_t h = c.Whole64(0), mi = c.Whole64(1), s = c.Whole64(2);
+  if (ValidTime(h, mi, s)) c.Return(TimeOf(h, mi, s));
+}
+
+void date_valid_datetime(RCall& c) {
+  c.Return(ValidDate(c.Whole64(0), c.Whole64(1), c.Whole64(2)) &&
+                   ValidTime(c.Whole64(3), c.Whole64(4), c.Whole64(5))
+               ? 1.0
+               : 0.0);
+}
+
+void date_valid_date(RCall& c) {
+  c.Return(ValidDate(c.Whole64(0), c.Whole64(1), c.Whole64(2)) ? 1.0 : 0.0);
+}
+
+void date_valid_time(RCall& c) {
+  c.Return(ValidTime(c.Whole64(0), c.Whole64(1), c.Whole64(2)) ? 1.0 : 0.0);
+}
+
+void date_inc_year(RCall& c) {
+  c.Return(AddMonths(c.Real(0), Count(c.Arg(1)) * 12));
+}
+
+void date_inc_month(RCall& c) {
+  c.Return(AddMonths(c.Real(0), Count(c.Arg(1))));
+}
+
+void date_inc_week(RCall& c) {
+  c.Return(c.Real(0) + double(c.Whole64(1)) * 7);
+}
+
+void date_inc_day(RCall& c) {
+  c.Return(c.Real(0) + double(c.Whole64(1)));
+}
+
+void date_inc_hour(RCall& c) {
+  c.Return(c.Real(0) + double(c.Whole64(1)) / 24);
+}
+
+void date_inc_minute(RCall& c) {
+  c.Return(c.Real(0) + double(c.Whole64(1)) / 1440);
+}
+
+void date_inc_second(RCall& c) {
+  c.Return(c.Real(0) + double(c.Whole64(1)) / 86400);
+}
+
+void date_get_year(RCall& c) {
+  c.Return(double(Decode(c.Real(0)).dp_year));
+}
+
+void date_get_month(RCall& c) {
+  c.Return(Decode(c.Real(0)).dp_month);
+}
+
+void date_get_week(RCall& c) {
+  c.Return(IsoWeek(Decode(c.Real(0))));
+}
+
+void date_get_day(RCall& c) {
+  c.Return(Decode(c.Real(0)).dp_day_of_month);
+}
+
+void date_get_hour(RCall& c) {
+  c.Return(Decode(c.Real(0)).dp_hour);
+}
+
+void date_get_minute(RCall& c) {
+  c.Return(Decode(c.Real(0)).dp_minute);
+}
+
+void date_get_second(RCall& c) {
+  c.Return(Decode(c.Real(0)).dp_second);
+}
+
+void date_get_weekday(RCall& c) {
+  c.Return(WeekdayIndex(Decode(c.Real(0)).dp_day) + 1);
+}
+
+void date_get_day_of_year(RCall& c) {
+  c.Return(DayOfYear(Decode(c.Real(0))));
+}
+
+void date_get_hour_of_year(RCall& c) {
+  c.Return(double(HourOfYear(Decode(c.Real(0)))));
+}
+
+void date_get_minute_of_year(RCall& c) {
+  c.Return(double(MinuteOfYear(Decode(c.Real(0)))));
+}
+
+void date_get_second_of_year(RCall& c) {
+  const RDateParts p = Decode(c.Real(0));
+  c.Return(double(p.dp_second + MinuteOfYear(p) * 60));
+}
+
+void date_year_span(RCall& c) {
+  c.Return(std::fabs(c.Real(0) - c.Real(1)) / 365.25);
+}
+
+void date_month_span(RCall& c) {
+  c.Return(std::fabs(c.Real(0) - c.Real(1)) / 30.4375);
+}
+
+void date_week_span(RCall& c) {
+  c.Return(std::fabs(c.Real(0) - c.Real(1)) / 7);
+}
+
+void date_day_span(RCall& c) {
+  c.Return(std::fabs(c.Real(0) - c.Real(1)));
+}
+
+void date_hour_span(RCall& c) {
+  c.Return(std::fabs(c.Real(0) - c.Real(1)) * 24);
+}
+
+void date_minute_span(RCall& c) {
+  c.Return(std::fabs(c.Real(0) - c.Real(1)) * 1440);
+}
+
+void date_second_span(RCall& c) {
+  c.Return(std::fabs(c.Real(0) - c.Real(1)) * 86400);
+}
+
+void date_compare_datetime(RCall& c) {
+  c.Return(Compare(c.Real(0), c.Real(1), kOneMs));
+}
+
+void date_compare_date(RCall& c) {
+  c.Return(Compare(std::trunc(c.Real(0)), std::trunc(c.Real(1)), 0.5));
+}
+
+void date_compare_time(RCall& c) {
+  c.Return(Compare(Frac(c.Real(0)), Frac(c.Real(1)), kOneMs));
+}
+
+void date_date_of(RCall& c) {
+  c.Return(std::trunc(c.Real(0)));
+}
+
+void date_time_of(RCall& c) {
+  c.Return(Frac(c.Real(0)));
+}
+
+void date_datetime_string(RCall& c) {
+  const RDateParts p = Decode(c.Real(0));
+  const bool midnight = p.dp_hour == 0 && p.dp_minute == 0 && p.dp_second == 0 && p.dp_millisecond == 0;
+  c.Return(midnight ? DateText(p) : DateText(p) + ' ' + TimeText(p));
+}
+
+void date_date_string(RCall& c) {
+  c.Return(DateText(Decode(c.Real(0))));
+}
+
+void date_time_string(RCall& c) {
+  c.Return(TimeText(Decode(c.Real(0))));
+}
+
+void date_days_in_month(RCall& c) {
+  const RDateParts p = Decode(c.Real(0));
+  c.Return(DaysInMonth(p.dp_year, p.dp_month));
+}
+
+void date_days_in_year(RCall& c) {
+  c.Return(IsLeapYear(Decode(c.Real(0)).dp_year) ? 366 : 365);
+}
+
+void date_leap_year(RCall& c) {
+  c.Return(IsLeapYear(Decode(c.Real(0)).dp_year) ? 1 : 0);
+}
+
+void date_is_today(RCall& c) {
+  c.Return(std::trunc(c.Real(0)) == std::trunc(Now()) ? 1 : 0);
+}
+
+const RBuiltin kDateFunctions[] = {
+    {"date_current_datetime", Builtin<date_current_datetime>, ""},
+    {"date_current_date", Builtin<date_current_date>, ""},
+    {"date_current_time", Builtin<date_current_time>, ""},
+    {"date_create_datetime", Builtin<date_create_datetime>,
+     "year:any, month:any, day:any, hour:any, minute:any, second:any"},
+    {"date_create_date", Builtin<date_create_date>, "year:any, month:any, day:any"},
+    {"date_create_time", Builtin<date_create_time>, "hour:any, minute:any, second:any"},
+    {"date_valid_datetime", Builtin<date_valid_datetime>,
+     "arg0:any, arg1:any, arg2:any, arg3:any, arg4:any, arg5:any"},
+    {"date_valid_date", Builtin<date_valid_date>, "arg0:any, arg1:any, arg2:any"},
+    {"date_valid_time", Builtin<date_valid_time>, "arg0:any, arg1:any, arg2:any"},
+    {"date_inc_year", Builtin<date_inc_year>, "date, n:any"},
+    {"date_inc_month", Builtin<date_inc_month>, "date, n:any"},
+    {"date_inc_week", Builtin<date_inc_week>, "date, n:any"},
+    {"date_inc_day", Builtin<date_inc_day>, "date, n:any"},
+    {"date_inc_hour", Builtin<date_inc_hour>, "date, n:any"},
+    {"date_inc_minute", Builtin<date_inc_minute>, "date, n:any"},
+    {"date_inc_second", Builtin<date_inc_second>, "date, n:any"},
+    {"date_get_year", Builtin<date_get_year>, "arg0"},
+    {"date_get_month", Builtin<date_get_month>, "arg0"},
+    {"date_get_week", Builtin<date_get_week>, "arg0"},
+    {"date_get_day", Builtin<date_get_day>, "arg0"},
+    {"date_get_hour", Builtin<date_get_hour>, "arg0"},
+    {"date_get_minute", Builtin<date_get_minute>, "arg0"},
+    {"date_get_second", Builtin<date_get_second>, "arg0"},
+    {"date_get_weekday", Builtin<date_get_weekday>, "arg0"},
+    {"date_get_day_of_year", Builtin<date_get_day_of_year>, "arg0"},
+    {"date_get_hour_of_year", Builtin<date_get_hour_of_year>, "arg0"},
+    {"date_get_minute_of_year", Builtin<date_get_minute_of_year>, "arg0"},
+    {"date_get_second_of_year", Builtin<date_get_second_of_year>, "arg0"},
+    {"date_year_span", Builtin<date_year_span>, "arg0, arg1"},
+    {"date_month_span", Builtin<date_month_span>, "arg0, arg1"},
+    {"date_week_span", Builtin<date_week_span>, "arg0, arg1"},
+    {"date_day_span", Builtin<date_day_span>, "arg0, arg1"},
+    {"date_hour_span", Builtin<date_hour_span>, "arg0, arg1"},
+    {"date_minute_span", Builtin<date_minute_span>, "arg0, arg1"},
+    {"date_second_span", Builtin<date_second_span>, "arg0, arg1"},
+    {"date_compare_datetime", Builtin<date_compare_datetime>, "a, b"},
+    {"date_compare_date", Builtin<date_compare_date>, "arg0, arg1"},
+    {"date_compare_time", Builtin<date_compare_time>, "arg0, arg1"},
+    {"date_date_of", Builtin<date_date_of>, "arg0"},
+    {"date_time_of", Builtin<date_time_of>, "arg0"},
+    {"date_datetime_string", Builtin<date_datetime_string>, "arg0"},
+    {"date_date_string", Builtin<date_date_string>, "arg0"},
+    {"date_time_string", Builtin<date_time_string>, "arg0"},
+    {"date_days_in_month", Builtin<date_days_in_month>, "arg0"},
+    {"date_days_in_year", Builtin<date_days_in_year>, "arg0"},
+    {"date_leap_year", Builtin<date_leap_year>, "arg0"},
+    {"date_is_today", Builtin<date_is_today>, "arg0"},
+};
 
 } // namespace
 
 void Register_Function_Date() {
-  RegisterFunction(
-      "date_current_datetime", [](VL_DATE_ARGS) { r = RValue(Now()); }, 0);
-  RegisterFunction(
-      "date_current_date", [](VL_DATE_ARGS) { r = RValue(std::trunc(Now())); }, 0);
-  RegisterFunction(
-      "date_current_time", [](VL_DATE_ARGS) { r = RValue(TimeFraction(Now())); }, 0);
-  RegisterFunction(
-      "date_create_datetime",
-      [](VL_DATE_ARGS) {
-        const int64_t y = Int(a[0]), m = Int(a[1]), d = Int(a[2]), h = Int(a[3]), mi = Int(a[4]),
-                      s = Int(a[5]);
-        if (ValidDate(y, m, d) && ValidTime(h, mi, s))
-          r = RValue(Compose(DayOfDate(y, m, d), TimeOf(h, mi, s)));
-      },
-      6);
-  RegisterFunction(
-      "date_create_date",
-      [](VL_DATE_ARGS) {
-        const int64_t y = Int(a[0]), m = Int(a[1]), d = Int(a[2]);
-        if (ValidDate(y, m, d)) r = RValue(double(DayOfDate(y, m, d)));
-      },
-      3);
-  RegisterFunction(
-      "date_create_time",
-      [](VL_DATE_ARGS) {
-        const int64_t h = Int(a[0]), mi = Int(a[1]), s = Int(a[2]);
-        if (ValidTime(h, mi, s)) r = RValue(TimeOf(h, mi, s));
-      },
-      3);
-  RegisterFunction(
-      "date_valid_datetime",
-      [](VL_DATE_ARGS) {
-        r = RValue(ValidDate(Int(a[0]), Int(a[1]), Int(a[2])) && ValidTime(Int(a[3]), Int(a[4]), Int(a[5]))
-                       ? 1.0
-                       : 0.0);
-      },
-      6);
-  RegisterFunction(
-      "date_valid_date",
-      [](VL_DATE_ARGS) { r = RValue(ValidDate(Int(a[0]), Int(a[1]), Int(a[2])) ? 1.0 : 0.0); }, 3);
-  RegisterFunction(
-      "date_valid_time",
-      [](VL_DATE_ARGS) { r = RValue(ValidTime(Int(a[0]), Int(a[1]), Int(a[2])) ? 1.0 : 0.0); }, 3);
-
-  RegisterFunction(
-      "date_inc_year", [](VL_DATE_ARGS) { r = RValue(AddMonths(Real(a[0]), Count(a[1]) * 12)); }, 2);
-  RegisterFunction(
-      "date_inc_month", [](VL_DATE_ARGS) { r = RValue(AddMonths(Real(a[0]), Count(a[1]))); }, 2);
-  RegisterFunction(
-      "date_inc_week", [](VL_DATE_ARGS) { r = RValue(Real(a[0]) + double(Int(a[1])) * 7); }, 2);
-  RegisterFunction(
-      "date_inc_day", [](VL_DATE_ARGS) { r = RValue(Real(a[0]) + double(Int(a[1]))); }, 2);
-  RegisterFunction(
-      "date_inc_hour", [](VL_DATE_ARGS) { r = RValue(Real(a[0]) + double(Int(a[1])) / 24); }, 2);
-  RegisterFunction(
-      "date_inc_minute", [](VL_DATE_ARGS) { r = RValue(Real(a[0]) + double(Int(a[1])) / 1440); }, 2);
-  RegisterFunction(
-      "date_inc_second", [](VL_DATE_ARGS) { r = RValue(Real(a[0]) + double(Int(a[1])) / 86400); }, 2);
-
-  RegisterGetters();
-
-  RegisterFunction(
-      "date_year_span", [](VL_DATE_ARGS) { r = RValue(std::fabs(Real(a[0]) - Real(a[1])) / 365.25); }, 2);
-  RegisterFunction(
-      "date_month_span", [](VL_DATE_ARGS) { r = RValue(std::fabs(Real(a[0]) - Real(a[1])) / 30.4375); }, 2);
-  RegisterFunction(
-      "date_week_span", [](VL_DATE_ARGS) { r = RValue(std::fabs(Real(a[0]) - Real(a[1])) / 7); }, 2);
-  RegisterFunction(
-      "date_day_span", [](VL_DATE_ARGS) { r = RValue(std::fabs(Real(a[0]) - Real(a[1]))); }, 2);
-  RegisterFunction(
-      "date_hour_span", [](VL_DATE_ARGS) { r = RValue(std::fabs(Real(a[0]) - Real(a[1])) * 24); }, 2);
-  RegisterFunction(
-      "date_minute_span", [](VL_DATE_ARGS) { r = RValue(std::fabs(Real(a[0]) - Real(a[1])) * 1440); }, 2);
-  RegisterFunction(
-      "date_second_span", [](VL_DATE_ARGS) { r = RValue(std::fabs(Real(a[0]) - Real(a[1])) * 86400); }, 2);
-
-  RegisterFunction(
-      "date_compare_datetime", [](VL_DATE_ARGS) { r = RValue(Compare(Real(a[0]), Real(a[1]), kOneMs)); }, 2);
-  RegisterFunction(
-      "date_compare_date",
-      [](VL_DATE_ARGS) { r = RValue(Compare(std::trunc(Real(a[0])), std::trunc(Real(a[1])), 0.5)); }, 2);
-  RegisterFunction(
-      "date_compare_time",
-      [](VL_DATE_ARGS) { r = RValue(Compare(Frac(Real(a[0])), Frac(Real(a[1])), kOneMs)); }, 2);
-  RegisterFunction(
-      "date_date_of", [](VL_DATE_ARGS) { r = RValue(std::trunc(Real(a[0]))); }, 1);
-  RegisterFunction(
-      "date_time_of", [](VL_DATE_ARGS) { r = RValue(Frac(Real(a[0]))); }, 1);
-
-  RegisterFunction(
-      "date_datetime_string",
-      [](VL_DATE_ARGS) {
-        const RDateParts p = Decode(Real(a[0]));
-        const bool midnight = p.dp_hour == 0 && p.dp_minute == 0 && p.dp_second == 0 && p.dp_millisecond == 0;
-        r = RValue(midnight ? DateText(p) : DateText(p) + ' ' + TimeText(p));
-      },
-      1);
-  RegisterFunction(
-      "date_date_string", [](VL_DATE_ARGS) { r = RValue(DateText(Decode(Real(a[0])))); }, 1);
-  RegisterFunction(
-      "date_time_string", [](VL_DATE_ARGS) { r = RValue(TimeText(Decode(Real(a[0])))); }, 1);
-  RegisterFunction(
-      "date_days_in_month",
-      [](VL_DATE_ARGS) {
-        const RDateParts p = Decode(Real(a[0]));
-        r = RValue(DaysInMonth(p.dp_year, p.dp_month));
-      },
-      1);
-  RegisterFunction(
-      "date_days_in_year",
-      [](VL_DATE_ARGS) { r = RValue(IsLeapYear(Decode(Real(a[0])).dp_year) ? 366 : 365); }, 1);
-  RegisterFunction(
-      "date_leap_year", [](VL_DATE_ARGS) { r = RValue(IsLeapYear(Decode(Real(a[0])).dp_year) ? 1 : 0); }, 1);
-  RegisterFunction(
-      "date_is_today", [](VL_DATE_ARGS) { r = RValue(std::trunc(Real(a[0])) == std::trunc(Now()) ? 1 : 0); },
-      1);
+  RegisterBuiltins(kDateFunctions);
 }
 
 } // namespace vl

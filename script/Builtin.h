@@ -36,6 +36,7 @@ struct RCall {
   double Real(int32_t i) const { return ArgumentReal(c_args[i]); }
   // Rounded to the nearest integer, ties to even.
   int32_t Whole(int32_t i) const { return ArgumentWhole(c_args[i]); }
+  int64_t Whole64(int32_t i) const { return ArgumentWhole64(c_args[i]); }
   // The three truth rules: true from 0.5 on (most functions); rounded to 1 or more (bool built-in
   // variables, the splash setters, the video loop argument); rounded to anything but 0
   // (show_image, show_video, show_text).

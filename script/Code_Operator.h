@@ -37,6 +37,10 @@ inline double ArgumentReal(const RValue& v) {
 inline int32_t ArgumentWhole(const RValue& v) {
   return RoundToInt32(ArgumentReal(v));
 }
+// Rounded as ArgumentWhole, within 64 bits (INT64_MIN beyond), for counts such as years and months.
+inline int64_t ArgumentWhole64(const RValue& v) {
+  return RoundToInt64(ArgumentReal(v));
+}
 
 // The operators on two reals without any failure: false when op needs the general path (a division
 // by zero or an unknown operator), which then records the message.
