@@ -1,7 +1,7 @@
 #include "datastructures/Function_Data_Structures.h"
 
 #include "data/Support_Stream.h"
-#include "script/Code_Function.h"
+#include "script/Builtin.h"
 #include "script/Code_Operator.h"
 #include "script/Support_Report.h"
 
@@ -48,110 +48,95 @@ CDS_Table<CDS_Map> Maps;
 CDS_Table<CDS_Priority> Priorities;
 CDS_Table<CDS_Grid> Grids;
 
-double RealOf(const RValue& v) {
-  return v.IsReal() ? v.Real() : 0.0;
-}
-
-// Ids, positions, sizes and cells: the real part rounded half to even.
-int32_t IntOf(const RValue& v) {
-  return RoundToInt32(RealOf(v));
-}
-
-RValue Bool(bool b) {
-  return RValue(b ? 1.0 : 0.0);
-}
-
 // The container named by the argument, or null after reporting the bad id.
 template <class T>
 T* Lookup(const CDS_Table<T>& table, const RValue& id) {
-  T* item = table.Get(IntOf(id));
+  T* item = table.Get(ArgumentWhole(id));
   if (!item) ReportFunctionError(kNoSuchStructure);
   return item;
 }
 
-#define VL_DS_ARGS CInstance *, CInstance *, int32_t, RValue &r, const RValue *a
-
 // The functions every kind but the grid has in the same form.
 template <class T, CDS_Table<T>& Table>
-void Fn_Create(VL_DS_ARGS) {
-  r = RValue(double(Table.Create(std::make_unique<T>())));
+void Fn_Create(RCall& c) {
+  c.Return(double(Table.Create(std::make_unique<T>())));
 }
 template <class T, CDS_Table<T>& Table>
-void Fn_Destroy(VL_DS_ARGS) {
-  if (Lookup(Table, a[0])) Table.Destroy(IntOf(a[0]));
+void Fn_Destroy(RCall& c) {
+  if (Lookup(Table, c.Arg(0))) Table.Destroy(c.Whole(0));
 }
 template <class T, CDS_Table<T>& Table>
-void Fn_Clear(VL_DS_ARGS) {
-  if (T* d = Lookup(Table, a[0])) d->Clear();
+void Fn_Clear(RCall& c) {
+  if (T* d = Lookup(Table, c.Arg(0))) d->Clear();
 }
 template <class T, CDS_Table<T>& Table>
-void Fn_Copy(VL_DS_ARGS) {
-  T* d = Lookup(Table, a[0]);
-  T* s = d ? Lookup(Table, a[1]) : nullptr;
+void Fn_Copy(RCall& c) {
+  T* d = Lookup(Table, c.Arg(0));
+  T* s = d ? Lookup(Table, c.Arg(1)) : nullptr;
   if (d && s && d != s) d->Assign(s);
 }
 template <class T, CDS_Table<T>& Table>
-void Fn_Size(VL_DS_ARGS) {
-  if (T* d = Lookup(Table, a[0])) r = RValue(double(d->Size()));
+void Fn_Size(RCall& c) {
+  if (T* d = Lookup(Table, c.Arg(0))) c.Return(double(d->Size()));
 }
 template <class T, CDS_Table<T>& Table>
-void Fn_Empty(VL_DS_ARGS) {
-  if (T* d = Lookup(Table, a[0])) r = Bool(d->Empty());
+void Fn_Empty(RCall& c) {
+  if (T* d = Lookup(Table, c.Arg(0))) c.Return(d->Empty() ? 1.0 : 0.0);
 }
 template <class T, CDS_Table<T>& Table>
-void Fn_Write(VL_DS_ARGS) {
-  if (T* d = Lookup(Table, a[0])) r = RValue(std::string_view(d->WriteToString()));
+void Fn_Write(RCall& c) {
+  if (T* d = Lookup(Table, c.Arg(0))) c.Return(std::string_view(d->WriteToString()));
 }
 // A text that is not hexadecimal or ends early is reported here rather than ending the running
 // code: the text comes from files and the network, and the container is left as it was.
 template <class T, CDS_Table<T>& Table>
-void Fn_Read(VL_DS_ARGS) {
-  T* d = Lookup(Table, a[0]);
+void Fn_Read(RCall& c) {
+  T* d = Lookup(Table, c.Arg(0));
   if (!d) return;
   try {
-    d->ReadFromString(a[1].Str());
+    d->ReadFromString(c.Str(1));
   } catch (const EStreamError&) {
-    ReportFunctionError(kMalformedString);
+    c.Error(kMalformedString);
   } catch (const EConvertError&) {
-    ReportFunctionError(kMalformedString);
+    c.Error(kMalformedString);
   }
 }
 
 template <class T, CDS_Table<T>& Table>
 void RegisterCommon(const char* kind) {
   const std::string prefix = std::string("ds_") + kind + "_";
-  RegisterFunction(prefix + "create", Fn_Create<T, Table>, 0);
-  RegisterFunction(prefix + "destroy", Fn_Destroy<T, Table>, 1);
-  RegisterFunction(prefix + "clear", Fn_Clear<T, Table>, 1);
-  RegisterFunction(prefix + "copy", Fn_Copy<T, Table>, 2);
-  RegisterFunction(prefix + "size", Fn_Size<T, Table>, 1);
-  RegisterFunction(prefix + "empty", Fn_Empty<T, Table>, 1);
-  RegisterFunction(prefix + "write", Fn_Write<T, Table>, 1);
-  RegisterFunction(prefix + "read", Fn_Read<T, Table>, 2);
+  const std::string names[] = {prefix + "create", prefix + "destroy", prefix + "clear", prefix + "copy",
+                               prefix + "size",   prefix + "empty",   prefix + "write", prefix + "read"};
+  const RBuiltin rows[] = {
+      {names[0], Builtin<Fn_Create<T, Table>>, ""},  {names[1], Builtin<Fn_Destroy<T, Table>>, "id"},
+      {names[2], Builtin<Fn_Clear<T, Table>>, "id"}, {names[3], Builtin<Fn_Copy<T, Table>>, "id, source"},
+      {names[4], Builtin<Fn_Size<T, Table>>, "id"},  {names[5], Builtin<Fn_Empty<T, Table>>, "id"},
+      {names[6], Builtin<Fn_Write<T, Table>>, "id"}, {names[7], Builtin<Fn_Read<T, Table>>, "id, str:string"},
+  };
+  RegisterBuiltins(rows);
 }
 
 // ---- Grid functions with an operation code or a selection ---------------------------------------
 
 template <int Op>
-void Fn_GridCell(VL_DS_ARGS) {
-  if (CDS_Grid* g = Lookup(Grids, a[0])) g->Cell_Operation(Op, IntOf(a[1]), IntOf(a[2]), a[3]);
+void Fn_GridCell(RCall& c) {
+  if (CDS_Grid* g = Lookup(Grids, c.Arg(0))) g->Cell_Operation(Op, c.Whole(1), c.Whole(2), c.Arg(3));
 }
 template <int Op>
-void Fn_GridRegion(VL_DS_ARGS) {
-  if (CDS_Grid* g = Lookup(Grids, a[0]))
-    g->Region_Operation(Op, IntOf(a[1]), IntOf(a[2]), IntOf(a[3]), IntOf(a[4]), a[5]);
+void Fn_GridRegion(RCall& c) {
+  if (CDS_Grid* g = Lookup(Grids, c.Arg(0)))
+    g->Region_Operation(Op, c.Whole(1), c.Whole(2), c.Whole(3), c.Whole(4), c.Arg(5));
 }
 template <int Op>
-void Fn_GridDisk(VL_DS_ARGS) {
-  if (CDS_Grid* g = Lookup(Grids, a[0]))
-    g->Disk_Operation(Op, RealOf(a[1]), RealOf(a[2]), RealOf(a[3]), a[4]);
+void Fn_GridDisk(RCall& c) {
+  if (CDS_Grid* g = Lookup(Grids, c.Arg(0))) g->Disk_Operation(Op, c.Real(1), c.Real(2), c.Real(3), c.Arg(4));
 }
 template <int Op>
-void Fn_GridGrid(VL_DS_ARGS) {
-  CDS_Grid* g = Lookup(Grids, a[0]);
-  CDS_Grid* s = g ? Lookup(Grids, a[1]) : nullptr;
+void Fn_GridGrid(RCall& c) {
+  CDS_Grid* g = Lookup(Grids, c.Arg(0));
+  CDS_Grid* s = g ? Lookup(Grids, c.Arg(1)) : nullptr;
   if (g && s)
-    g->Grid_Operation(Op, *s, IntOf(a[2]), IntOf(a[3]), IntOf(a[4]), IntOf(a[5]), IntOf(a[6]), IntOf(a[7]));
+    g->Grid_Operation(Op, *s, c.Whole(2), c.Whole(3), c.Whole(4), c.Whole(5), c.Whole(6), c.Whole(7));
 }
 
 using TRegionQuery = double (CDS_Grid::*)(int32_t, int32_t, int32_t, int32_t) const;
@@ -160,38 +145,298 @@ using TRegionFind = double (CDS_Grid::*)(int32_t, int32_t, int32_t, int32_t, con
 using TDiskFind = double (CDS_Grid::*)(double, double, double, const RValue&) const;
 
 template <TRegionQuery Q>
-void Fn_GridRegionQuery(VL_DS_ARGS) {
-  if (CDS_Grid* g = Lookup(Grids, a[0]))
-    r = RValue((g->*Q)(IntOf(a[1]), IntOf(a[2]), IntOf(a[3]), IntOf(a[4])));
+void Fn_GridRegionQuery(RCall& c) {
+  if (CDS_Grid* g = Lookup(Grids, c.Arg(0)))
+    c.Return((g->*Q)(c.Whole(1), c.Whole(2), c.Whole(3), c.Whole(4)));
 }
 template <TDiskQuery Q>
-void Fn_GridDiskQuery(VL_DS_ARGS) {
-  if (CDS_Grid* g = Lookup(Grids, a[0])) r = RValue((g->*Q)(RealOf(a[1]), RealOf(a[2]), RealOf(a[3])));
+void Fn_GridDiskQuery(RCall& c) {
+  if (CDS_Grid* g = Lookup(Grids, c.Arg(0))) c.Return((g->*Q)(c.Real(1), c.Real(2), c.Real(3)));
 }
 template <TRegionFind Q>
-void Fn_GridRegionFind(VL_DS_ARGS) {
-  if (CDS_Grid* g = Lookup(Grids, a[0]))
-    r = RValue((g->*Q)(IntOf(a[1]), IntOf(a[2]), IntOf(a[3]), IntOf(a[4]), a[5]));
+void Fn_GridRegionFind(RCall& c) {
+  if (CDS_Grid* g = Lookup(Grids, c.Arg(0)))
+    c.Return((g->*Q)(c.Whole(1), c.Whole(2), c.Whole(3), c.Whole(4), c.Arg(5)));
 }
 template <TDiskFind Q>
-void Fn_GridDiskFind(VL_DS_ARGS) {
-  if (CDS_Grid* g = Lookup(Grids, a[0])) r = RValue((g->*Q)(RealOf(a[1]), RealOf(a[2]), RealOf(a[3]), a[4]));
+void Fn_GridDiskFind(RCall& c) {
+  if (CDS_Grid* g = Lookup(Grids, c.Arg(0))) c.Return((g->*Q)(c.Real(1), c.Real(2), c.Real(3), c.Arg(4)));
 }
 
-void Fn_GridCreate(VL_DS_ARGS) {
+void Fn_GridCreate(RCall& c) {
   auto grid = std::make_unique<CDS_Grid>();
-  if (!grid->Create(IntOf(a[0]), IntOf(a[1]))) {
-    ReportFunctionError(kGridTooLarge);
-    r = RValue(-1.0);
+  if (!grid->Create(c.Whole(0), c.Whole(1))) {
+    c.Error(kGridTooLarge);
+    c.Return(-1.0);
     return;
   }
-  r = RValue(double(Grids.Create(std::move(grid))));
+  c.Return(double(Grids.Create(std::move(grid))));
 }
 
-void Fn_GridResize(VL_DS_ARGS) {
-  if (CDS_Grid* g = Lookup(Grids, a[0]))
-    if (!g->Resize(IntOf(a[1]), IntOf(a[2]))) ReportFunctionError(kGridTooLarge);
+void Fn_GridResize(RCall& c) {
+  if (CDS_Grid* g = Lookup(Grids, c.Arg(0)))
+    if (!g->Resize(c.Whole(1), c.Whole(2))) c.Error(kGridTooLarge);
 }
+
+void ds_set_precision(RCall& c) {
+  DS_SetPrecision(c.Real(0));
+}
+
+void ds_stack_push(RCall& c) {
+  if (CDS_Stack* d = Lookup(Stacks, c.Arg(0))) d->Push(c.Arg(1));
+}
+
+void ds_stack_pop(RCall& c) {
+  if (CDS_Stack* d = Lookup(Stacks, c.Arg(0))) c.c_result = d->Pop();
+}
+
+void ds_stack_top(RCall& c) {
+  if (CDS_Stack* d = Lookup(Stacks, c.Arg(0))) c.c_result = d->Top();
+}
+
+void ds_queue_enqueue(RCall& c) {
+  if (CDS_Queue* d = Lookup(Queues, c.Arg(0))) d->Enqueue(c.Arg(1));
+}
+
+void ds_queue_dequeue(RCall& c) {
+  if (CDS_Queue* d = Lookup(Queues, c.Arg(0))) c.c_result = d->Dequeue();
+}
+
+void ds_queue_head(RCall& c) {
+  if (CDS_Queue* d = Lookup(Queues, c.Arg(0))) c.c_result = d->Head();
+}
+
+void ds_queue_tail(RCall& c) {
+  if (CDS_Queue* d = Lookup(Queues, c.Arg(0))) c.c_result = d->Tail();
+}
+
+void ds_list_add(RCall& c) {
+  if (CDS_List* d = Lookup(Lists, c.Arg(0))) d->Add(c.Arg(1));
+}
+
+void ds_list_insert(RCall& c) {
+  if (CDS_List* d = Lookup(Lists, c.Arg(0))) d->Insert(c.Whole(1), c.Arg(2));
+}
+
+void ds_list_replace(RCall& c) {
+  if (CDS_List* d = Lookup(Lists, c.Arg(0))) d->Replace(c.Whole(1), c.Arg(2));
+}
+
+void ds_list_delete(RCall& c) {
+  if (CDS_List* d = Lookup(Lists, c.Arg(0))) d->Delete(c.Whole(1));
+}
+
+void ds_list_find_index(RCall& c) {
+  if (CDS_List* d = Lookup(Lists, c.Arg(0))) c.Return(double(d->Find(c.Arg(1))));
+}
+
+void ds_list_find_value(RCall& c) {
+  if (CDS_List* d = Lookup(Lists, c.Arg(0))) c.c_result = d->GetValue(c.Whole(1));
+}
+
+void ds_list_sort(RCall& c) {
+  if (CDS_List* d = Lookup(Lists, c.Arg(0))) d->Sort(IsTrue(c.Real(1)));
+}
+
+void ds_list_shuffle(RCall& c) {
+  if (CDS_List* d = Lookup(Lists, c.Arg(0))) d->Shuffle();
+}
+
+void ds_map_add(RCall& c) {
+  if (CDS_Map* d = Lookup(Maps, c.Arg(0))) d->Add(c.Arg(1), c.Arg(2));
+}
+
+void ds_map_replace(RCall& c) {
+  if (CDS_Map* d = Lookup(Maps, c.Arg(0))) d->Replace(c.Arg(1), c.Arg(2));
+}
+
+void ds_map_delete(RCall& c) {
+  if (CDS_Map* d = Lookup(Maps, c.Arg(0))) d->Delete(c.Arg(1));
+}
+
+void ds_map_exists(RCall& c) {
+  if (CDS_Map* d = Lookup(Maps, c.Arg(0))) c.Return(d->Exists(c.Arg(1)) ? 1.0 : 0.0);
+}
+
+void ds_map_find_value(RCall& c) {
+  if (CDS_Map* d = Lookup(Maps, c.Arg(0))) c.c_result = d->Find(c.Arg(1));
+}
+
+void ds_map_find_previous(RCall& c) {
+  if (CDS_Map* d = Lookup(Maps, c.Arg(0))) c.c_result = d->FindPrevious(c.Arg(1));
+}
+
+void ds_map_find_next(RCall& c) {
+  if (CDS_Map* d = Lookup(Maps, c.Arg(0))) c.c_result = d->FindNext(c.Arg(1));
+}
+
+void ds_map_find_first(RCall& c) {
+  if (CDS_Map* d = Lookup(Maps, c.Arg(0))) c.c_result = d->FindFirst();
+}
+
+void ds_map_find_last(RCall& c) {
+  if (CDS_Map* d = Lookup(Maps, c.Arg(0))) c.c_result = d->FindLast();
+}
+
+void ds_priority_add(RCall& c) {
+  if (CDS_Priority* d = Lookup(Priorities, c.Arg(0))) d->Add(c.Arg(1), c.Arg(2));
+}
+
+void ds_priority_change_priority(RCall& c) {
+  if (CDS_Priority* d = Lookup(Priorities, c.Arg(0))) d->Change(c.Arg(1), c.Arg(2));
+}
+
+void ds_priority_find_priority(RCall& c) {
+  if (CDS_Priority* d = Lookup(Priorities, c.Arg(0))) c.c_result = d->Find(c.Arg(1));
+}
+
+void ds_priority_delete_value(RCall& c) {
+  if (CDS_Priority* d = Lookup(Priorities, c.Arg(0))) d->Delete(c.Arg(1));
+}
+
+void ds_priority_delete_min(RCall& c) {
+  if (CDS_Priority* d = Lookup(Priorities, c.Arg(0))) c.c_result = d->DeleteMin();
+}
+
+void ds_priority_find_min(RCall& c) {
+  if (CDS_Priority* d = Lookup(Priorities, c.Arg(0))) c.c_result = d->FindMin();
+}
+
+void ds_priority_delete_max(RCall& c) {
+  if (CDS_Priority* d = Lookup(Priorities, c.Arg(0))) c.c_result = d->DeleteMax();
+}
+
+void ds_priority_find_max(RCall& c) {
+  if (CDS_Priority* d = Lookup(Priorities, c.Arg(0))) c.c_result = d->FindMax();
+}
+
+void ds_grid_width(RCall& c) {
+  if (CDS_Grid* g = Lookup(Grids, c.Arg(0))) c.Return(double(g->Width()));
+}
+
+void ds_grid_height(RCall& c) {
+  if (CDS_Grid* g = Lookup(Grids, c.Arg(0))) c.Return(double(g->Height()));
+}
+
+void ds_grid_clear(RCall& c) {
+  if (CDS_Grid* g = Lookup(Grids, c.Arg(0))) g->Clear(c.Arg(1));
+}
+
+void ds_grid_get(RCall& c) {
+  if (CDS_Grid* g = Lookup(Grids, c.Arg(0))) c.c_result = g->Get_Cell(c.Whole(1), c.Whole(2));
+}
+
+void ds_grid_shuffle(RCall& c) {
+  if (CDS_Grid* g = Lookup(Grids, c.Arg(0))) g->Shuffle();
+}
+
+const RBuiltin kSettingFunctions[] = {
+    {"ds_set_precision", Builtin<ds_set_precision>, "arg0"},
+};
+
+const RBuiltin kStackFunctions[] = {
+    {"ds_stack_push", Builtin<ds_stack_push>, "arg0:any, arg1:any"},
+    {"ds_stack_pop", Builtin<ds_stack_pop>, "arg0:any"},
+    {"ds_stack_top", Builtin<ds_stack_top>, "arg0:any"},
+};
+
+const RBuiltin kQueueFunctions[] = {
+    {"ds_queue_enqueue", Builtin<ds_queue_enqueue>, "arg0:any, arg1:any"},
+    {"ds_queue_dequeue", Builtin<ds_queue_dequeue>, "arg0:any"},
+    {"ds_queue_head", Builtin<ds_queue_head>, "arg0:any"},
+    {"ds_queue_tail", Builtin<ds_queue_tail>, "arg0:any"},
+};
+
+const RBuiltin kListFunctions[] = {
+    {"ds_list_add", Builtin<ds_list_add>, "arg0:any, arg1:any"},
+    {"ds_list_insert", Builtin<ds_list_insert>, "arg0:any, arg1:any, arg2:any"},
+    {"ds_list_replace", Builtin<ds_list_replace>, "arg0:any, arg1:any, arg2:any"},
+    {"ds_list_delete", Builtin<ds_list_delete>, "arg0:any, arg1:any"},
+    {"ds_list_find_index", Builtin<ds_list_find_index>, "arg0:any, arg1:any"},
+    {"ds_list_find_value", Builtin<ds_list_find_value>, "arg0:any, arg1:any"},
+    {"ds_list_sort", Builtin<ds_list_sort>, "arg0:any, arg1"},
+    {"ds_list_shuffle", Builtin<ds_list_shuffle>, "arg0:any"},
+};
+
+const RBuiltin kMapFunctions[] = {
+    {"ds_map_add", Builtin<ds_map_add>, "arg0:any, arg1:any, arg2:any"},
+    {"ds_map_replace", Builtin<ds_map_replace>, "arg0:any, arg1:any, arg2:any"},
+    {"ds_map_delete", Builtin<ds_map_delete>, "arg0:any, arg1:any"},
+    {"ds_map_exists", Builtin<ds_map_exists>, "arg0:any, arg1:any"},
+    {"ds_map_find_value", Builtin<ds_map_find_value>, "arg0:any, arg1:any"},
+    {"ds_map_find_previous", Builtin<ds_map_find_previous>, "arg0:any, arg1:any"},
+    {"ds_map_find_next", Builtin<ds_map_find_next>, "arg0:any, arg1:any"},
+    {"ds_map_find_first", Builtin<ds_map_find_first>, "arg0:any"},
+    {"ds_map_find_last", Builtin<ds_map_find_last>, "arg0:any"},
+};
+
+const RBuiltin kPriorityAndGridFunctions[] = {
+    {"ds_priority_add", Builtin<ds_priority_add>, "arg0:any, arg1:any, arg2:any"},
+    {"ds_priority_change_priority", Builtin<ds_priority_change_priority>, "arg0:any, arg1:any, arg2:any"},
+    {"ds_priority_find_priority", Builtin<ds_priority_find_priority>, "arg0:any, arg1:any"},
+    {"ds_priority_delete_value", Builtin<ds_priority_delete_value>, "arg0:any, arg1:any"},
+    {"ds_priority_delete_min", Builtin<ds_priority_delete_min>, "arg0:any"},
+    {"ds_priority_find_min", Builtin<ds_priority_find_min>, "arg0:any"},
+    {"ds_priority_delete_max", Builtin<ds_priority_delete_max>, "arg0:any"},
+    {"ds_priority_find_max", Builtin<ds_priority_find_max>, "arg0:any"},
+    {"ds_grid_create", Builtin<Fn_GridCreate>, "arg0:any, arg1:any"},
+    {"ds_grid_destroy", Builtin<Fn_Destroy<CDS_Grid, Grids>>, "arg0:any"},
+    {"ds_grid_copy", Builtin<Fn_Copy<CDS_Grid, Grids>>, "arg0:any, arg1:any"},
+    {"ds_grid_resize", Builtin<Fn_GridResize>, "arg0:any, arg1:any, arg2:any"},
+    {"ds_grid_width", Builtin<ds_grid_width>, "arg0:any"},
+    {"ds_grid_height", Builtin<ds_grid_height>, "arg0:any"},
+    {"ds_grid_clear", Builtin<ds_grid_clear>, "arg0:any, arg1:any"},
+    {"ds_grid_set", Builtin<Fn_GridCell<1>>, "arg0:any, arg1:any, arg2:any, arg3:any"},
+    {"ds_grid_add", Builtin<Fn_GridCell<2>>, "arg0:any, arg1:any, arg2:any, arg3:any"},
+    {"ds_grid_multiply", Builtin<Fn_GridCell<3>>, "arg0:any, arg1:any, arg2:any, arg3:any"},
+    {"ds_grid_set_region", Builtin<Fn_GridRegion<1>>,
+     "arg0:any, arg1:any, arg2:any, arg3:any, arg4:any, arg5:any"},
+    {"ds_grid_add_region", Builtin<Fn_GridRegion<2>>,
+     "arg0:any, arg1:any, arg2:any, arg3:any, arg4:any, arg5:any"},
+    {"ds_grid_multiply_region", Builtin<Fn_GridRegion<3>>,
+     "arg0:any, arg1:any, arg2:any, arg3:any, arg4:any, arg5:any"},
+    {"ds_grid_set_disk", Builtin<Fn_GridDisk<1>>, "arg0:any, arg1, arg2, arg3, arg4:any"},
+    {"ds_grid_add_disk", Builtin<Fn_GridDisk<2>>, "arg0:any, arg1, arg2, arg3, arg4:any"},
+    {"ds_grid_multiply_disk", Builtin<Fn_GridDisk<3>>, "arg0:any, arg1, arg2, arg3, arg4:any"},
+    {"ds_grid_set_grid_region", Builtin<Fn_GridGrid<1>>,
+     "arg0:any, arg1:any, arg2:any, arg3:any, arg4:any, arg5:any, arg6:any, arg7:any"},
+    {"ds_grid_add_grid_region", Builtin<Fn_GridGrid<2>>,
+     "arg0:any, arg1:any, arg2:any, arg3:any, arg4:any, arg5:any, arg6:any, arg7:any"},
+    {"ds_grid_multiply_grid_region", Builtin<Fn_GridGrid<3>>,
+     "arg0:any, arg1:any, arg2:any, arg3:any, arg4:any, arg5:any, arg6:any, arg7:any"},
+    {"ds_grid_get", Builtin<ds_grid_get>, "arg0:any, arg1:any, arg2:any"},
+    {"ds_grid_get_sum", Builtin<Fn_GridRegionQuery<&CDS_Grid::Get_Sum>>,
+     "arg0:any, arg1:any, arg2:any, arg3:any, arg4:any"},
+    {"ds_grid_get_max", Builtin<Fn_GridRegionQuery<&CDS_Grid::Get_Max>>,
+     "arg0:any, arg1:any, arg2:any, arg3:any, arg4:any"},
+    {"ds_grid_get_min", Builtin<Fn_GridRegionQuery<&CDS_Grid::Get_Min>>,
+     "arg0:any, arg1:any, arg2:any, arg3:any, arg4:any"},
+    {"ds_grid_get_mean", Builtin<Fn_GridRegionQuery<&CDS_Grid::Get_Mean>>,
+     "arg0:any, arg1:any, arg2:any, arg3:any, arg4:any"},
+    {"ds_grid_get_disk_sum", Builtin<Fn_GridDiskQuery<&CDS_Grid::Get_Disk_Sum>>,
+     "arg0:any, arg1, arg2, arg3"},
+    {"ds_grid_get_disk_max", Builtin<Fn_GridDiskQuery<&CDS_Grid::Get_Disk_Max>>,
+     "arg0:any, arg1, arg2, arg3"},
+    {"ds_grid_get_disk_min", Builtin<Fn_GridDiskQuery<&CDS_Grid::Get_Disk_Min>>,
+     "arg0:any, arg1, arg2, arg3"},
+    {"ds_grid_get_disk_mean", Builtin<Fn_GridDiskQuery<&CDS_Grid::Get_Disk_Mean>>,
+     "arg0:any, arg1, arg2, arg3"},
+    {"ds_grid_value_exists", Builtin<Fn_GridRegionFind<&CDS_Grid::Value_Exists>>,
+     "arg0:any, arg1:any, arg2:any, arg3:any, arg4:any, arg5:any"},
+    {"ds_grid_value_x", Builtin<Fn_GridRegionFind<&CDS_Grid::Value_X>>,
+     "arg0:any, arg1:any, arg2:any, arg3:any, arg4:any, arg5:any"},
+    {"ds_grid_value_y", Builtin<Fn_GridRegionFind<&CDS_Grid::Value_Y>>,
+     "arg0:any, arg1:any, arg2:any, arg3:any, arg4:any, arg5:any"},
+    {"ds_grid_value_disk_exists", Builtin<Fn_GridDiskFind<&CDS_Grid::Value_Disk_Exists>>,
+     "arg0:any, arg1, arg2, arg3, arg4:any"},
+    {"ds_grid_value_disk_x", Builtin<Fn_GridDiskFind<&CDS_Grid::Value_Disk_X>>,
+     "arg0:any, arg1, arg2, arg3, arg4:any"},
+    {"ds_grid_value_disk_y", Builtin<Fn_GridDiskFind<&CDS_Grid::Value_Disk_Y>>,
+     "arg0:any, arg1, arg2, arg3, arg4:any"},
+    {"ds_grid_shuffle", Builtin<ds_grid_shuffle>, "arg0:any"},
+    {"ds_grid_write", Builtin<Fn_Write<CDS_Grid, Grids>>, "arg0:any"},
+    {"ds_grid_read", Builtin<Fn_Read<CDS_Grid, Grids>>, "arg0:any, arg1:string"},
+};
 
 } // namespace
 
@@ -224,275 +469,17 @@ void DS_FreeAll() {
 }
 
 void Register_Function_DataStructures() {
-  RegisterFunction(
-      "ds_set_precision", [](VL_DS_ARGS) { DS_SetPrecision(RealOf(a[0])); }, 1);
-
+  RegisterBuiltins(kSettingFunctions);
   RegisterCommon<CDS_Stack, Stacks>("stack");
-  RegisterFunction(
-      "ds_stack_push",
-      [](VL_DS_ARGS) {
-        if (CDS_Stack* d = Lookup(Stacks, a[0])) d->Push(a[1]);
-      },
-      2);
-  RegisterFunction(
-      "ds_stack_pop",
-      [](VL_DS_ARGS) {
-        if (CDS_Stack* d = Lookup(Stacks, a[0])) r = d->Pop();
-      },
-      1);
-  RegisterFunction(
-      "ds_stack_top",
-      [](VL_DS_ARGS) {
-        if (CDS_Stack* d = Lookup(Stacks, a[0])) r = d->Top();
-      },
-      1);
-
+  RegisterBuiltins(kStackFunctions);
   RegisterCommon<CDS_Queue, Queues>("queue");
-  RegisterFunction(
-      "ds_queue_enqueue",
-      [](VL_DS_ARGS) {
-        if (CDS_Queue* d = Lookup(Queues, a[0])) d->Enqueue(a[1]);
-      },
-      2);
-  RegisterFunction(
-      "ds_queue_dequeue",
-      [](VL_DS_ARGS) {
-        if (CDS_Queue* d = Lookup(Queues, a[0])) r = d->Dequeue();
-      },
-      1);
-  RegisterFunction(
-      "ds_queue_head",
-      [](VL_DS_ARGS) {
-        if (CDS_Queue* d = Lookup(Queues, a[0])) r = d->Head();
-      },
-      1);
-  RegisterFunction(
-      "ds_queue_tail",
-      [](VL_DS_ARGS) {
-        if (CDS_Queue* d = Lookup(Queues, a[0])) r = d->Tail();
-      },
-      1);
-
+  RegisterBuiltins(kQueueFunctions);
   RegisterCommon<CDS_List, Lists>("list");
-  RegisterFunction(
-      "ds_list_add",
-      [](VL_DS_ARGS) {
-        if (CDS_List* d = Lookup(Lists, a[0])) d->Add(a[1]);
-      },
-      2);
-  RegisterFunction(
-      "ds_list_insert",
-      [](VL_DS_ARGS) {
-        if (CDS_List* d = Lookup(Lists, a[0])) d->Insert(IntOf(a[1]), a[2]);
-      },
-      3);
-  RegisterFunction(
-      "ds_list_replace",
-      [](VL_DS_ARGS) {
-        if (CDS_List* d = Lookup(Lists, a[0])) d->Replace(IntOf(a[1]), a[2]);
-      },
-      3);
-  RegisterFunction(
-      "ds_list_delete",
-      [](VL_DS_ARGS) {
-        if (CDS_List* d = Lookup(Lists, a[0])) d->Delete(IntOf(a[1]));
-      },
-      2);
-  RegisterFunction(
-      "ds_list_find_index",
-      [](VL_DS_ARGS) {
-        if (CDS_List* d = Lookup(Lists, a[0])) r = RValue(double(d->Find(a[1])));
-      },
-      2);
-  RegisterFunction(
-      "ds_list_find_value",
-      [](VL_DS_ARGS) {
-        if (CDS_List* d = Lookup(Lists, a[0])) r = d->GetValue(IntOf(a[1]));
-      },
-      2);
-  RegisterFunction(
-      "ds_list_sort",
-      [](VL_DS_ARGS) {
-        if (CDS_List* d = Lookup(Lists, a[0])) d->Sort(IsTrue(RealOf(a[1])));
-      },
-      2);
-  RegisterFunction(
-      "ds_list_shuffle",
-      [](VL_DS_ARGS) {
-        if (CDS_List* d = Lookup(Lists, a[0])) d->Shuffle();
-      },
-      1);
-
+  RegisterBuiltins(kListFunctions);
   RegisterCommon<CDS_Map, Maps>("map");
-  RegisterFunction(
-      "ds_map_add",
-      [](VL_DS_ARGS) {
-        if (CDS_Map* d = Lookup(Maps, a[0])) d->Add(a[1], a[2]);
-      },
-      3);
-  RegisterFunction(
-      "ds_map_replace",
-      [](VL_DS_ARGS) {
-        if (CDS_Map* d = Lookup(Maps, a[0])) d->Replace(a[1], a[2]);
-      },
-      3);
-  RegisterFunction(
-      "ds_map_delete",
-      [](VL_DS_ARGS) {
-        if (CDS_Map* d = Lookup(Maps, a[0])) d->Delete(a[1]);
-      },
-      2);
-  RegisterFunction(
-      "ds_map_exists",
-      [](VL_DS_ARGS) {
-        if (CDS_Map* d = Lookup(Maps, a[0])) r = Bool(d->Exists(a[1]));
-      },
-      2);
-  RegisterFunction(
-      "ds_map_find_value",
-      [](VL_DS_ARGS) {
-        if (CDS_Map* d = Lookup(Maps, a[0])) r = d->Find(a[1]);
-      },
-      2);
-  RegisterFunction(
-      "ds_map_find_previous",
-      [](VL_DS_ARGS) {
-        if (CDS_Map* d = Lookup(Maps, a[0])) r = d->FindPrevious(a[1]);
-      },
-      2);
-  RegisterFunction(
-      "ds_map_find_next",
-      [](VL_DS_ARGS) {
-        if (CDS_Map* d = Lookup(Maps, a[0])) r = d->FindNext(a[1]);
-      },
-      2);
-  RegisterFunction(
-      "ds_map_find_first",
-      [](VL_DS_ARGS) {
-        if (CDS_Map* d = Lookup(Maps, a[0])) r = d->FindFirst();
-      },
-      1);
-  RegisterFunction(
-      "ds_map_find_last",
-      [](VL_DS_ARGS) {
-        if (CDS_Map* d = Lookup(Maps, a[0])) r = d->FindLast();
-      },
-      1);
-
+  RegisterBuiltins(kMapFunctions);
   RegisterCommon<CDS_Priority, Priorities>("priority");
-  RegisterFunction(
-      "ds_priority_add",
-      [](VL_DS_ARGS) {
-        if (CDS_Priority* d = Lookup(Priorities, a[0])) d->Add(a[1], a[2]);
-      },
-      3);
-  RegisterFunction(
-      "ds_priority_change_priority",
-      [](VL_DS_ARGS) {
-        if (CDS_Priority* d = Lookup(Priorities, a[0])) d->Change(a[1], a[2]);
-      },
-      3);
-  RegisterFunction(
-      "ds_priority_find_priority",
-      [](VL_DS_ARGS) {
-        if (CDS_Priority* d = Lookup(Priorities, a[0])) r = d->Find(a[1]);
-      },
-      2);
-  RegisterFunction(
-      "ds_priority_delete_value",
-      [](VL_DS_ARGS) {
-        if (CDS_Priority* d = Lookup(Priorities, a[0])) d->Delete(a[1]);
-      },
-      2);
-  RegisterFunction(
-      "ds_priority_delete_min",
-      [](VL_DS_ARGS) {
-        if (CDS_Priority* d = Lookup(Priorities, a[0])) r = d->DeleteMin();
-      },
-      1);
-  RegisterFunction(
-      "ds_priority_find_min",
-      [](VL_DS_ARGS) {
-        if (CDS_Priority* d = Lookup(Priorities, a[0])) r = d->FindMin();
-      },
-      1);
-  RegisterFunction(
-      "ds_priority_delete_max",
-      [](VL_DS_ARGS) {
-        if (CDS_Priority* d = Lookup(Priorities, a[0])) r = d->DeleteMax();
-      },
-      1);
-  RegisterFunction(
-      "ds_priority_find_max",
-      [](VL_DS_ARGS) {
-        if (CDS_Priority* d = Lookup(Priorities, a[0])) r = d->FindMax();
-      },
-      1);
-
-  RegisterFunction("ds_grid_create", Fn_GridCreate, 2);
-  RegisterFunction("ds_grid_destroy", Fn_Destroy<CDS_Grid, Grids>, 1);
-  RegisterFunction("ds_grid_copy", Fn_Copy<CDS_Grid, Grids>, 2);
-  RegisterFunction("ds_grid_resize", Fn_GridResize, 3);
-  RegisterFunction(
-      "ds_grid_width",
-      [](VL_DS_ARGS) {
-        if (CDS_Grid* g = Lookup(Grids, a[0])) r = RValue(double(g->Width()));
-      },
-      1);
-  RegisterFunction(
-      "ds_grid_height",
-      [](VL_DS_ARGS) {
-        if (CDS_Grid* g = Lookup(Grids, a[0])) r = RValue(double(g->Height()));
-      },
-      1);
-  RegisterFunction(
-      "ds_grid_clear",
-      [](VL_DS_ARGS) {
-        if (CDS_Grid* g = Lookup(Grids, a[0])) g->Clear(a[1]);
-      },
-      2);
-  RegisterFunction("ds_grid_set", Fn_GridCell<1>, 4);
-  RegisterFunction("ds_grid_add", Fn_GridCell<2>, 4);
-  RegisterFunction("ds_grid_multiply", Fn_GridCell<3>, 4);
-  RegisterFunction("ds_grid_set_region", Fn_GridRegion<1>, 6);
-  RegisterFunction("ds_grid_add_region", Fn_GridRegion<2>, 6);
-  RegisterFunction("ds_grid_multiply_region", Fn_GridRegion<3>, 6);
-  RegisterFunction("ds_grid_set_disk", Fn_GridDisk<1>, 5);
-  RegisterFunction("ds_grid_add_disk", Fn_GridDisk<2>, 5);
-  RegisterFunction("ds_grid_multiply_disk", Fn_GridDisk<3>, 5);
-  RegisterFunction("ds_grid_set_grid_region", Fn_GridGrid<1>, 8);
-  RegisterFunction("ds_grid_add_grid_region", Fn_GridGrid<2>, 8);
-  RegisterFunction("ds_grid_multiply_grid_region", Fn_GridGrid<3>, 8);
-  RegisterFunction(
-      "ds_grid_get",
-      [](VL_DS_ARGS) {
-        if (CDS_Grid* g = Lookup(Grids, a[0])) r = g->Get_Cell(IntOf(a[1]), IntOf(a[2]));
-      },
-      3);
-  RegisterFunction("ds_grid_get_sum", Fn_GridRegionQuery<&CDS_Grid::Get_Sum>, 5);
-  RegisterFunction("ds_grid_get_max", Fn_GridRegionQuery<&CDS_Grid::Get_Max>, 5);
-  RegisterFunction("ds_grid_get_min", Fn_GridRegionQuery<&CDS_Grid::Get_Min>, 5);
-  RegisterFunction("ds_grid_get_mean", Fn_GridRegionQuery<&CDS_Grid::Get_Mean>, 5);
-  RegisterFunction("ds_grid_get_disk_sum", Fn_GridDiskQuery<&CDS_Grid::Get_Disk_Sum>, 4);
-  RegisterFunction("ds_grid_get_disk_max", Fn_GridDiskQuery<&CDS_Grid::Get_Disk_Max>, 4);
-  RegisterFunction("ds_grid_get_disk_min", Fn_GridDiskQuery<&CDS_Grid::Get_Disk_Min>, 4);
-  RegisterFunction("ds_grid_get_disk_mean", Fn_GridDiskQuery<&CDS_Grid::Get_Disk_Mean>, 4);
-  RegisterFunction("ds_grid_value_exists", Fn_GridRegionFind<&CDS_Grid::Value_Exists>, 6);
-  RegisterFunction("ds_grid_value_x", Fn_GridRegionFind<&CDS_Grid::Value_X>, 6);
-  RegisterFunction("ds_grid_value_y", Fn_GridRegionFind<&CDS_Grid::Value_Y>, 6);
-  RegisterFunction("ds_grid_value_disk_exists", Fn_GridDiskFind<&CDS_Grid::Value_Disk_Exists>, 5);
-  RegisterFunction("ds_grid_value_disk_x", Fn_GridDiskFind<&CDS_Grid::Value_Disk_X>, 5);
-  RegisterFunction("ds_grid_value_disk_y", Fn_GridDiskFind<&CDS_Grid::Value_Disk_Y>, 5);
-  RegisterFunction(
-      "ds_grid_shuffle",
-      [](VL_DS_ARGS) {
-        if (CDS_Grid* g = Lookup(Grids, a[0])) g->Shuffle();
-      },
-      1);
-  RegisterFunction("ds_grid_write", Fn_Write<CDS_Grid, Grids>, 1);
-  RegisterFunction("ds_grid_read", Fn_Read<CDS_Grid, Grids>, 2);
+  RegisterBuiltins(kPriorityAndGridFunctions);
 }
-
-#undef VL_DS_ARGS
 
 } // namespace vl
