@@ -1,7 +1,7 @@
 #include "library/Function_Misc.h"
 
+#include "script/Builtin.h"
 #include "script/Code_Error.h"
-#include "script/Code_Function.h"
 
 #include <string>
 
@@ -10,15 +10,18 @@ namespace vl {
 namespace {
 
 // show_error(str, abort): the text goes through the error reporter, fatal when abort is true.
-void show_error(CInstance*, CInstance*, int32_t, RValue&, const RValue* args) {
-  const std::string text = args[0].IsString() ? std::string(args[0].Str()) : std::string();
-  ReportError(text, args[1].IsReal() && args[1].Real() >= 0.5);
+void show_error(RCall& c) {
+  ReportError(std::string(c.Str(0)), c.Flag(1));
 }
+
+const RBuiltin kMiscFunctions[] = {
+    {"show_error", Builtin<show_error>, "str:string, abort:flag"},
+};
 
 } // namespace
 
 void Register_Function_Misc() {
-  RegisterFunction("show_error", show_error, 2);
+  RegisterBuiltins(kMiscFunctions);
 }
 
 } // namespace vl

@@ -27,7 +27,7 @@
 #include "runner/Function_Input.h"
 #include "runner/Run_Main.h"
 #include "runner/Runner_Actions.h"
-#include "script/Code_Function.h"
+#include "script/Builtin.h"
 #include "script/Code_Operator.h"
 #include "sound/Function_Sound.h"
 #include "sound/Function_Sound_Resource.h"
@@ -47,9 +47,13 @@ namespace vl {
 namespace {
 
 // The main loop's own flag: off, the step neither draws the room nor presents the frame.
-void set_automatic_draw(CInstance*, CInstance*, int32_t, RValue&, const RValue* args) {
-  RunState().rs_autodraw = IsTrue(ArgumentReal(args[0]));
+void set_automatic_draw(RCall& c) {
+  RunState().rs_autodraw = c.Flag(0);
 }
+
+const RBuiltin kLoopFunctions[] = {
+    {"set_automatic_draw", Builtin<set_automatic_draw>, "value:flag"},
+};
 
 } // namespace
 
@@ -92,7 +96,7 @@ void RegisterBuiltinFunctions() {
   Register_Function_Image_Draw();
   Register_Action_Draw();
   Register_Function_Tile();
-  RegisterFunction("set_automatic_draw", set_automatic_draw, 1);
+  RegisterBuiltins(kLoopFunctions);
   Register_Function_Input();
   Register_Function_Text();
   Register_Function_Font();
