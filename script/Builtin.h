@@ -41,7 +41,7 @@ struct RCall {
   // variables, the splash setters, the video loop argument); rounded to anything but 0
   // (show_image, show_video, show_text).
   bool Flag(int32_t i) const { return IsTrue(Real(i)); }
-  bool Rounded(int32_t i) const { return Whole(i) >= 1; }
+  bool Rounded(int32_t i) const { return ArgumentRounded(c_args[i]); }
   bool NonZero(int32_t i) const { return Whole(i) != 0; }
   // A string argument (a real reads as the empty string).
   std::string_view Str(int32_t i) const { return c_args[i].Str(); }

@@ -37,6 +37,10 @@ inline double ArgumentReal(const RValue& v) {
 inline int32_t ArgumentWhole(const RValue& v) {
   return RoundToInt32(ArgumentReal(v));
 }
+// The truth of bool built-in variables: rounded to 1 or more.
+inline bool ArgumentRounded(const RValue& v) {
+  return ArgumentWhole(v) >= 1;
+}
 // Rounded as ArgumentWhole, within 64 bits (INT64_MIN beyond), for counts such as years and months.
 inline int64_t ArgumentWhole64(const RValue& v) {
   return RoundToInt64(ArgumentReal(v));

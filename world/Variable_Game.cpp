@@ -25,15 +25,6 @@ namespace {
 
 enum : int32_t { kNoMoreLives = 6, kNoMoreHealth = 9 };
 
-double Num(const RValue& v) {
-  return v.IsReal() ? v.Real() : 0;
-}
-int32_t Int(const RValue& v) {
-  return RoundToInt32(Num(v));
-}
-bool Bool(const RValue& v) {
-  return Int(v) >= 1;
-}
 // Background and view arrays have 8 elements; another index means element 0.
 size_t Slot8(int32_t k) {
   return k >= 0 && k < kRoomBackgrounds ? size_t(k) : 0;
@@ -126,12 +117,12 @@ bool GetArgument(CInstance*, int32_t k, RValue& v) {
 }
 
 bool SetRoom(CInstance*, int32_t, const RValue& v) {
-  Goto_Room(Int(v), PlayState().ps_transition);
+  Goto_Room(ArgumentWhole(v), PlayState().ps_transition);
   return true;
 }
 
 bool SetRoomSpeed(CInstance*, int32_t, const RValue& v) {
-  const int32_t speed = Int(v);
+  const int32_t speed = ArgumentWhole(v);
   if (speed <= 0) {
     ReportEventError("Trying to set the room speed to a value <= 0.", false);
     return false;
@@ -143,14 +134,14 @@ bool SetRoomSpeed(CInstance*, int32_t, const RValue& v) {
 
 bool SetLives(CInstance*, int32_t, const RValue& v) {
   const int32_t old = GameVariables().gv_lives;
-  GameVariables().gv_lives = Int(v);
+  GameVariables().gv_lives = ArgumentWhole(v);
   if (old > 0 && GameVariables().gv_lives <= 0) PerformForAll(kNoMoreLives);
   return true;
 }
 
 bool SetHealth(CInstance*, int32_t, const RValue& v) {
   const double old = GameVariables().gv_health;
-  GameVariables().gv_health = Num(v);
+  GameVariables().gv_health = ArgumentReal(v);
   if (old > 0 && GameVariables().gv_health <= 0) PerformForAll(kNoMoreHealth);
   return true;
 }
@@ -195,10 +186,11 @@ const RGameVariable kGameVariables[] = {
     {"room", VL_GET(PlayState().ps_roomindex), SetRoom},
     {"room_first", VL_GET(RoomOrderFirst()), nullptr},
     {"room_last", VL_GET(RoomOrderLast()), nullptr},
-    {"transition_kind", VL_GET(PlayState().ps_transition), VL_SET(PlayState().ps_transition = Int(v))},
+    {"transition_kind", VL_GET(PlayState().ps_transition),
+     VL_SET(PlayState().ps_transition = ArgumentWhole(v))},
     {"transition_steps", VL_GET(GameVariables().gv_transitionsteps),
-     VL_SET(GameVariables().gv_transitionsteps = Int(v))},
-    {"score", VL_GET(GameVariables().gv_score), VL_SET(GameVariables().gv_score = Int(v))},
+     VL_SET(GameVariables().gv_transitionsteps = ArgumentWhole(v))},
+    {"score", VL_GET(GameVariables().gv_score), VL_SET(GameVariables().gv_score = ArgumentWhole(v))},
     {"lives", VL_GET(GameVariables().gv_lives), SetLives},
     {"health", VL_GET(GameVariables().gv_health), SetHealth},
     {"game_id", VL_GET(GameData().gd_gameid), nullptr},
@@ -218,51 +210,51 @@ const RGameVariable kGameVariables[] = {
     {"room_caption", VL_GETS(Room() ? Room()->r_caption : std::string()),
      VL_ROOM_SET(r_caption = std::string(v.Str()))},
     {"room_speed", VL_ROOM_GET(r_speed), SetRoomSpeed},
-    {"room_persistent", VL_ROOM_GET(r_persistent ? 1 : 0), VL_ROOM_SET(r_persistent = Bool(v))},
-    {"background_color", VL_ROOM_GET(r_color), VL_ROOM_SET(r_color = Int(v))},
-    {"background_showcolor", VL_ROOM_GET(r_showcolor ? 1 : 0), VL_ROOM_SET(r_showcolor = Bool(v))},
-    VL_BACK("background_visible", visible, Bool),
-    VL_BACK("background_foreground", foreground, Bool),
-    VL_BACK("background_index", index, Int),
-    VL_BACK("background_x", x, Num),
-    VL_BACK("background_y", y, Num),
+    {"room_persistent", VL_ROOM_GET(r_persistent ? 1 : 0), VL_ROOM_SET(r_persistent = ArgumentRounded(v))},
+    {"background_color", VL_ROOM_GET(r_color), VL_ROOM_SET(r_color = ArgumentWhole(v))},
+    {"background_showcolor", VL_ROOM_GET(r_showcolor ? 1 : 0), VL_ROOM_SET(r_showcolor = ArgumentRounded(v))},
+    VL_BACK("background_visible", visible, ArgumentRounded),
+    VL_BACK("background_foreground", foreground, ArgumentRounded),
+    VL_BACK("background_index", index, ArgumentWhole),
+    VL_BACK("background_x", x, ArgumentReal),
+    VL_BACK("background_y", y, ArgumentReal),
     {"background_width", [](CInstance*, int32_t k, RValue& v) { return BackgroundSize(k, true, v); },
      nullptr},
     {"background_height", [](CInstance*, int32_t k, RValue& v) { return BackgroundSize(k, false, v); },
      nullptr},
-    VL_BACK("background_htiled", htiled, Bool),
-    VL_BACK("background_vtiled", vtiled, Bool),
-    VL_BACK("background_xscale", xscale, Num),
-    VL_BACK("background_yscale", yscale, Num),
-    VL_BACK("background_hspeed", hspeed, Num),
-    VL_BACK("background_vspeed", vspeed, Num),
-    VL_BACK("background_blend", blend, Int),
-    VL_BACK("background_alpha", alpha, Num),
-    {"view_enabled", VL_ROOM_GET(r_enableviews ? 1 : 0), VL_ROOM_SET(r_enableviews = Bool(v))},
+    VL_BACK("background_htiled", htiled, ArgumentRounded),
+    VL_BACK("background_vtiled", vtiled, ArgumentRounded),
+    VL_BACK("background_xscale", xscale, ArgumentReal),
+    VL_BACK("background_yscale", yscale, ArgumentReal),
+    VL_BACK("background_hspeed", hspeed, ArgumentReal),
+    VL_BACK("background_vspeed", vspeed, ArgumentReal),
+    VL_BACK("background_blend", blend, ArgumentWhole),
+    VL_BACK("background_alpha", alpha, ArgumentReal),
+    {"view_enabled", VL_ROOM_GET(r_enableviews ? 1 : 0), VL_ROOM_SET(r_enableviews = ArgumentRounded(v))},
     {"view_current", VL_GET(GameVariables().gv_viewcurrent), nullptr},
-    VL_VIEW("view_visible", visible, Bool),
-    VL_VIEW("view_xview", xview, Int),
-    VL_VIEW("view_yview", yview, Int),
-    VL_VIEW("view_wview", wview, Int),
-    VL_VIEW("view_hview", hview, Int),
-    VL_VIEW("view_xport", xport, Int),
-    VL_VIEW("view_yport", yport, Int),
-    VL_VIEW("view_wport", wport, Int),
-    VL_VIEW("view_hport", hport, Int),
-    VL_VIEW("view_angle", angle, Num),
-    VL_VIEW("view_hborder", hborder, Int),
-    VL_VIEW("view_vborder", vborder, Int),
-    VL_VIEW("view_hspeed", hspeed, Int),
-    VL_VIEW("view_vspeed", vspeed, Int),
-    VL_VIEW("view_object", index, Int),
+    VL_VIEW("view_visible", visible, ArgumentRounded),
+    VL_VIEW("view_xview", xview, ArgumentWhole),
+    VL_VIEW("view_yview", yview, ArgumentWhole),
+    VL_VIEW("view_wview", wview, ArgumentWhole),
+    VL_VIEW("view_hview", hview, ArgumentWhole),
+    VL_VIEW("view_xport", xport, ArgumentWhole),
+    VL_VIEW("view_yport", yport, ArgumentWhole),
+    VL_VIEW("view_wport", wport, ArgumentWhole),
+    VL_VIEW("view_hport", hport, ArgumentWhole),
+    VL_VIEW("view_angle", angle, ArgumentReal),
+    VL_VIEW("view_hborder", hborder, ArgumentWhole),
+    VL_VIEW("view_vborder", vborder, ArgumentWhole),
+    VL_VIEW("view_hspeed", hspeed, ArgumentWhole),
+    VL_VIEW("view_vspeed", vspeed, ArgumentWhole),
+    VL_VIEW("view_object", index, ArgumentWhole),
     {"cursor_sprite", VL_GET(GameVariables().gv_cursorsprite),
-     VL_SET(GameVariables().gv_cursorsprite = Int(v))},
+     VL_SET(GameVariables().gv_cursorsprite = ArgumentWhole(v))},
     {"show_score", VL_GET(GameVariables().gv_showscore ? 1 : 0),
-     VL_SET(GameVariables().gv_showscore = Bool(v); GameVariables().gv_showscoreset = true)},
+     VL_SET(GameVariables().gv_showscore = ArgumentRounded(v); GameVariables().gv_showscoreset = true)},
     {"show_lives", VL_GET(GameVariables().gv_showlives ? 1 : 0),
-     VL_SET(GameVariables().gv_showlives = Bool(v))},
+     VL_SET(GameVariables().gv_showlives = ArgumentRounded(v))},
     {"show_health", VL_GET(GameVariables().gv_showhealth ? 1 : 0),
-     VL_SET(GameVariables().gv_showhealth = Bool(v))},
+     VL_SET(GameVariables().gv_showhealth = ArgumentRounded(v))},
     {"caption_score", VL_GETS(GameVariables().gv_captionscore),
      VL_SET(GameVariables().gv_captionscore = std::string(v.Str()))},
     {"caption_lives", VL_GETS(GameVariables().gv_captionlives),
@@ -285,7 +277,7 @@ const RGameVariable kGameVariables[] = {
     {"event_action", VL_GET(CurrentEvent().event_action), nullptr},
     {"secure_mode", VL_GET(GameData().gd_securemode ? 1 : 0), nullptr},
     {"debug_mode", VL_GET(GameVariables().gv_debugmode ? 1 : 0), nullptr},
-    {"error_occurred", VL_GET(ErrorOccurred ? 1 : 0), VL_SET(ErrorOccurred = Num(v) >= 0.5)},
+    {"error_occurred", VL_GET(ErrorOccurred ? 1 : 0), VL_SET(ErrorOccurred = ArgumentReal(v) >= 0.5)},
     {"error_last", VL_GETS(LastError), VL_SET(LastError = std::string(v.Str()))},
     {"velmora_version", VL_GET(810), nullptr},
     {"os_type", VL_GET(GameVariables().gv_ostype), nullptr},

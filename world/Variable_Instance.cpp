@@ -11,16 +11,6 @@ namespace vl {
 
 namespace {
 
-double Num(const RValue& v) {
-  return v.IsReal() ? v.Real() : 0;
-}
-int32_t Int(const RValue& v) {
-  return RoundToInt32(Num(v));
-}
-bool Bool(const RValue& v) {
-  return Int(v) >= 1;
-}
-
 // The size and origin of the instance's sprite; false when it does not exist.
 bool SpriteOf(const CInstance& inst, RSpriteShape& shape) {
   const CSpriteShapes* shapes = SpriteShapes();
@@ -43,20 +33,20 @@ struct RInstanceVariable {
     stmt;                                                                                                    \
     return true;                                                                                             \
   }
-#define VL_REAL(field) VL_GET(i->field), VL_SET(i->field = Num(v))
-#define VL_BOOL(field) VL_GET(i->field ? 1 : 0), VL_SET(i->field = Bool(v))
+#define VL_REAL(field) VL_GET(i->field), VL_SET(i->field = ArgumentReal(v))
+#define VL_BOOL(field) VL_GET(i->field ? 1 : 0), VL_SET(i->field = ArgumentRounded(v))
 
 const RInstanceVariable kInstanceVariables[] = {
-    {"x", VL_GET(i->i_x), VL_SET(i->SetPosition(Num(v), i->i_y))},
-    {"y", VL_GET(i->i_y), VL_SET(i->SetPosition(i->i_x, Num(v)))},
+    {"x", VL_GET(i->i_x), VL_SET(i->SetPosition(ArgumentReal(v), i->i_y))},
+    {"y", VL_GET(i->i_y), VL_SET(i->SetPosition(i->i_x, ArgumentReal(v)))},
     {"xprevious", VL_REAL(i_xprevious)},
     {"yprevious", VL_REAL(i_yprevious)},
     {"xstart", VL_REAL(i_xstart)},
     {"ystart", VL_REAL(i_ystart)},
-    {"hspeed", VL_GET(i->i_hspeed), VL_SET(i->SetHSpeed(Num(v)))},
-    {"vspeed", VL_GET(i->i_vspeed), VL_SET(i->SetVSpeed(Num(v)))},
-    {"direction", VL_GET(i->i_direction), VL_SET(i->SetDirection(Num(v)))},
-    {"speed", VL_GET(i->i_speed), VL_SET(i->SetSpeed(Num(v)))},
+    {"hspeed", VL_GET(i->i_hspeed), VL_SET(i->SetHSpeed(ArgumentReal(v)))},
+    {"vspeed", VL_GET(i->i_vspeed), VL_SET(i->SetVSpeed(ArgumentReal(v)))},
+    {"direction", VL_GET(i->i_direction), VL_SET(i->SetDirection(ArgumentReal(v)))},
+    {"speed", VL_GET(i->i_speed), VL_SET(i->SetSpeed(ArgumentReal(v)))},
     {"friction", VL_REAL(i_friction)},
     {"gravity", VL_REAL(i_gravity)},
     {"gravity_direction", VL_REAL(i_gravitydir)},
@@ -68,7 +58,7 @@ const RInstanceVariable kInstanceVariables[] = {
        return true;
      },
      [](CInstance* i, int32_t k, const RValue& v) {
-       i->SetAlarm(k >= 0 && k < kAlarms ? k : 0, Int(v));
+       i->SetAlarm(k >= 0 && k < kAlarms ? k : 0, ArgumentWhole(v));
        return true;
      }},
     {"solid", VL_BOOL(i_solid)},
@@ -79,11 +69,11 @@ const RInstanceVariable kInstanceVariables[] = {
     {"bbox_right", VL_GET(i->i_bbox.right), nullptr},
     {"bbox_top", VL_GET(i->i_bbox.top), nullptr},
     {"bbox_bottom", VL_GET(i->i_bbox.bottom), nullptr},
-    {"sprite_index", VL_GET(i->i_spriteindex), VL_SET(i->SetSpriteIndex(Int(v)))},
+    {"sprite_index", VL_GET(i->i_spriteindex), VL_SET(i->SetSpriteIndex(ArgumentWhole(v)))},
     {"image_index", VL_REAL(i_imageindex)},
     {"image_single", VL_GET(i->i_imagespeed != 0 ? -1.0 : i->i_imageindex), VL_SET({
-       if (Num(v) >= 0) {
-         i->i_imageindex = Num(v);
+       if (ArgumentReal(v) >= 0) {
+         i->i_imageindex = ArgumentReal(v);
          i->i_imagespeed = 0;
        } else {
          i->i_imagespeed = 1;
@@ -118,21 +108,22 @@ const RInstanceVariable kInstanceVariables[] = {
        return true;
      },
      nullptr},
-    {"image_xscale", VL_GET(i->i_imagescalex), VL_SET(i->SetImageScaleX(Num(v)))},
-    {"image_yscale", VL_GET(i->i_imagescaley), VL_SET(i->SetImageScaleY(Num(v)))},
-    {"image_angle", VL_GET(i->i_imageangle), VL_SET(i->SetImageAngle(Num(v)))},
+    {"image_xscale", VL_GET(i->i_imagescalex), VL_SET(i->SetImageScaleX(ArgumentReal(v)))},
+    {"image_yscale", VL_GET(i->i_imagescaley), VL_SET(i->SetImageScaleY(ArgumentReal(v)))},
+    {"image_angle", VL_GET(i->i_imageangle), VL_SET(i->SetImageAngle(ArgumentReal(v)))},
     {"image_alpha", VL_REAL(i_imagealpha)},
-    {"image_blend", VL_GET(i->i_imageblend), VL_SET(i->i_imageblend = uint32_t(Int(v)))},
+    {"image_blend", VL_GET(i->i_imageblend), VL_SET(i->i_imageblend = uint32_t(ArgumentWhole(v)))},
     {"image_speed", VL_REAL(i_imagespeed)},
-    {"mask_index", VL_GET(i->i_maskindex), VL_SET(i->SetMaskIndex(Int(v)))},
+    {"mask_index", VL_GET(i->i_maskindex), VL_SET(i->SetMaskIndex(ArgumentWhole(v)))},
     {"path_index", VL_GET(i->i_pathindex), nullptr},
-    {"path_position", VL_GET(i->i_pathposition), VL_SET(i->SetPathPosition(Num(v)))},
-    {"path_positionprevious", VL_GET(i->i_pathpositionprevious), VL_SET(i->SetPathPositionPrevious(Num(v)))},
+    {"path_position", VL_GET(i->i_pathposition), VL_SET(i->SetPathPosition(ArgumentReal(v)))},
+    {"path_positionprevious", VL_GET(i->i_pathpositionprevious),
+     VL_SET(i->SetPathPositionPrevious(ArgumentReal(v)))},
     {"path_speed", VL_REAL(i_pathspeed)},
     {"path_scale", VL_REAL(i_pathscale)},
     {"path_orientation", VL_REAL(i_pathorientation)},
-    {"path_endaction", VL_GET(i->i_pathend), VL_SET(i->i_pathend = Int(v))},
-    {"timeline_index", VL_GET(i->i_timelineindex), VL_SET(i->i_timelineindex = Int(v))},
+    {"path_endaction", VL_GET(i->i_pathend), VL_SET(i->i_pathend = ArgumentWhole(v))},
+    {"timeline_index", VL_GET(i->i_timelineindex), VL_SET(i->i_timelineindex = ArgumentWhole(v))},
     {"timeline_position", VL_REAL(i_timelineposition)},
     {"timeline_speed", VL_REAL(i_timelinespeed)},
     {"timeline_running", VL_BOOL(i_timelinerunning)},
