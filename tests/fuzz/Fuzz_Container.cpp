@@ -45,12 +45,6 @@ constexpr int64_t kSteps = 3;
 constexpr int64_t kLoops = 20000;
 constexpr int64_t kMemory = int64_t(512) << 20;
 
-// Its contents only: the folder may be the current one.
-void Empty(const std::filesystem::path& folder) {
-  for (const auto& entry : std::filesystem::directory_iterator(folder))
-    std::filesystem::remove_all(entry.path());
-}
-
 // Prepares the loaded game and plays its first steps as vlrun does, in secure mode inside the
 // scratch folders.
 void Play(const test::TScratchDir& work, const test::TScratchDir& temp) {
@@ -303,11 +297,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       "Error in loading extension packages.", "Failed to load the game data. File seems corrupted."};
   // Wired once: each input only resets, which is where a run spends its time.
   static test::TTestPlatform platform;
-  // The game's files, registry and drives stay in the scratch folders.
   static const bool wired = [] {
-    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"})
-      setenv(name, work.Path().c_str(), 1);
-    std::filesystem::current_path(work.Path());
+    test::ConfineToFolder(work.Path());
     EnforceMemoryBudgetHere();
     Wire_Runner(platform.Services());
     return true;
@@ -339,8 +330,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   SetMemoryBudget(0);
   // Packages unpack their files and games write theirs: start each input from empty folders.
-  Empty(temp.Path());
-  Empty(work.Path());
+  test::EmptyFolder(temp.Path());
+  test::EmptyFolder(work.Path());
   // Besides the loader's own messages, an action naming no function is shown and loading goes on.
   size_t ends = 0;
   for (size_t i = 0; i < loadMessages; ++i) {

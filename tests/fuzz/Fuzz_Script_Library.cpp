@@ -42,10 +42,7 @@ struct RFuzzRoom {
 RFuzzRoom& Setting() {
   static RFuzzRoom* room = [] {
     auto* r = new RFuzzRoom;
-    // The game's files, registry and drives stay in the scratch folders.
-    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"})
-      setenv(name, r->fr_work.Path().c_str(), 1);
-    std::filesystem::current_path(r->fr_work.Path());
+    test::ConfineToFolder(r->fr_work.Path());
     EnforceMemoryBudgetHere();
     RegisterBuiltinFunctions();
     Wire_Runner(r->fr_platform.Services());
@@ -54,18 +51,12 @@ RFuzzRoom& Setting() {
   return *room;
 }
 
-// Its contents only: the folder may be the current one.
-void Empty(const std::filesystem::path& folder) {
-  for (const auto& entry : std::filesystem::directory_iterator(folder))
-    std::filesystem::remove_all(entry.path());
-}
-
 // The same room every time: objects "obj" and "other", one instance of each, the same seed, clock
 // and empty folders.
 void Begin(RFuzzRoom& r) {
   Reset_Runner();
-  Empty(r.fr_work.Path());
-  Empty(r.fr_temp.Path());
+  test::EmptyFolder(r.fr_work.Path());
+  test::EmptyFolder(r.fr_temp.Path());
   r.fr_platform.messages.clear();
   r.fr_platform.errors.clear();
   r.fr_platform.clock = 0;

@@ -1,5 +1,6 @@
 #include "tests/support/Test_Support.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -23,6 +24,17 @@ TScratchDir::~TScratchDir() {
 std::string ReadFile(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void ConfineToFolder(const std::filesystem::path& folder) {
+  for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"})
+    setenv(name, folder.c_str(), 1);
+  std::filesystem::current_path(folder);
+}
+
+void EmptyFolder(const std::filesystem::path& folder) {
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    std::filesystem::remove_all(entry.path());
 }
 
 std::vector<std::string> SplitLines(const std::string& text) {
