@@ -1,58 +1,43 @@
 # Fails when a source file includes from a floor above its own, or when a file above floor 0 (the
 # platform) includes SDL, OpenGL or OS headers. The floors are the layer table of
-# docs/ARCHITECTURE.md: rows "| N | `unit`, `unit` | ... |", where a unit is a folder ("data/") or
-# a unit of a folder without its extension ("graphics/BM32_Bitmap"); a file belongs to the longest
-# unit its path starts with.
+# docs/ARCHITECTURE.md: rows "| N | `folder/`, `folder/` | ... |"; a folder sits on one floor only.
 # Usage: cmake -DSOURCE_DIR=<tree> -P Check_Layers.cmake
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "SOURCE_DIR is not set")
 endif()
 
 file(STRINGS ${SOURCE_DIR}/docs/ARCHITECTURE.md rows REGEX "^\\| *[0-9]+ *\\|")
-set(units "")
+set(folders "")
 foreach(row ${rows})
   string(REGEX MATCH "^\\| *([0-9]+) *\\|([^|]*)\\|" _ "${row}")
   set(floor ${CMAKE_MATCH_1})
   string(REGEX MATCHALL "`[^`]+`" names "${CMAKE_MATCH_2}")
   foreach(name ${names})
     string(REPLACE "`" "" name "${name}")
-    list(APPEND units ${name})
+    if(NOT name MATCHES "^[^/]+/$")
+      message(FATAL_ERROR "the layer table names \"${name}\", which is not a folder")
+    endif()
+    string(REPLACE "/" "" name "${name}")
+    if(DEFINED floor_of_${name})
+      message(FATAL_ERROR "the layer table puts ${name}/ on two floors")
+    endif()
+    list(APPEND folders ${name})
     set(floor_of_${name} ${floor})
   endforeach()
 endforeach()
-if(NOT units)
+if(NOT folders)
   message(FATAL_ERROR "no layer table in ${SOURCE_DIR}/docs/ARCHITECTURE.md")
 endif()
 
-# The floor of a path relative to the tree (with or without extension), or -1 for no unit.
+# The floor of a path relative to the tree, or -1 for a folder not in the table.
 function(floor_of path out)
-  set(best "")
-  string(LENGTH "" bestlen)
-  foreach(unit ${units})
-    string(FIND "${path}" "${unit}" at)
-    string(LENGTH "${unit}" len)
-    if(at EQUAL 0 AND len GREATER bestlen)
-      string(SUBSTRING "${path}" ${len} 1 next)
-      # A folder unit ends in "/"; a file unit must be followed by its extension.
-      if(unit MATCHES "/$" OR next STREQUAL "." OR next STREQUAL "")
-        set(best ${unit})
-        set(bestlen ${len})
-      endif()
-    endif()
-  endforeach()
-  if(best STREQUAL "")
-    set(${out} -1 PARENT_SCOPE)
+  string(REGEX REPLACE "/.*" "" folder "${path}")
+  if(DEFINED floor_of_${folder})
+    set(${out} ${floor_of_${folder}} PARENT_SCOPE)
   else()
-    set(${out} ${floor_of_${best}} PARENT_SCOPE)
+    set(${out} -1 PARENT_SCOPE)
   endif()
 endfunction()
-
-set(folders "")
-foreach(unit ${units})
-  string(REGEX REPLACE "/.*" "" folder "${unit}")
-  list(APPEND folders ${folder})
-endforeach()
-list(REMOVE_DUPLICATES folders)
 
 set(os_headers
     "^[ \t]*#[ \t]*include[ \t]*<((SDL|GL/|GLES|EGL|X11|sys/)[^>]*|(windows|unistd|dlfcn|locale|wctype|pthread|fcntl)\\.h)>")

@@ -2,7 +2,7 @@
 // CBackground: a single image, and the background table.
 
 #include "data/Image_Table.h"
-#include "graphics/BM32_Bitmap.h"
+#include "image/BM32_Bitmap.h"
 
 #include <cstdint>
 #include <memory>

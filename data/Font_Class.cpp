@@ -2,7 +2,7 @@
 
 #include "data/Sprite_Class.h"
 #include "data/Support_Stream.h"
-#include "graphics/Graphics_Texture.h"
+#include "image/Graphics_Texture.h"
 #include "platform/Platform.h"
 #include "platform/Platform_CodePage.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The game settings record: the only configuration of a run.
 
-#include "graphics/BM32_Bitmap.h"
+#include "image/BM32_Bitmap.h"
 
 #include <cstdint>
 #include <memory>

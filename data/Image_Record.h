@@ -3,8 +3,8 @@
 // prepare an image for a sprite or background: background removal, smoothing and the colours
 // hidden under transparent pixels.
 
-#include "graphics/BM32_Bitmap.h"
-#include "graphics/Sprite_Mask.h"
+#include "image/BM32_Bitmap.h"
+#include "image/Sprite_Mask.h"
 
 namespace vl {
 

@@ -2,8 +2,8 @@
 
 #include "data/Image_Record.h"
 #include "data/Support_Stream.h"
-#include "graphics/Graphics_Texture.h"
-#include "graphics/Image_File.h"
+#include "image/Graphics_Texture.h"
+#include "image/Image_File.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -2,8 +2,8 @@
 // CSprite: an animated image with an origin and collision masks, and the sprite table.
 
 #include "data/Image_Table.h"
-#include "graphics/BM32_Bitmap.h"
-#include "graphics/Sprite_Mask.h"
+#include "image/BM32_Bitmap.h"
+#include "image/Sprite_Mask.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "data/Support_Stream.h"
 
-#include "graphics/BM32_Bitmap.h"
+#include "image/BM32_Bitmap.h"
 
 #include <algorithm>
 #include <array>

@@ -3,8 +3,8 @@
 // render states, the texture pool with its ids, read-back, the reset path and the trace texts.
 // Everything goes through the platform's TRenderDevice, made by the installed render factory.
 
-#include "graphics/BM32_Bitmap.h"
 #include "graphics/Graphics_Matrix.h"
+#include "image/BM32_Bitmap.h"
 #include "platform/Platform_Render.h"
 
 #include <cstdint>

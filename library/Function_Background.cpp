@@ -1,7 +1,7 @@
 #include "library/Function_Background.h"
 
 #include "data/Background_Class.h"
-#include "graphics/Image_File.h"
+#include "image/Image_File.h"
 #include "library/Resource_Image.h"
 #include "script/Builtin.h"
 #include "script/Support_Report.h"

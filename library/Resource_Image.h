@@ -2,7 +2,7 @@
 // What the sprite and background functions share: saving a frame as an image file, the file names
 // games give, and the captures that wait for surfaces.
 
-#include "graphics/BM32_Bitmap.h"
+#include "image/BM32_Bitmap.h"
 
 #include <string>
 #include <string_view>

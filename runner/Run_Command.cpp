@@ -2,9 +2,9 @@
 
 #include "data/Game_File.h"
 #include "data/Support_Stream.h"
-#include "graphics/BM32_Bitmap.h"
 #include "graphics/Graphics_Device.h"
 #include "graphics/Graphics_Window.h"
+#include "image/BM32_Bitmap.h"
 #include "library/File_System.h"
 #include "platform/Platform_File.h"
 #include "platform/Platform_Path.h"

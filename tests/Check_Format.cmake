@@ -1,7 +1,7 @@
 # Fails when clang-format would change any C++ source of the project.
 # Usage: cmake -DSOURCE_DIR=<project> -DCLANG_FORMAT=<program> -P Check_Format.cmake
 set(files "")
-foreach(folder platform data script library datastructures world graphics sound particles multiplayer runner tools tests bench)
+foreach(folder platform image data script library datastructures world graphics sound particles multiplayer runner tools tests bench)
   file(GLOB_RECURSE found ${SOURCE_DIR}/${folder}/*.cpp ${SOURCE_DIR}/${folder}/*.h)
   list(APPEND files ${found})
 endforeach()

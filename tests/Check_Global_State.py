@@ -18,7 +18,7 @@ Usage: Check_Global_State.py SOURCE_DIR [--with-new-global]
 """
 import argparse, os, re, sys
 
-FOLDERS = ['data', 'datastructures', 'graphics', 'library', 'multiplayer', 'particles', 'platform',
+FOLDERS = ['data', 'datastructures', 'graphics', 'image', 'library', 'multiplayer', 'particles', 'platform',
            'runner', 'script', 'sound', 'tools', 'world']
 NOT_STATE = re.compile(r'^((extern|using|typedef|namespace|template|class|struct|enum|union|friend|return|'
                        r'static_assert|case|default|public|private|protected)\b|#|//|/\*|\*|}|\))')

@@ -1,7 +1,7 @@
 #include "data/Image_Record.h"
 #include "data/Sprite_Class.h"
 #include "data/Support_Stream.h"
-#include "graphics/Graphics_Texture.h"
+#include "image/Graphics_Texture.h"
 #include "tests/support/Test_Images.h"
 #include "tests/support/Test_Support.h"
 

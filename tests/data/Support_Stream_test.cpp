@@ -1,5 +1,5 @@
 #include "data/Support_Stream.h"
-#include "graphics/BM32_Bitmap.h"
+#include "image/BM32_Bitmap.h"
 
 #include <array>
 #include <cstring>

@@ -1,7 +1,7 @@
 // Whole games built from action lists rather than code: vlpack packs them, vlrun plays them headless,
 // and code actions print what the actions did.
-#include "graphics/BM32_Bitmap.h"
-#include "graphics/Image_File.h"
+#include "image/BM32_Bitmap.h"
+#include "image/Image_File.h"
 #include "tests/support/Test_Process.h"
 #include "tests/support/Test_Sounds.h"
 #include "tests/support/Test_Support.h"

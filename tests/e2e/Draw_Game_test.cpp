@@ -1,7 +1,7 @@
 // A game that draws shapes in its draw event and reads them back: the pixels it reads with
 // draw_getpixel in step 1 (the room is drawn at its start too), the screenshot of that step, and the
 // message of a path that does not exist, drawn in a later step.
-#include "graphics/Image_File.h"
+#include "image/Image_File.h"
 #include "tests/support/Test_Process.h"
 #include "tests/support/Test_Support.h"
 

@@ -1,8 +1,8 @@
 // The bundled example game, Star Catcher, played from its recorded demo: headless, its outcome,
 // the play room against a reference picture and the music in the captured sound; and in a real
 // window under Xvfb, where a capture of the screen shows the game drawn.
-#include "graphics/BM32_Bitmap.h"
-#include "graphics/Image_File.h"
+#include "image/BM32_Bitmap.h"
+#include "image/Image_File.h"
 #include "tests/support/Test_Process.h"
 #include "tests/support/Test_Support.h"
 

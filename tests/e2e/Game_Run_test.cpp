@@ -1,6 +1,6 @@
 // Whole games: vlpack writes small projects, vlrun plays them headless, and the events' messages on
 // standard output show what ran and in which order.
-#include "graphics/BM32_Bitmap.h"
+#include "image/BM32_Bitmap.h"
 #include "tests/support/Test_Process.h"
 #include "tests/support/Test_Support.h"
 

@@ -1,6 +1,6 @@
 // A whole game with sprites and a background from image files: vlpack packs the PNGs with their
 // masks, vlrun loads them through the container and answers position tests with the masks.
-#include "graphics/BM32_Bitmap.h"
+#include "image/BM32_Bitmap.h"
 #include "tests/support/Test_Process.h"
 #include "tests/support/Test_Support.h"
 

@@ -1,8 +1,8 @@
 // Whole games drawn headless: a view following a moving instance through a port twice its size,
 // tiles in front of and behind it, a background layer and draw events, checked on screenshots of
 // three steps; and automatic drawing switched off by the game.
-#include "graphics/BM32_Bitmap.h"
-#include "graphics/Image_File.h"
+#include "image/BM32_Bitmap.h"
+#include "image/Image_File.h"
 #include "tests/support/Test_Process.h"
 #include "tests/support/Test_Support.h"
 

@@ -1,5 +1,5 @@
 // vlrun draws headless through EGL and --screenshot writes the render area after a step as a PNG.
-#include "graphics/Image_File.h"
+#include "image/Image_File.h"
 #include "tests/support/Test_Process.h"
 #include "tests/support/Test_Support.h"
 

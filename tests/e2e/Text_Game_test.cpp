@@ -1,6 +1,6 @@
 // Games draw text in their draw events with the default font, a font they add and a font packed
 // with them, and measure it; the headless screenshot shows the glyphs where the measures say.
-#include "graphics/Image_File.h"
+#include "image/Image_File.h"
 #include "tests/support/Test_Process.h"
 #include "tests/support/Test_Support.h"
 

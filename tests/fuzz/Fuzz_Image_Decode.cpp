@@ -1,7 +1,7 @@
 // Fuzzes image decoding: any bytes decode or are refused, and a decoded image holds exactly its
 // pixels. Images are limited to a million pixels here, so that inputs that only claim a large size
 // do not spend the run allocating it; the limit itself is tested in the unit tests.
-#include "graphics/Image_File.h"
+#include "image/Image_File.h"
 
 #include <cstdlib>
 

@@ -3,7 +3,7 @@
 #include "data/Image_Record.h"
 #include "data/Sprite_Class.h"
 #include "data/Support_Stream.h"
-#include "graphics/Image_File.h"
+#include "image/Image_File.h"
 #include "runner/Run_Main.h"
 #include "sound/Sound_Class.h"
 #include "sound/Sound_Play.h"

@@ -2,7 +2,7 @@
 // Writes game files: the inverse of the container reader, used by vlpack and by the tests.
 
 #include "data/Game_File.h"
-#include "graphics/BM32_Bitmap.h"
+#include "image/BM32_Bitmap.h"
 
 #include <array>
 #include <cstdint>

@@ -4,7 +4,7 @@
 #include "data/Image_Record.h"
 #include "data/Sprite_Class.h"
 #include "data/Support_Stream.h"
-#include "graphics/Image_File.h"
+#include "image/Image_File.h"
 #include "tools/writer/Json_Place.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "tests/graphics/device/Golden_Image.h"
 
-#include "graphics/Image_File.h"
+#include "image/Image_File.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -3,7 +3,7 @@
 // On a mismatch the actual image and a difference image are written to the test's build folder
 // (golden-out/NAME.actual.png and NAME.diff.png). VL_UPDATE_GOLDEN=1 writes the reference instead.
 
-#include "graphics/BM32_Bitmap.h"
+#include "image/BM32_Bitmap.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,6 +1,6 @@
 // The golden-image comparison: tolerance, edge band, the limit on differing pixels, and the images
 // written on a mismatch.
-#include "graphics/Image_File.h"
+#include "image/Image_File.h"
 #include "tests/graphics/device/Golden_Image.h"
 #include "tests/support/Test_Support.h"
 

@@ -2,7 +2,7 @@
 // fill, blend modes, read-back clipping, the reset path and the trace texts.
 #include "graphics/Function_Device.h"
 #include "graphics/Graphics_Device.h"
-#include "graphics/Graphics_Texture.h"
+#include "image/Graphics_Texture.h"
 #include "tests/graphics/device/Recording_Device.h"
 #include "tests/library/Function_Test_Support.h"
 #include "tests/support/Test_Platform.h"

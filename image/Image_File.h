@@ -2,7 +2,7 @@
 // Image files into 32-bit bitmaps: PNG, JPEG, GIF and BMP, recognized by their first bytes, decoded
 // straight to 32 bits with the file's alpha kept. A picture without any alpha becomes opaque.
 
-#include "graphics/BM32_Bitmap.h"
+#include "image/BM32_Bitmap.h"
 
 #include <cstddef>
 #include <cstdint>

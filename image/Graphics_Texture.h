@@ -3,7 +3,7 @@
 // device provides the real one; until it is installed, a pool that only hands out ids and keeps
 // each texture's size stands in.
 
-#include "graphics/BM32_Bitmap.h"
+#include "image/BM32_Bitmap.h"
 
 #include <cstdint>
 #include <vector>

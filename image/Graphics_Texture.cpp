@@ -1,4 +1,4 @@
-#include "graphics/Graphics_Texture.h"
+#include "image/Graphics_Texture.h"
 
 #include <algorithm>
 

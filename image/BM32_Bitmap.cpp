@@ -1,4 +1,4 @@
-#include "graphics/BM32_Bitmap.h"
+#include "image/BM32_Bitmap.h"
 
 #include "platform/Platform_File.h"
 

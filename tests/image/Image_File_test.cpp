@@ -1,4 +1,4 @@
-#include "graphics/Image_File.h"
+#include "image/Image_File.h"
 #include "tests/support/Test_Images.h"
 #include "tests/support/Test_Support.h"
 

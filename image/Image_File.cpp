@@ -1,4 +1,4 @@
-#include "graphics/Image_File.h"
+#include "image/Image_File.h"
 
 #include <algorithm>
 #include <csetjmp>

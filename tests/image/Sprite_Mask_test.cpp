@@ -1,4 +1,4 @@
-#include "graphics/Sprite_Mask.h"
+#include "image/Sprite_Mask.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // TMask: the collision mask of a sprite frame, a bit per pixel and the box of the shape, and the
 // tests of a placed mask against another mask, a point, a rectangle, an ellipse and a line.
 
-#include "graphics/BM32_Bitmap.h"
+#include "image/BM32_Bitmap.h"
 
 #include <cstdint>
 #include <vector>
