@@ -6,7 +6,7 @@
 #include "graphics/Graphics_Draw.h"
 #include "graphics/Graphics_Primitive.h"
 #include "platform/Platform.h"
-#include "platform/Platform_Gl.h"
+#include "platform/render/gl/Platform_Gl.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>

@@ -5,7 +5,7 @@
 // area, so nothing is filled: what is left is the cost of submitting them (ours and the driver's,
 // vertex shading and culling included). Counters: frames per second and draw calls per frame.
 #include "graphics/Graphics_Matrix.h"
-#include "platform/Platform_Gl.h"
+#include "platform/render/gl/Platform_Gl.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>

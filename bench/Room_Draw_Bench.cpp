@@ -10,7 +10,7 @@
 #include "graphics/Graphics_Window.h"
 #include "graphics/Room_Draw.h"
 #include "platform/Platform.h"
-#include "platform/Platform_Gl.h"
+#include "platform/render/gl/Platform_Gl.h"
 #include "world/Room_Class.h"
 #include "world/World_Run.h"
 #include "world/World_State.h"

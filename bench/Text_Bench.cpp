@@ -5,7 +5,7 @@
 #include "graphics/Graphics_Device.h"
 #include "graphics/Graphics_Text.h"
 #include "platform/Platform.h"
-#include "platform/Platform_Gl.h"
+#include "platform/render/gl/Platform_Gl.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>

@@ -41,11 +41,19 @@ endfunction()
 
 set(os_headers
     "^[ \t]*#[ \t]*include[ \t]*<((SDL|GL/|GLES|EGL|X11|sys/)[^>]*|(windows|unistd|dlfcn|locale|wctype|pthread|fcntl)\\.h)>")
+# The platform's portable code (its interfaces, the headless backend) reaches the operating system,
+# the window system and the font and text libraries only through host/, backend/, render/ and
+# fonts/, so that a new host or backend is a folder beside the others.
+set(host_headers "^[ \t]*#[ \t]*include[ \t]*<((fontconfig/|freetype|ft2build|iconv|malloc|spawn|dirent|signal)[^>]*)>")
 set(bad "")
 foreach(folder ${folders})
   file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/${folder}/*.cpp ${SOURCE_DIR}/${folder}/*.h)
   foreach(file ${files})
     floor_of("${file}" own)
+    set(portable FALSE)
+    if(file MATCHES "^platform/[^/]+$" OR file MATCHES "^platform/backend/headless/")
+      set(portable TRUE)
+    endif()
     # One list item per line: characters that would split or join items are taken out first.
     file(READ ${SOURCE_DIR}/${file} text)
     string(REGEX REPLACE "[][;\\]" "_" text "${text}")
@@ -55,6 +63,8 @@ foreach(folder ${folders})
       math(EXPR number "${number} + 1")
       if(own GREATER 0 AND line MATCHES "${os_headers}")
         list(APPEND bad "${file}:${number}: includes <${CMAKE_MATCH_1}>, which only platform/ may")
+      elseif(portable AND (line MATCHES "${os_headers}" OR line MATCHES "${host_headers}"))
+        list(APPEND bad "${file}:${number}: includes <${CMAKE_MATCH_1}> in the platform's portable code")
       elseif(line MATCHES "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\"")
         set(target ${CMAKE_MATCH_1})
         if(target MATCHES "/")

@@ -90,10 +90,8 @@ void execute_shell(RCall& c) {
   if (IsWindowsProgram(prog)) return CannotExecute(prog, prog, "Windows programs do not run on this system");
   const std::string mapped = MapPath(prog);
   std::error_code ec;
-  std::vector<std::string> argv = {"xdg-open", fs::exists(mapped, ec) ? mapped : prog};
-  if (!arg.empty()) argv.push_back(arg);
   std::string why;
-  if (SpawnProgram(argv, why) < 0) CannotExecute(prog, "xdg-open", why);
+  if (!OpenDocument(fs::exists(mapped, ec) ? mapped : prog, arg, why)) CannotExecute(prog, prog, why);
 }
 
 void parameter_count(RCall& c) {

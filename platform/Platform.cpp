@@ -1,5 +1,7 @@
 #include "platform/Platform.h"
 
+#include "platform/Platform_Backend.h"
+
 namespace vl {
 
 namespace {
@@ -19,6 +21,12 @@ void InstallServices(TServices* services) {
 
 TServices& Services() {
   return Installed ? *Installed : Fallback();
+}
+
+const RBackend* FindBackend(std::span<const RBackend> backends, std::string_view name) {
+  for (const RBackend& backend : backends)
+    if (name == backend.bk_name) return &backend;
+  return nullptr;
 }
 
 int32_t DesktopDepth(int32_t bits) {

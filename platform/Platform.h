@@ -28,7 +28,6 @@ struct TServices {
   std::unique_ptr<TAudioOutput> sv_audio;
   std::unique_ptr<TFontRasterizer> sv_fonts;
   std::unique_ptr<TClipboard> sv_clipboard;
-  bool sv_headless = true;
 };
 
 // No window or sound device; dialogs on standard error with their default answers; a virtual clock.

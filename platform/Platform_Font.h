@@ -1,14 +1,25 @@
 #pragma once
-// One line of text drawn straight into pixels, for the windows that show text before any render
-// device exists (the loading window's label).
+// Where faces come from, and one line of text drawn straight into pixels for the windows that show
+// text before any render device exists (the loading window's label).
 
 #include "platform/Platform_Media.h"
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 namespace vl {
+
+// The face file the system's font configuration gives for a request, with the weight and slant the
+// file has (so that the rasterizer synthesizes what it lacks); nothing when no face is installed.
+struct RFontFile {
+  std::string ff_path;
+  int32_t ff_index = 0;
+  bool ff_bold = false, ff_italic = false;
+};
+std::optional<RFontFile> FindFontFile(const RFontRequest& request);
 
 struct RTextImage {
   int32_t ti_w = 0, ti_h = 0;

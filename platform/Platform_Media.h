@@ -18,6 +18,9 @@ class TAudioSource {
 public:
   virtual ~TAudioSource() = default;
   virtual void Fill(float* frames, int32_t count) = 0;
+  // Passes count frames at once when they would all be silent and nobody hears them; false when
+  // they must be filled.
+  virtual bool SkipSilence(int64_t) { return false; }
 };
 
 class TAudioOutput {
@@ -26,7 +29,13 @@ public:
   // Starts pulling from source (which must outlive Close); false when no device could be opened.
   virtual bool Open(const RAudioFormat& format, TAudioSource& source) = 0;
   virtual void Close() = 0;
+  // Mixes count frames more from the source, for an output that no device drives (headless, as its
+  // clock advances); a device that pulls by itself ignores it.
+  virtual void Pull(int64_t) {}
 };
+
+// An output without a device, pulled by Pull only.
+std::unique_ptr<TAudioOutput> CreateClockedAudio();
 
 // A face asked for by family, size and style. The family is matched through the system's font
 // configuration, so a family a Windows game names gets the face that stands in for it.

@@ -1,12 +1,11 @@
 #include "platform/Platform_Memory.h"
 
+#include "platform/host/Platform_Host.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdlib>
-#include <malloc.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 namespace vl {
 
@@ -17,25 +16,6 @@ std::atomic<int64_t> g_charged{0};
 std::atomic<int64_t> g_budget{0};
 std::atomic<bool> g_exhausted{false};
 thread_local bool t_enforced = false;
-
-// Room in the address space above the budget for code, stacks, the driver's mappings and the
-// allocator's reserved arenas.
-constexpr int64_t kAddressReserve = int64_t(4) << 30;
-
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
-
-rlim_t g_addressLimit = RLIM_INFINITY;
-rlim_t g_addressBefore = RLIM_INFINITY;
 
 int64_t InUse() {
   return g_heap.load(std::memory_order_relaxed) + g_charged.load(std::memory_order_relaxed);
@@ -59,9 +39,8 @@ void CountHeap(int64_t bytes) {
 
 int64_t DefaultMemoryBudget() {
   const int64_t fourGb = int64_t(4) << 30;
-  const long pages = sysconf(_SC_PHYS_PAGES), size = sysconf(_SC_PAGE_SIZE);
-  if (pages <= 0 || size <= 0) return fourGb;
-  return std::min(fourGb, int64_t(pages) * size / 4 * 3);
+  const int64_t physical = PhysicalMemory();
+  return physical > 0 ? std::min(fourGb, physical / 4 * 3) : fourGb;
 }
 
 void SetMemoryBudget(int64_t bytes) {
@@ -92,7 +71,7 @@ void* TakeMemory(size_t bytes, size_t align) {
                     ? std::aligned_alloc(align, (bytes + align - 1) / align * align)
                     : std::malloc(bytes);
   if (block)
-    CountHeap(int64_t(malloc_usable_size(block)));
+    CountHeap(int64_t(HeapBlockSize(block)));
   else if (t_enforced)
     g_exhausted = true; // the address-space limit, or the machine, refused before the budget did
   return block;
@@ -100,11 +79,11 @@ void* TakeMemory(size_t bytes, size_t align) {
 
 void* RetakeMemory(void* block, size_t bytes) {
   if (!block) return TakeMemory(bytes);
-  const size_t before = malloc_usable_size(block);
+  const size_t before = HeapBlockSize(block);
   if (bytes > before && !MemoryAllows(bytes - before)) return nullptr;
   void* moved = std::realloc(block, bytes);
   if (moved)
-    CountHeap(int64_t(malloc_usable_size(moved)) - int64_t(before));
+    CountHeap(int64_t(HeapBlockSize(moved)) - int64_t(before));
   else if (t_enforced)
     g_exhausted = true;
   return moved;
@@ -112,40 +91,13 @@ void* RetakeMemory(void* block, size_t bytes) {
 
 void GiveMemory(void* block) {
   if (!block) return;
-  CountHeap(-int64_t(malloc_usable_size(block)));
+  CountHeap(-int64_t(HeapBlockSize(block)));
   std::free(block);
 }
 
 void ChargeMemory(int64_t bytes) {
   if (bytes > 0 && !MemoryAllows(size_t(bytes))) throw EOutOfMemory();
   g_charged.fetch_add(bytes, std::memory_order_relaxed);
-}
-
-void LimitAddressSpace(int64_t budget) {
-  if (kSanitized || budget <= 0) return;
-  rlimit limit{};
-  if (getrlimit(RLIMIT_AS, &limit) != 0) return;
-  const rlim_t wanted = rlim_t(budget + kAddressReserve);
-  if (limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur <= wanted) return; // already tighter
-  g_addressBefore = limit.rlim_cur;
-  limit.rlim_cur = wanted;
-  if (setrlimit(RLIMIT_AS, &limit) == 0) g_addressLimit = wanted;
-}
-
-TAddressLimitLifted::TAddressLimitLifted() {
-  if (g_addressLimit == RLIM_INFINITY) return;
-  rlimit limit{};
-  if (getrlimit(RLIMIT_AS, &limit) != 0) return;
-  limit.rlim_cur = g_addressBefore;
-  al_lifted = setrlimit(RLIMIT_AS, &limit) == 0;
-}
-
-TAddressLimitLifted::~TAddressLimitLifted() {
-  if (!al_lifted) return;
-  rlimit limit{};
-  if (getrlimit(RLIMIT_AS, &limit) != 0) return;
-  limit.rlim_cur = g_addressLimit;
-  setrlimit(RLIMIT_AS, &limit);
 }
 
 } // namespace vl

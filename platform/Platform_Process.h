@@ -11,5 +11,8 @@ namespace vl {
 int SpawnProgram(const std::vector<std::string>& argv, std::string& why);
 // Whether a process started here still runs; an ended one is reaped.
 bool ProgramRunning(int pid);
+// Opens a file, folder or address with the user's preferred program, giving it parameters when
+// there are any. False, with the reason in `why`, when no opener could be started.
+bool OpenDocument(const std::string& target, const std::string& parameters, std::string& why);
 
 } // namespace vl

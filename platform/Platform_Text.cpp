@@ -1,17 +1,8 @@
 #include "platform/Platform_Text.h"
 
-#include <locale.h>
-#include <wctype.h>
-
 namespace vl {
 
 namespace {
-
-// The C library's UTF-8 locale knows the case pairs of all of Unicode; without it only ASCII maps.
-locale_t Utf8Locale() {
-  static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(0));
-  return utf8;
-}
 
 // Code page 1252 at 0x80..0x9F; the rest of the page equals Latin-1.
 constexpr uint16_t kCp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
@@ -74,16 +65,6 @@ std::string TextFromFileBytes(std::string_view bytes) {
     AppendUtf8(out, b >= 0x80 && b < 0xA0 ? kCp1252High[b - 0x80] : b);
   }
   return out;
-}
-
-uint32_t UnicodeUpper(uint32_t cp) {
-  if (locale_t utf8 = Utf8Locale()) return uint32_t(towupper_l(wint_t(cp), utf8));
-  return cp >= 'a' && cp <= 'z' ? cp ^ 0x20 : cp;
-}
-
-uint32_t UnicodeLower(uint32_t cp) {
-  if (locale_t utf8 = Utf8Locale()) return uint32_t(towlower_l(wint_t(cp), utf8));
-  return cp >= 'A' && cp <= 'Z' ? cp ^ 0x20 : cp;
 }
 
 } // namespace vl

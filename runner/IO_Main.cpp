@@ -135,10 +135,6 @@ void OnJoystick(const REvent& event) {
   }
 }
 
-bool Headless() {
-  return Services().sv_headless;
-}
-
 } // namespace
 
 // ---- The state ----------------------------------------------------------------------------------
@@ -322,8 +318,7 @@ void IO_Ready() {
   input.si_keymap = RStepInput::IdentityMap();
   input.si_numlock = Events().NumLock();
   RWindowState& ws = WindowState();
-  if (TGameWindow* window = GameWindow(); window && !Headless())
-    window->MouseInClient(ws.ws_pointerx, ws.ws_pointery);
+  if (TGameWindow* window = GameWindow()) window->MouseInClient(ws.ws_pointerx, ws.ws_pointery);
   Recording() = true;
   if (ws.ws_pointerx || ws.ws_pointery) {
     REvent pointer{EEventKind::MouseMove};
@@ -403,7 +398,8 @@ void WaitFor(Done done) {
     const bool gotAny = Replay().DeliverNextStep(replayed);
     if (done()) return;
     if (Run_StopPending()) return;
-    if (Headless() && !gotAny && Injected().empty()) return;
+    // Waiting on a virtual clock brings no new input.
+    if (Clock().IsVirtual() && !gotAny && Injected().empty()) return;
     Clock().SleepMicroseconds(50000);
   }
 }

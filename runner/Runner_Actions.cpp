@@ -109,12 +109,10 @@ void action_snapshot(RCall& c) {
   Save_Screen(std::string(c.Str(0)));
 }
 
-// The address goes to the desktop's opener as one argument, never through a shell.
 void action_webpage(RCall& c) {
   if (SecureMode()) return ReportEventError("In secure mode you cannot open webpages.", false);
   std::string why;
-  if (SpawnProgram({"xdg-open", std::string(c.Str(0))}, why) < 0)
-    ReportEventError("Failed to open the webpage.", false);
+  if (!OpenDocument(std::string(c.Str(0)), "", why)) ReportEventError("Failed to open the webpage.", false);
 }
 
 // ---- Actions of subsystems still to come --------------------------------------------------------

@@ -3,10 +3,10 @@
 #include "data/Game_File.h"
 #include "library/Function_Program.h"
 #include "platform/Platform.h"
-#include "platform/Platform_Gl.h"
 #include "platform/Platform_Memory.h"
 #include "platform/Platform_Os.h"
 #include "platform/Platform_Signal.h"
+#include "platform/render/gl/Platform_Gl.h"
 #include "runner/IO_Replay.h"
 #include "runner/Run_Error.h"
 #include "runner/Run_Main.h"
@@ -24,6 +24,7 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <fmt/format.h>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -135,7 +136,7 @@ std::string FromStartFolder(const std::string& name) {
 
 } // namespace
 
-int RunnerMain(int argc, char** argv, TWindowedServices windowed, const RBuildInfo& build) {
+int RunnerMain(int argc, char** argv, std::span<const RBackend> backends, const RBuildInfo& build) {
   // Scripts may recurse until a quarter of the stack is left, for the engine and the libraries.
   if (const size_t limit = MainStackLimit()) SetRunStackBudget(limit / 4 * 3);
   Reset_Runner();
@@ -151,8 +152,17 @@ int RunnerMain(int argc, char** argv, TWindowedServices windowed, const RBuildIn
   app.set_version_flag(
       "--version", [&build] { return VersionText(build); },
       "Print the version, the commit, the build type and the SDL and OpenGL versions found, and exit");
-  app.add_flag("--headless", options.ro_headless,
-               "No window or sound device; steps run back to back on a virtual clock");
+  auto* headlessOption = app.add_flag("--headless", options.ro_headless,
+                                      "No window or sound device; steps run back to back on a virtual clock "
+                                      "(as --backend headless)");
+  std::string backendName;
+  std::vector<std::string> backendNames;
+  for (const RBackend& backend : backends) backendNames.emplace_back(backend.bk_name);
+  app.add_option("--backend", backendName,
+                 "Run on the backend NAME: " + fmt::format("{}", fmt::join(backendNames, ", ")) +
+                     " (the first is the default)")
+      ->check(CLI::IsMember(backendNames))
+      ->excludes(headlessOption);
   app.add_option("--steps", steps, "End the game after N steps, as the Esc key would")
       ->check(CLI::Validator(
           [](const std::string& text) {
@@ -270,12 +280,17 @@ int RunnerMain(int argc, char** argv, TWindowedServices windowed, const RBuildIn
   SetGameParameters(std::move(parameters));
 
   const bool traced = TraceWanted(options.ro_trace);
-  std::unique_ptr<TServices> services = options.ro_headless ? CreateHeadlessServices() : windowed(traced);
+  if (options.ro_headless) backendName = "headless";
+  const RBackend* backend = backendName.empty() ? &backends.front() : FindBackend(backends, backendName);
+  if (!backendName.empty() && !backend->bk_available()) {
+    std::fprintf(stderr, "vlrun: the %s backend is not available here\n", backend->bk_name);
+    return kExitLoadFailed;
+  }
+  std::unique_ptr<TServices> services = backend->bk_create(traced);
   if (!services) {
     std::fprintf(stderr, "vlrun: cannot open a display; use --headless to run without one\n");
     return kExitLoadFailed;
   }
-  if (options.ro_headless) services->sv_render = CreateEglRenderFactory(); // draws off-screen
   Wire_Runner(*services);
   std::unique_ptr<TLoadWindow> loadWindow = Windows().CreateLoadWindow();
   runner.rn_loadwindow = loadWindow.get();

@@ -1,12 +1,13 @@
 #pragma once
 // The program entry: command line, platform, temporary folder, the game run and the exit status.
 
+#include "platform/Platform_Backend.h"
+
 #include <memory>
+#include <span>
 #include <string>
 
 namespace vl {
-
-struct TServices;
 
 // Exit statuses of vlrun.
 enum EExitCode : int {
@@ -16,10 +17,6 @@ enum EExitCode : int {
   kExitGameError = 3,  // the game ended after a fatal error or an unexpected one
 };
 
-// The services of a run with a window, told whether the run is traced; null when no display can be
-// opened.
-using TWindowedServices = std::unique_ptr<TServices> (*)(bool traced);
-
 // What --version tells beside the version: the commit and build type the program was built from,
 // and the window backend's version.
 struct RBuildInfo {
@@ -28,6 +25,7 @@ struct RBuildInfo {
   std::string (*bi_backendversion)() = nullptr;
 };
 
-int RunnerMain(int argc, char** argv, TWindowedServices windowed, const RBuildInfo& build = {});
+// backends: the program's table, the default first (see ProgramBackends).
+int RunnerMain(int argc, char** argv, std::span<const RBackend> backends, const RBuildInfo& build = {});
 
 } // namespace vl

@@ -39,7 +39,7 @@ public:
   void Fill(float* frames, int32_t count) override;
   // Passes count frames at once when nothing plays and nothing captures them (false otherwise), so
   // that a long sleep on the virtual clock costs nothing.
-  bool SkipSilence(int64_t count);
+  bool SkipSilence(int64_t count) override;
 
   // Plays a segment on path; a primary segment replaces the primary one playing.
   void Play(int32_t path, std::shared_ptr<const RSegment> segment, bool loop, bool primary);

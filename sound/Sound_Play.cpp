@@ -50,7 +50,9 @@ void SetSoundTrace(void (*trace)(const std::string& line)) {
   SoundTrace = trace;
 }
 
-CSoundLayer::CSoundLayer() : sl_mixer(std::make_unique<CMixer>()) {}
+CSoundLayer::CSoundLayer() : sl_mixer(std::make_unique<CMixer>()), sl_unheard(CreateClockedAudio()) {
+  sl_unheard->Open(RAudioFormat{kMixRate, 2}, *sl_mixer);
+}
 
 CSoundLayer::~CSoundLayer() = default;
 
@@ -62,13 +64,9 @@ CSoundLayer& SoundLayer() {
 void CSoundLayer::Initialise() {
   if (sl_performance) return;
   sl_media = true;
-  if (Services().sv_headless) {
-    sl_performance = true;
-    return;
-  }
   if (Services().sv_audio->Open(RAudioFormat{kMixRate, 2}, *sl_mixer)) {
     sl_device = sl_performance = true;
-    Clock().SleepMicroseconds(200000);
+    if (!Clock().IsVirtual()) Clock().SleepMicroseconds(200000);
     return;
   }
   // Shown once: the next operations try the device again without a message each time.
@@ -80,6 +78,7 @@ void CSoundLayer::Shutdown() {
   if (sl_device) Services().sv_audio->Close();
   sl_samples.clear();
   sl_mixer = std::make_unique<CMixer>();
+  sl_unheard->Open(RAudioFormat{kMixRate, 2}, *sl_mixer);
   sl_device = sl_performance = sl_media = false;
   sl_pulled = 0;
 }
@@ -213,20 +212,13 @@ void CSoundLayer::SetSearchDirectory(const std::string& folder) {
   sl_searchfolder = folder;
 }
 
+// Without an open output the mixer is still pulled, unheard, so that captures and the ends of
+// sounds follow the clock.
 void CSoundLayer::AdvanceTo(int64_t microseconds) {
-  if (sl_device) return;
   const int64_t due = microseconds / 1000000 * kMixRate + microseconds % 1000000 * kMixRate / 1000000;
-  if (due > sl_pulled && sl_mixer->SkipSilence(due - sl_pulled)) {
-    sl_pulled = due;
-    return;
-  }
-  constexpr int32_t kBlock = 1024;
-  sl_scratch.resize(2 * kBlock);
-  while (sl_pulled < due) {
-    const auto n = int32_t(std::min<int64_t>(kBlock, due - sl_pulled));
-    sl_mixer->Fill(sl_scratch.data(), n);
-    sl_pulled += n;
-  }
+  if (due <= sl_pulled) return;
+  (sl_device ? *Services().sv_audio : *sl_unheard).Pull(due - sl_pulled);
+  sl_pulled = due;
 }
 
 void CSoundLayer::SetCapture(TMixCapture* capture) {

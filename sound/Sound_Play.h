@@ -48,7 +48,7 @@ public:
   void SetTempo(double factor);
   void SetSearchDirectory(const std::string& folder);
 
-  // When no device pulls the mixer, mixes up to this time of the game's clock (from its start).
+  // Mixes up to this time of the game's clock (from its start) where no device pulls the mixer.
   void AdvanceTo(int64_t microseconds);
   void SetCapture(TMixCapture* capture);
   CMixer& Mixer() { return *sl_mixer; }
@@ -61,14 +61,14 @@ private:
   static std::shared_ptr<const RSegment> EngineSegment(std::string_view data);
 
   std::unique_ptr<CMixer> sl_mixer;
+  std::unique_ptr<TAudioOutput> sl_unheard; // pulls the mixer while no output is open
   std::vector<RSoundSample> sl_samples;
   bool sl_media = false;       // the media player exists
   bool sl_performance = false; // the mixer's paths can be used
-  bool sl_device = false;      // an audio device pulls the mixer
+  bool sl_device = false;      // the output is open
   bool sl_warned = false;
-  int64_t sl_pulled = 0; // frames pulled by the clock
+  int64_t sl_pulled = 0; // frames the clock has pulled
   std::string sl_searchfolder;
-  std::vector<float> sl_scratch;
 };
 
 CSoundLayer& SoundLayer();

@@ -440,6 +440,23 @@ TEST_F(GameRun, WindowFollowsTheRoomAndTheCommandLine) {
   EXPECT_EQ(Play(project, "--fullscreen --windowed").status, 2);
 }
 
+// The backend is picked by name; --headless is one of the names, and a second, different choice or
+// an unknown name is a wrong command line.
+TEST_F(GameRun, TheBackendIsChosenByName) {
+  const std::string project = R"j({"objects": [{"name": "obj", "events": [{"type": "create", "actions": [
+      {"code": "show_debug_message('started')"}]}]}],
+    "rooms": [{"name": "rm", "instances": [{"x": 0, "y": 0, "object": "obj"}]}]})j";
+  ASSERT_EQ(Play(project, "--steps 1").status, 0);
+  const std::string vlrun = "cd " + Quote(dir.Path().string()) + " && " + Quote(BuiltProgram("vlrun"));
+  const RProcessResult named = RunCommand(vlrun + " --backend headless --steps 1 game.vlg");
+  ASSERT_EQ(named.status, 0) << named.err;
+  EXPECT_EQ(SplitLines(named.out), RLines{"started"});
+  const RProcessResult unknown = RunCommand(vlrun + " --backend teletype game.vlg");
+  EXPECT_EQ(unknown.status, 2);
+  EXPECT_NE(unknown.err.find("--backend"), std::string::npos) << unknown.err;
+  EXPECT_EQ(RunCommand(vlrun + " --headless --backend sdl game.vlg").status, 2);
+}
+
 TEST_F(GameRun, SecureModeAndParametersComeFromTheStartup) {
   const std::string project = R"j({
     "game_id": 31,

@@ -136,7 +136,6 @@ TEST(OsServices, ExecutableAndEnvironment) {
 
 TEST(HeadlessPlatform, VirtualClockAndDefaultAnswers) {
   auto services = CreateHeadlessServices();
-  EXPECT_TRUE(services->sv_headless);
   TClock& clock = *services->sv_clock;
   EXPECT_TRUE(clock.IsVirtual());
   EXPECT_EQ(clock.Microseconds(), 0);
@@ -176,7 +175,7 @@ TEST(HeadlessPlatform, EveryServicePresentAndInstalledByDefault) {
   int32_t error = 0;
   EXPECT_NE(services->sv_render->CreateDevice(nullptr, {}, error), nullptr);
   EXPECT_NE(services->sv_fonts->OpenFont({}), nullptr);
-  EXPECT_TRUE(Services().sv_headless);
+  EXPECT_TRUE(Clock().IsVirtual());
   InstallServices(services.get());
   EXPECT_EQ(&Dialogs(), services->sv_dialogs.get());
   InstallServices(nullptr);

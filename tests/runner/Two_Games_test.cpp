@@ -1,6 +1,6 @@
 // One process that plays two different games one after the other gives what separate processes
 // give: the wiring and the resets leave nothing of one game in the next.
-#include "platform/Platform.h"
+#include "platform/Platform_Backend.h"
 #include "runner/Runner_Form.h"
 #include "tests/support/Test_Process.h"
 #include "tests/support/Test_Support.h"
@@ -13,10 +13,6 @@
 
 namespace vl::test {
 namespace {
-
-std::unique_ptr<TServices> NoDisplay(bool) {
-  return nullptr;
-}
 
 TEST(TwoGames, OneProcessPlaysThemAsSeparateProcessesDo) {
   // The first game comes back last: whatever the others left behind would show in its output.
@@ -42,7 +38,7 @@ TEST(TwoGames, OneProcessPlaysThemAsSeparateProcessesDo) {
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     testing::internal::CaptureStdout();
-    const int status = RunnerMain(int(argv.size()), argv.data(), NoDisplay);
+    const int status = RunnerMain(int(argv.size()), argv.data(), ProgramBackends());
     std::fflush(stdout);
     together += testing::internal::GetCapturedStdout();
     EXPECT_EQ(status, 0);

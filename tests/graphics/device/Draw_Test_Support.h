@@ -10,7 +10,7 @@
 #include "graphics/Function_View.h"
 #include "graphics/Graphics_Device.h"
 #include "graphics/Graphics_Window.h"
-#include "platform/Platform_Gl.h"
+#include "platform/render/gl/Platform_Gl.h"
 #include "tests/graphics/device/Pinned_Renderer.h"
 #include "tests/graphics/device/Recording_Device.h"
 #include "tests/support/Test_Platform.h"

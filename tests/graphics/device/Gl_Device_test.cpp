@@ -2,7 +2,7 @@
 // opaque back buffer, batching, and the exact golden image of textured quads.
 #include "graphics/Function_Device.h"
 #include "graphics/Graphics_Device.h"
-#include "platform/Platform_Gl.h"
+#include "platform/render/gl/Platform_Gl.h"
 #include "tests/graphics/device/Golden_Image.h"
 #include "tests/graphics/device/Pinned_Renderer.h"
 #include "tests/library/Function_Test_Support.h"

@@ -9,7 +9,7 @@
 #include "graphics/Graphics_Primitive.h"
 #include "library/Library_State.h"
 #include "library/Path_Class.h"
-#include "platform/Platform_Gl.h"
+#include "platform/render/gl/Platform_Gl.h"
 #include "tests/graphics/device/Golden_Image.h"
 #include "tests/graphics/device/Pinned_Renderer.h"
 #include "tests/library/Function_Test_Support.h"

@@ -8,7 +8,7 @@
 #include "graphics/Graphics_Device.h"
 #include "graphics/Graphics_Draw.h"
 #include "graphics/Graphics_Text.h"
-#include "platform/Platform_Gl.h"
+#include "platform/render/gl/Platform_Gl.h"
 #include "script/Code_Error.h"
 #include "tests/graphics/device/Golden_Image.h"
 #include "tests/graphics/device/Pinned_Renderer.h"

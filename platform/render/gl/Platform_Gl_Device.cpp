@@ -3,7 +3,7 @@
 // consecutive points, lines or triangles (strips and fans as lists) with the same states and the
 // same texture, or small ones of a few textures, are batched into one draw from a streaming vertex
 // buffer.
-#include "platform/Platform_Gl.h"
+#include "platform/render/gl/Platform_Gl.h"
 
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/glcorearb.h>

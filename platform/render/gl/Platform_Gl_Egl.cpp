@@ -1,5 +1,5 @@
 // OpenGL 3.3 core contexts without a window: EGL on Mesa's surfaceless platform.
-#include "platform/Platform_Gl.h"
+#include "platform/render/gl/Platform_Gl.h"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>

@@ -1,8 +1,8 @@
 // The SDL backend's windows: the loading window and the game window.
 #include "platform/Platform.h"
 #include "platform/Platform_Font.h"
-#include "platform/Platform_Sdl.h"
-#include "platform/Platform_Sdl_Api.h"
+#include "platform/backend/sdl/Platform_Sdl.h"
+#include "platform/backend/sdl/Platform_Sdl_Api.h"
 
 #include <algorithm>
 #include <vector>

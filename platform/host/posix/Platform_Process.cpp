@@ -56,4 +56,13 @@ bool ProgramRunning(int pid) {
   return false;
 }
 
+// The desktop's opener; the target is one argument, never seen by a shell.
+bool OpenDocument(const std::string& target, const std::string& parameters, std::string& why) {
+  std::vector<std::string> argv = {"xdg-open", target};
+  if (!parameters.empty()) argv.push_back(parameters);
+  if (SpawnProgram(argv, why) >= 0) return true;
+  why = "xdg-open: " + why;
+  return false;
+}
+
 } // namespace vl

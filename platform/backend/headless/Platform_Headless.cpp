@@ -67,7 +67,8 @@ public:
 };
 
 // A window that is nowhere: it keeps every value it is given, so the window functions answer as
-// they would on a screen. A border and caption add the usual 8 by 32 pixels.
+// they would on a screen. A border and caption add the usual 8 by 32 pixels. The pointer rests at
+// the client area's top left until it is put elsewhere, and moves with the window.
 class THeadlessGameWindow final : public TGameWindow {
 public:
   void SetCaption(const std::string& caption) override { m_caption = caption; }
@@ -86,14 +87,14 @@ public:
     width = framed ? 8 : 0, height = framed ? 32 : 0;
   }
   void SetMinimumClientSize(int32_t, int32_t) override {}
-  void MouseOnScreen(int32_t& x, int32_t& y) override { x = m_mousex, y = m_mousey; }
-  void SetMouseOnScreen(int32_t x, int32_t y) override { m_mousex = x, m_mousey = y; }
-  void MouseInClient(int32_t& x, int32_t& y) override {
-    x = m_mousex - m_client.x, y = m_mousey - m_client.y;
+  void MouseOnScreen(int32_t& x, int32_t& y) override {
+    x = m_client.x + m_mousex, y = m_client.y + m_mousey;
   }
-  void SetMouseInClient(int32_t x, int32_t y) override {
-    m_mousex = m_client.x + x, m_mousey = m_client.y + y;
+  void SetMouseOnScreen(int32_t x, int32_t y) override {
+    m_mousex = x - m_client.x, m_mousey = y - m_client.y;
   }
+  void MouseInClient(int32_t& x, int32_t& y) override { x = m_mousex, y = m_mousey; }
+  void SetMouseInClient(int32_t x, int32_t y) override { m_mousex = x, m_mousey = y; }
 
 private:
   std::string m_caption;
@@ -101,7 +102,7 @@ private:
   bool m_ontop = false, m_visible = false;
   int32_t m_cursor = 0;
   RRect m_client{100, 100, 640, 480};
-  int32_t m_mousex = 0, m_mousey = 0;
+  int32_t m_mousex = 0, m_mousey = 0; // in the client area
 };
 
 class THeadlessWindows final : public TWindows {
@@ -116,13 +117,6 @@ public:
   std::unique_ptr<TRenderDevice> CreateDevice(TGameWindow*, const RDeviceRequest&, int32_t&) override {
     return CreateNullDevice();
   }
-};
-
-// No sound device: nothing is pulled.
-class THeadlessAudio final : public TAudioOutput {
-public:
-  bool Open(const RAudioFormat&, TAudioSource&) override { return true; }
-  void Close() override {}
 };
 
 // A clipboard of this process alone.
@@ -146,10 +140,9 @@ std::unique_ptr<TServices> CreateHeadlessServices() {
   services->sv_display = std::make_unique<THeadlessDisplay>();
   services->sv_windows = std::make_unique<THeadlessWindows>();
   services->sv_render = std::make_unique<THeadlessRender>();
-  services->sv_audio = std::make_unique<THeadlessAudio>();
+  services->sv_audio = CreateClockedAudio();
   services->sv_fonts = CreateSystemFonts();
   services->sv_clipboard = std::make_unique<THeadlessClipboard>();
-  services->sv_headless = true;
   return services;
 }
 

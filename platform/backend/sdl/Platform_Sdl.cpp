@@ -1,11 +1,11 @@
 // The SDL backend: dialogs, timers, window messages, the display, OpenGL contexts and sound.
-#include "platform/Platform_Sdl.h"
+#include "platform/backend/sdl/Platform_Sdl.h"
 
-#include "platform/Platform_Gl.h"
 #include "platform/Platform_Keys.h"
 #include "platform/Platform_Library.h"
-#include "platform/Platform_Sdl_Api.h"
 #include "platform/Platform_Signal.h"
+#include "platform/backend/sdl/Platform_Sdl_Api.h"
+#include "platform/render/gl/Platform_Gl.h"
 
 #include <algorithm>
 #include <chrono>
@@ -553,7 +553,6 @@ std::unique_ptr<TServices> CreateSdlServices(bool traced) {
   services->sv_audio = std::make_unique<TSdlAudio>();
   services->sv_fonts = std::move(headless->sv_fonts); // rasterizing is the same on every backend
   services->sv_clipboard = std::make_unique<TSdlClipboard>();
-  services->sv_headless = false;
   return services;
 }
 
