@@ -7,6 +7,7 @@ play_packages=(
   build-essential cmake ninja-build ccache pkg-config git python3
   zlib1g-dev libpng-dev libjpeg-dev libgif-dev
   libsdl2-dev libgl-dev libegl-dev libopengl-dev libgl1-mesa-dri
+  libgles-dev # OpenGL ES 3.0, which the renderer also runs on with VL_GL=es, as the browser build will
   libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-liberation2 libffi-dev
   libsndfile1-dev libspeexdsp-dev libfluidsynth-dev timgm6mb-soundfont
   nlohmann-json3-dev libfmt-dev libcli11-dev

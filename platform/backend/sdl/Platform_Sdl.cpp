@@ -380,6 +380,8 @@ public:
     return Sdl().SDL_GL_GetCurrentContext() == m_context ||
            Sdl().SDL_GL_MakeCurrent(m_window, m_context) == 0;
   }
+  bool IsEs() const override { return GlEsWanted(); }
+  void* Proc(const char* name) override { return Sdl().SDL_GL_GetProcAddress(name); }
   bool HasWindow() const override { return true; }
   void DrawableSize(int32_t& width, int32_t& height) override {
     Sdl().SDL_GL_GetDrawableSize(m_window, &width, &height);
@@ -411,9 +413,11 @@ public:
       return CreateEglRenderFactory()->CreateDevice(window, request, error);
     SDL_Window* sdlWindow = window ? SdlWindowOf(*window) : nullptr;
     if (!sdlWindow) return error = 1, nullptr;
+    const bool es = GlEsWanted();
     Sdl().SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    Sdl().SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    Sdl().SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    Sdl().SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+    Sdl().SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                              es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GLContext context = Sdl().SDL_GL_CreateContext(sdlWindow);
     if (!context) return error = 2, nullptr;
     std::unique_ptr<TRenderDevice> device =

@@ -27,6 +27,7 @@ namespace vl {
   X(SDL_GL_DeleteContext)                                                                                    \
   X(SDL_GL_GetCurrentContext)                                                                                \
   X(SDL_GL_GetDrawableSize)                                                                                  \
+  X(SDL_GL_GetProcAddress)                                                                                   \
   X(SDL_GL_MakeCurrent)                                                                                      \
   X(SDL_GL_SetAttribute)                                                                                     \
   X(SDL_GL_SetSwapInterval)                                                                                  \

@@ -1,7 +1,7 @@
 #pragma once
-// The render device on OpenGL 3.3 core, the same on every context provider: the SDL game window
-// and EGL without a display server (headless). Only the graphics floor's users and the program
-// link this library.
+// The render device on OpenGL 3.3 core or OpenGL ES 3.0, the same on every context provider: the SDL
+// game window and EGL without a display server (headless). Only the graphics floor's users and the
+// program link this library.
 
 #include "platform/Platform_Render.h"
 
@@ -11,11 +11,14 @@
 
 namespace vl {
 
-// Where an OpenGL 3.3 core context comes from.
+// Where an OpenGL 3.3 core or OpenGL ES 3.0 context comes from.
 class TGlContext {
 public:
   virtual ~TGlContext() = default;
   virtual bool MakeCurrent() = 0;
+  // Whether the context is OpenGL ES; the address of one of its functions ("glClear"), or null.
+  virtual bool IsEs() const = 0;
+  virtual void* Proc(const char* name) = 0;
   // Whether a window's default framebuffer receives presents; without one presenting shows nothing.
   virtual bool HasWindow() const = 0;
   // The default framebuffer's size in pixels.
@@ -25,13 +28,16 @@ public:
   virtual void WaitForRetrace() = 0;
 };
 
-// Null when the context cannot be made current or is not OpenGL 3.3 core.
+// Null when the context cannot be made current or is neither OpenGL 3.3 core nor OpenGL ES 3.0.
 std::unique_ptr<TRenderDevice> CreateGlDevice(std::unique_ptr<TGlContext> context,
                                               const RDeviceRequest& request);
 
+// Whether contexts are to be OpenGL ES 3.0, as the browser's are: the environment's VL_GL is "es".
+bool GlEsWanted();
+
 // Devices on EGL's surfaceless platform (Mesa), made when an operation first needs the driver. When
-// no OpenGL 3.3 core context can be had, one line on standard error says so and the null device
-// stands in, so that the game still runs.
+// no such context can be had, one line on standard error says so and the null device stands in,
+// so that the game still runs.
 std::unique_ptr<TRenderFactory> CreateEglRenderFactory();
 // "OpenGL <version> (<renderer>)" of the context EGL gives without a window; empty without one.
 std::string EglOpenGlVersion();

@@ -4,9 +4,8 @@
 // same texture, or small ones of a few textures, are batched into one draw from a streaming vertex
 // buffer.
 #include "platform/render/gl/Platform_Gl.h"
+#include "platform/render/gl/Platform_Gl_Api.h"
 
-#define GL_GLEXT_PROTOTYPES 1
-#include <GL/glcorearb.h>
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -46,8 +45,13 @@ void main() {
   p.xy += u_pixel * p.w;
   gl_Position = p;
   gl_PointSize = 1.0;
-  v_colour = a_colour;
-  v_flatcolour = a_colour;
+#if BGRA_VERTEX
+  vec4 colour = a_colour.bgra;
+#else
+  vec4 colour = a_colour;
+#endif
+  v_colour = colour;
+  v_flatcolour = colour;
 #if TEXMODE
   // Nearest filtering looks a hair right of and below the point (u_nudge texels), so that a pixel
   // centre exactly on a texel edge takes the same texel in both of llvmpipe's rasterizers: the
@@ -185,16 +189,19 @@ GLenum ListMode(TPrimitive primitive) {
   }
 }
 
-GLuint CompileShader(GLenum kind, const std::string& defines, const char* body) {
-  GLuint shader = glCreateShader(kind);
-  const std::string head = "#version 330 core\n" + defines;
+GLuint CompileShader(const RGlApi& gl, GLenum kind, const std::string& defines, const char* body) {
+  GLuint shader = gl.CreateShader(kind);
+  const std::string head = (gl.es ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+                                    "precision highp sampler2D;\n#define BGRA_VERTEX 1\n"
+                                  : "#version 330 core\n#define BGRA_VERTEX 0\n") +
+                           defines;
   const char* sources[] = {head.c_str(), body};
-  glShaderSource(shader, 2, sources, nullptr);
-  glCompileShader(shader);
+  gl.ShaderSource(shader, 2, sources, nullptr);
+  gl.CompileShader(shader);
   GLint ok = GL_FALSE;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  gl.GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
   if (!ok) {
-    glDeleteShader(shader);
+    gl.DeleteShader(shader);
     return 0;
   }
   return shader;
@@ -202,29 +209,39 @@ GLuint CompileShader(GLenum kind, const std::string& defines, const char* body) 
 
 // Colour buffers are unsized RGBA given as BGRA, which Mesa stores as B8G8R8A8 (a sized RGBA8
 // becomes R8G8B8A8). llvmpipe draws untested-depth 2D through its much faster linear rasterizer
-// only into B8G8R8A8 without a depth buffer bound, sampling B8G8R8A8 textures.
-GLuint ColourTexture(int32_t width, int32_t height, const void* pixels) {
+// only into B8G8R8A8 without a depth buffer bound, sampling B8G8R8A8 textures. OpenGL ES has no
+// BGRA: there textures are RGBA8, and pixels are given in that order (see Swapped).
+GLuint ColourTexture(const RGlApi& gl, int32_t width, int32_t height, const void* pixels) {
   GLuint texture = 0;
-  glGenTextures(1, &texture);
-  glBindTexture(GL_TEXTURE_2D, texture);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
+  gl.GenTextures(1, &texture);
+  gl.BindTexture(GL_TEXTURE_2D, texture);
+  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  gl.TexImage2D(GL_TEXTURE_2D, 0, gl.es ? GL_RGBA8 : GL_RGBA, width, height, 0, gl.es ? GL_RGBA : GL_BGRA,
+                GL_UNSIGNED_BYTE, pixels);
   return texture;
+}
+
+// 0xAARRGGBB pixels with red and blue exchanged, as OpenGL ES takes and gives them.
+void SwapRedBlue(uint32_t* pixels, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    const uint32_t p = pixels[i];
+    pixels[i] = (p & 0xFF00FF00u) | (p >> 16 & 0xFFu) | (p & 0xFFu) << 16;
+  }
 }
 
 // A framebuffer of a colour texture, or a colour renderbuffer when the texture is 0, with the depth
 // renderbuffer when there is one; complete turns false when it is not.
-GLuint Framebuffer(GLuint texture, GLuint renderbuffer, GLuint depth, GLenum depthAttachment,
-                   bool& complete) {
+GLuint Framebuffer(const RGlApi& gl, GLuint texture, GLuint renderbuffer, GLuint depth,
+                   GLenum depthAttachment, bool& complete) {
   GLuint framebuffer = 0;
-  glGenFramebuffers(1, &framebuffer);
-  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  gl.GenFramebuffers(1, &framebuffer);
+  gl.BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
   if (texture)
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
   else
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer);
-  if (depth) glFramebufferRenderbuffer(GL_FRAMEBUFFER, depthAttachment, GL_RENDERBUFFER, depth);
-  complete = complete && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer);
+  if (depth) gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, depthAttachment, GL_RENDERBUFFER, depth);
+  complete = complete && gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   return framebuffer;
 }
 
@@ -252,67 +269,74 @@ public:
   }
 
   ~TGlDevice() override {
-    if (!m_context->MakeCurrent()) return;
+    if (!m_started || !m_context->MakeCurrent()) return;
     for (auto& [handle, texture] : m_textures) DeleteTexture(texture);
     DeleteBackBuffer();
-    glDeleteSamplers(GLsizei(m_samplers.size()), m_samplers.data());
-    glDeleteBuffers(1, &m_buffer);
-    glDeleteBuffers(1, &m_slotbuffer);
-    glDeleteVertexArrays(1, &m_vertexarray);
-    for (const RGlProgram& program : m_programs) glDeleteProgram(program.gp_program);
+    m_gl.DeleteSamplers(GLsizei(m_samplers.size()), m_samplers.data());
+    m_gl.DeleteBuffers(1, &m_buffer);
+    m_gl.DeleteBuffers(1, &m_slotbuffer);
+    m_gl.DeleteVertexArrays(1, &m_vertexarray);
+    for (const RGlProgram& program : m_programs) m_gl.DeleteProgram(program.gp_program);
   }
 
-  // False when the context is not OpenGL 3.3 core or the shader does not build.
+  // False when the context is neither OpenGL 3.3 core nor OpenGL ES 3.0, or the shader does not build.
   bool Start() {
     if (!m_context->MakeCurrent()) return false;
+    if (!m_gl.Load([this](const char* name) { return m_context->Proc(name); }, m_context->IsEs()))
+      return false;
+    m_started = true;
     GLint major = 0, minor = 0;
-    glGetIntegerv(GL_MAJOR_VERSION, &major);
-    glGetIntegerv(GL_MINOR_VERSION, &minor);
-    if (major * 10 + minor < 33) return false;
+    m_gl.GetIntegerv(GL_MAJOR_VERSION, &major);
+    m_gl.GetIntegerv(GL_MINOR_VERSION, &minor);
+    if (major * 10 + minor < (m_gl.es ? 30 : 33)) return false;
     if (!UseProgram(ProgramIndex(1, false, true, false))) return false;
-    glGenVertexArrays(1, &m_vertexarray);
-    glBindVertexArray(m_vertexarray);
-    glGenBuffers(1, &m_buffer);
-    glBindBuffer(GL_ARRAY_BUFFER, m_buffer);
+    m_gl.GenVertexArrays(1, &m_vertexarray);
+    m_gl.BindVertexArray(m_vertexarray);
+    m_gl.GenBuffers(1, &m_buffer);
+    m_gl.BindBuffer(GL_ARRAY_BUFFER, m_buffer);
     m_streambytes = kStreamBytes;
-    glBufferData(GL_ARRAY_BUFFER, m_streambytes, nullptr, GL_STREAM_DRAW);
+    m_gl.BufferData(GL_ARRAY_BUFFER, m_streambytes, nullptr, GL_STREAM_DRAW);
     const GLsizei stride = sizeof(RVertex);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(RVertex, x)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(RVertex, nx)));
-    glEnableVertexAttribArray(2);
-    // 0xAARRGGBB in memory is B, G, R, A.
-    glVertexAttribPointer(2, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          reinterpret_cast<void*>(offsetof(RVertex, colour)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(RVertex, u)));
+    m_gl.EnableVertexAttribArray(0);
+    m_gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(RVertex, x)));
+    m_gl.EnableVertexAttribArray(1);
+    m_gl.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                             reinterpret_cast<void*>(offsetof(RVertex, nx)));
+    m_gl.EnableVertexAttribArray(2);
+    // 0xAARRGGBB in memory is B, G, R, A; OpenGL ES takes the four as they are and the vertex
+    // shader puts them in order.
+    m_gl.VertexAttribPointer(2, m_gl.es ? 4 : GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                             reinterpret_cast<void*>(offsetof(RVertex, colour)));
+    m_gl.EnableVertexAttribArray(3);
+    m_gl.VertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(RVertex, u)));
     // Each vertex's slot, at the same index as the vertex, from a buffer of its own.
-    glGenBuffers(1, &m_slotbuffer);
-    glBindBuffer(GL_ARRAY_BUFFER, m_slotbuffer);
-    glBufferData(GL_ARRAY_BUFFER, SlotBytes(), nullptr, GL_STREAM_DRAW);
-    glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, sizeof(float), nullptr);
-    glBindBuffer(GL_ARRAY_BUFFER, m_buffer);
-    glGenSamplers(GLsizei(m_samplers.size()), m_samplers.data());
+    m_gl.GenBuffers(1, &m_slotbuffer);
+    m_gl.BindBuffer(GL_ARRAY_BUFFER, m_slotbuffer);
+    m_gl.BufferData(GL_ARRAY_BUFFER, SlotBytes(), nullptr, GL_STREAM_DRAW);
+    m_gl.VertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, sizeof(float), nullptr);
+    m_gl.BindBuffer(GL_ARRAY_BUFFER, m_buffer);
+    m_gl.GenSamplers(GLsizei(m_samplers.size()), m_samplers.data());
     for (size_t i = 0; i < m_samplers.size(); ++i) {
       const GLint wrap = (i & 1) ? GL_REPEAT : GL_CLAMP_TO_EDGE;
       const GLint filter = (i & 2) ? GL_LINEAR : GL_NEAREST;
-      glSamplerParameteri(m_samplers[i], GL_TEXTURE_WRAP_S, wrap);
-      glSamplerParameteri(m_samplers[i], GL_TEXTURE_WRAP_T, wrap);
-      glSamplerParameteri(m_samplers[i], GL_TEXTURE_MIN_FILTER, filter);
-      glSamplerParameteri(m_samplers[i], GL_TEXTURE_MAG_FILTER, filter);
+      m_gl.SamplerParameteri(m_samplers[i], GL_TEXTURE_WRAP_S, wrap);
+      m_gl.SamplerParameteri(m_samplers[i], GL_TEXTURE_WRAP_T, wrap);
+      m_gl.SamplerParameteri(m_samplers[i], GL_TEXTURE_MIN_FILTER, filter);
+      m_gl.SamplerParameteri(m_samplers[i], GL_TEXTURE_MAG_FILTER, filter);
     }
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &m_maxtexture);
-    glGetIntegerv(GL_MAX_SAMPLES, &m_maxsamples);
-    glEnable(GL_BLEND);
-    glBlendEquation(GL_FUNC_ADD);
-    glEnable(GL_PROGRAM_POINT_SIZE);
-    glProvokingVertex(GL_FIRST_VERTEX_CONVENTION); // flat shading takes the first vertex, as wanted
-    glFrontFace(GL_CCW);
-    glCullFace(GL_BACK);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glActiveTexture(GL_TEXTURE0);
+    m_gl.GetIntegerv(GL_MAX_TEXTURE_SIZE, &m_maxtexture);
+    m_gl.GetIntegerv(GL_MAX_SAMPLES, &m_maxsamples);
+    m_gl.Enable(GL_BLEND);
+    m_gl.BlendEquation(GL_FUNC_ADD);
+    if (!m_gl.es) {
+      m_gl.Enable(GL_PROGRAM_POINT_SIZE);               // always on in OpenGL ES
+      m_gl.ProvokingVertex(GL_FIRST_VERTEX_CONVENTION); // flat shading takes the first vertex, as wanted
+    }
+    m_gl.FrontFace(GL_CCW);
+    m_gl.CullFace(GL_BACK);
+    m_gl.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    m_gl.PixelStorei(GL_PACK_ALIGNMENT, 4);
+    m_gl.ActiveTexture(GL_TEXTURE0);
     return SetBackBuffer(640, 480);
   }
 
@@ -348,22 +372,22 @@ public:
     const bool whole = m_viewport.x <= 0 && m_viewport.y <= 0 && m_viewport.x + m_viewport.w >= width &&
                        m_viewport.y + m_viewport.h >= height;
     if (!whole) {
-      glEnable(GL_SCISSOR_TEST);
-      glScissor(m_viewport.x, m_viewport.y, m_viewport.w, m_viewport.h);
+      m_gl.Enable(GL_SCISSOR_TEST);
+      m_gl.Scissor(m_viewport.x, m_viewport.y, m_viewport.w, m_viewport.h);
     }
     // The back buffer has no alpha of its own: it reads as opaque.
     const float alpha = m_target ? float(colour >> 24) / 255.0f : 1.0f;
-    glClearColor(float((colour >> 16) & 255) / 255.0f, float((colour >> 8) & 255) / 255.0f,
-                 float(colour & 255) / 255.0f, alpha);
+    m_gl.ClearColor(float((colour >> 16) & 255) / 255.0f, float((colour >> 8) & 255) / 255.0f,
+                    float(colour & 255) / 255.0f, alpha);
     GLbitfield mask = GL_COLOR_BUFFER_BIT;
     if (depth) {
-      glDepthMask(GL_TRUE);
-      glClearDepth(1.0);
+      m_gl.DepthMask(GL_TRUE);
+      m_gl.ClearDepthf(1.0f);
       mask |= GL_DEPTH_BUFFER_BIT;
-      if (!m_depthbound) glBindFramebuffer(GL_FRAMEBUFFER, DrawFramebuffer(true));
+      if (!m_depthbound) m_gl.BindFramebuffer(GL_FRAMEBUFFER, DrawFramebuffer(true));
     }
-    glClear(mask);
-    glDisable(GL_SCISSOR_TEST);
+    m_gl.Clear(mask);
+    m_gl.Disable(GL_SCISSOR_TEST);
     if (depth && !m_depthbound) BindTarget();
     m_dirtystates = true; // the depth mask
   }
@@ -372,7 +396,7 @@ public:
     Current();
     Flush();
     m_viewport = viewport;
-    glViewport(viewport.x, viewport.y, viewport.w, viewport.h);
+    m_gl.Viewport(viewport.x, viewport.y, viewport.w, viewport.h);
     ++m_uniforms; // the half-pixel shift
   }
 
@@ -399,7 +423,7 @@ public:
     if (count <= 0) return;
     if (!m_batching) {
       Flush();
-      Stream(PrimitiveMode(primitive), vertices, count);
+      Stream(primitive, vertices, count);
       return;
     }
     const GLenum mode = ListMode(primitive);
@@ -413,7 +437,7 @@ public:
     if (m_texture != m_batchtexture) m_runarea = 0;
     m_batchtexture = m_texture;
     m_runarea += area;
-    AppendAsList(primitive, vertices, count);
+    AppendAsList(primitive, vertices, count, m_batch);
     m_batchslots.resize(m_batch.size(), slot);
   }
 
@@ -436,16 +460,16 @@ public:
     texture.gt_width = width;
     texture.gt_height = height;
     const std::vector<uint32_t> zero(size_t(width) * size_t(height), 0);
-    texture.gt_texture = ColourTexture(width, height, zero.data());
+    texture.gt_texture = ColourTexture(m_gl, width, height, zero.data());
     m_dirtytexture = true; // stage 0 now holds this texture
     if (renderTarget) {
-      glGenRenderbuffers(1, &texture.gt_depth);
-      glBindRenderbuffer(GL_RENDERBUFFER, texture.gt_depth);
-      glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+      m_gl.GenRenderbuffers(1, &texture.gt_depth);
+      m_gl.BindRenderbuffer(GL_RENDERBUFFER, texture.gt_depth);
+      m_gl.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
       bool complete = true;
       texture.gt_framebuffer =
-          Framebuffer(texture.gt_texture, 0, texture.gt_depth, GL_DEPTH_STENCIL_ATTACHMENT, complete);
-      texture.gt_flat = Framebuffer(texture.gt_texture, 0, 0, 0, complete);
+          Framebuffer(m_gl, texture.gt_texture, 0, texture.gt_depth, GL_DEPTH_STENCIL_ATTACHMENT, complete);
+      texture.gt_flat = Framebuffer(m_gl, texture.gt_texture, 0, 0, 0, complete);
       BindTarget();
       if (!complete) {
         DeleteTexture(texture);
@@ -465,8 +489,13 @@ public:
       return false;
     Current();
     Flush();
-    glBindTexture(GL_TEXTURE_2D, it->second.gt_texture);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
+    m_gl.BindTexture(GL_TEXTURE_2D, it->second.gt_texture);
+    if (m_gl.es) {
+      m_scratch.assign(pixels, pixels + size_t(w) * size_t(h));
+      SwapRedBlue(m_scratch.data(), m_scratch.size());
+      pixels = m_scratch.data();
+    }
+    m_gl.TexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, m_gl.es ? GL_RGBA : GL_BGRA, GL_UNSIGNED_BYTE, pixels);
     m_dirtytexture = true;
     return true;
   }
@@ -506,10 +535,11 @@ public:
     if (x < 0 || y < 0 || w < 1 || h < 1 || x + w > m_width || y + h > m_height) return false;
     Current();
     Flush();
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, Resolved());
-    glReadPixels(x, y, w, h, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
+    m_gl.BindFramebuffer(GL_READ_FRAMEBUFFER, Resolved());
+    m_gl.ReadPixels(x, y, w, h, m_gl.es ? GL_RGBA : GL_BGRA, GL_UNSIGNED_BYTE, pixels);
+    if (m_gl.es) SwapRedBlue(pixels, size_t(w) * size_t(h));
     BindTarget();
-    return glGetError() == GL_NO_ERROR;
+    return m_gl.GetError() == GL_NO_ERROR;
   }
 
   bool Present(const RRect& source, const RRect& destination, int32_t clientw, int32_t clienth,
@@ -525,18 +555,18 @@ public:
     const int32_t x0 = int32_t(destination.x * sx), x1 = int32_t((destination.x + destination.w) * sx);
     const int32_t top = int32_t(destination.y * sy), bottom = int32_t((destination.y + destination.h) * sy);
     const GLuint from = Resolved();
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glClearColor(float(colour & 255) / 255.0f, float((colour >> 8) & 255) / 255.0f,
-                 float((colour >> 16) & 255) / 255.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
+    m_gl.BindFramebuffer(GL_READ_FRAMEBUFFER, from);
+    m_gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    m_gl.ClearColor(float(colour & 255) / 255.0f, float((colour >> 8) & 255) / 255.0f,
+                    float((colour >> 16) & 255) / 255.0f, 1.0f);
+    m_gl.Clear(GL_COLOR_BUFFER_BIT);
     // The window's rows run from the bottom: the destination is flipped once here.
     const bool whole = (x1 - x0) % std::max(source.w, 1) == 0 && (bottom - top) % std::max(source.h, 1) == 0;
-    glBlitFramebuffer(source.x, source.y, source.x + source.w, source.y + source.h, x0, dh - top, x1,
-                      dh - bottom, GL_COLOR_BUFFER_BIT, whole ? GL_NEAREST : GL_LINEAR);
+    m_gl.BlitFramebuffer(source.x, source.y, source.x + source.w, source.y + source.h, x0, dh - top, x1,
+                         dh - bottom, GL_COLOR_BUFFER_BIT, whole ? GL_NEAREST : GL_LINEAR);
     m_context->SwapBuffers();
     BindTarget();
-    return glGetError() == GL_NO_ERROR;
+    return m_gl.GetError() == GL_NO_ERROR;
   }
 
   void SetSynchronization(bool wait) override {
@@ -560,30 +590,30 @@ private:
                                   "\n#define ALPHATEST " + std::to_string(index / 2 % 2) +
                                   "\n#define GOURAUD " + std::to_string(index % 2) + "\n#define SLOTS " +
                                   std::to_string(index / 12) + "\n";
-      const GLuint vertex = CompileShader(GL_VERTEX_SHADER, defines, kVertexShader);
-      const GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, defines, kFragmentShader);
+      const GLuint vertex = CompileShader(m_gl, GL_VERTEX_SHADER, defines, kVertexShader);
+      const GLuint fragment = CompileShader(m_gl, GL_FRAGMENT_SHADER, defines, kFragmentShader);
       if (!vertex || !fragment) return false;
-      program.gp_program = glCreateProgram();
-      glAttachShader(program.gp_program, vertex);
-      glAttachShader(program.gp_program, fragment);
-      glLinkProgram(program.gp_program);
-      glDeleteShader(vertex);
-      glDeleteShader(fragment);
+      program.gp_program = m_gl.CreateProgram();
+      m_gl.AttachShader(program.gp_program, vertex);
+      m_gl.AttachShader(program.gp_program, fragment);
+      m_gl.LinkProgram(program.gp_program);
+      m_gl.DeleteShader(vertex);
+      m_gl.DeleteShader(fragment);
       GLint ok = GL_FALSE;
-      glGetProgramiv(program.gp_program, GL_LINK_STATUS, &ok);
+      m_gl.GetProgramiv(program.gp_program, GL_LINK_STATUS, &ok);
       if (!ok) return false;
-      glUseProgram(program.gp_program);
-      glUniform1i(glGetUniformLocation(program.gp_program, "u_texture"), 0);
+      m_gl.UseProgram(program.gp_program);
+      m_gl.Uniform1i(m_gl.GetUniformLocation(program.gp_program, "u_texture"), 0);
       const char* units[] = {"u_texture1", "u_texture2", "u_texture3"};
       for (GLint unit = 1; unit < kSlots; ++unit)
-        glUniform1i(glGetUniformLocation(program.gp_program, units[unit - 1]), unit);
+        m_gl.Uniform1i(m_gl.GetUniformLocation(program.gp_program, units[unit - 1]), unit);
       const char* names[] = {"u_world", "u_view", "u_projection"};
       for (size_t i = 0; i < 3; ++i)
-        program.gp_transforms[i] = glGetUniformLocation(program.gp_program, names[i]);
-      program.gp_pixel = glGetUniformLocation(program.gp_program, "u_pixel");
-      program.gp_nudge = glGetUniformLocation(program.gp_program, "u_nudge");
+        program.gp_transforms[i] = m_gl.GetUniformLocation(program.gp_program, names[i]);
+      program.gp_pixel = m_gl.GetUniformLocation(program.gp_program, "u_pixel");
+      program.gp_nudge = m_gl.GetUniformLocation(program.gp_program, "u_nudge");
     }
-    if (m_program != &program) glUseProgram(program.gp_program);
+    if (m_program != &program) m_gl.UseProgram(program.gp_program);
     m_program = &program;
     return true;
   }
@@ -593,28 +623,28 @@ private:
   void Current() { m_context->MakeCurrent(); }
 
   void DeleteTexture(RGlTexture& texture) {
-    if (texture.gt_framebuffer) glDeleteFramebuffers(1, &texture.gt_framebuffer);
-    if (texture.gt_flat) glDeleteFramebuffers(1, &texture.gt_flat);
-    if (texture.gt_depth) glDeleteRenderbuffers(1, &texture.gt_depth);
-    glDeleteTextures(1, &texture.gt_texture);
+    if (texture.gt_framebuffer) m_gl.DeleteFramebuffers(1, &texture.gt_framebuffer);
+    if (texture.gt_flat) m_gl.DeleteFramebuffers(1, &texture.gt_flat);
+    if (texture.gt_depth) m_gl.DeleteRenderbuffers(1, &texture.gt_depth);
+    m_gl.DeleteTextures(1, &texture.gt_texture);
   }
 
   void DeleteBackBuffer() {
     const GLuint framebuffers[] = {m_backbuffer, m_backflat, m_resolve};
-    glDeleteFramebuffers(3, framebuffers);
+    m_gl.DeleteFramebuffers(3, framebuffers);
     const GLuint renderbuffers[] = {m_backcolour, m_backdepth};
-    glDeleteRenderbuffers(2, renderbuffers);
+    m_gl.DeleteRenderbuffers(2, renderbuffers);
     const GLuint textures[] = {m_backtexture, m_resolvetexture};
-    glDeleteTextures(2, textures);
+    m_gl.DeleteTextures(2, textures);
     m_backbuffer = m_backflat = m_resolve = m_backcolour = m_backdepth = 0;
     m_backtexture = m_resolvetexture = 0;
   }
 
   GLuint Storage(int32_t samples, GLenum format) {
     GLuint buffer = 0;
-    glGenRenderbuffers(1, &buffer);
-    glBindRenderbuffer(GL_RENDERBUFFER, buffer);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, m_width, m_height);
+    m_gl.GenRenderbuffers(1, &buffer);
+    m_gl.BindRenderbuffer(GL_RENDERBUFFER, buffer);
+    m_gl.RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, m_width, m_height);
     return buffer;
   }
 
@@ -627,22 +657,22 @@ private:
     if (samples)
       m_backcolour = Storage(samples, GL_RGBA8);
     else
-      m_backtexture = ColourTexture(m_width, m_height, nullptr);
+      m_backtexture = ColourTexture(m_gl, m_width, m_height, nullptr);
     m_backdepth = Storage(samples, depthFormat);
     bool complete = true;
-    m_backbuffer = Framebuffer(m_backtexture, m_backcolour, m_backdepth, depthAttachment, complete);
-    m_backflat = Framebuffer(m_backtexture, m_backcolour, 0, 0, complete);
+    m_backbuffer = Framebuffer(m_gl, m_backtexture, m_backcolour, m_backdepth, depthAttachment, complete);
+    m_backflat = Framebuffer(m_gl, m_backtexture, m_backcolour, 0, 0, complete);
     if (samples) {
       // Presenting and reading back go through a single-sample copy.
-      m_resolvetexture = ColourTexture(m_width, m_height, nullptr);
-      m_resolve = Framebuffer(m_resolvetexture, 0, 0, 0, complete);
+      m_resolvetexture = ColourTexture(m_gl, m_width, m_height, nullptr);
+      m_resolve = Framebuffer(m_gl, m_resolvetexture, 0, 0, 0, complete);
     }
     m_dirtytexture = true; // stage 0 may have lost its texture to the new ones
     m_target = 0;
     m_dirtystates = true;
     BindTarget();
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
+    m_gl.ClearColor(0, 0, 0, 1);
+    m_gl.Clear(GL_COLOR_BUFFER_BIT);
     SetViewport({0, 0, m_width, m_height});
     return complete;
   }
@@ -650,9 +680,9 @@ private:
   // The framebuffer that holds the finished back buffer: the multisample one resolved.
   GLuint Resolved() {
     if (!m_resolve) return m_backflat;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_backflat);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_resolve);
-    glBlitFramebuffer(0, 0, m_width, m_height, 0, 0, m_width, m_height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    m_gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_backflat);
+    m_gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, m_resolve);
+    m_gl.BlitFramebuffer(0, 0, m_width, m_height, 0, 0, m_width, m_height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     return m_resolve;
   }
 
@@ -663,7 +693,7 @@ private:
     return depth ? texture.gt_framebuffer : texture.gt_flat;
   }
 
-  void BindTarget() { glBindFramebuffer(GL_FRAMEBUFFER, DrawFramebuffer(m_depthbound)); }
+  void BindTarget() { m_gl.BindFramebuffer(GL_FRAMEBUFFER, DrawFramebuffer(m_depthbound)); }
 
   // Sets only what changed since the last draw: the software rasterizer validates every change.
   // white: every vertex of the draw is opaque white, so the texture alone gives the same colours
@@ -676,10 +706,10 @@ private:
       const TTextureHandle texture = textured ? textures[unit] : 0;
       if (m_bound[size_t(unit)] == texture) continue;
       m_bound[size_t(unit)] = texture;
-      if (unit) glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+      if (unit) m_gl.ActiveTexture(GLenum(GL_TEXTURE0 + unit));
       auto it = m_textures.find(texture);
-      glBindTexture(GL_TEXTURE_2D, it != m_textures.end() ? it->second.gt_texture : 0);
-      if (unit) glActiveTexture(GL_TEXTURE0); // where loading and making textures expect it
+      m_gl.BindTexture(GL_TEXTURE_2D, it != m_textures.end() ? it->second.gt_texture : 0);
+      if (unit) m_gl.ActiveTexture(GL_TEXTURE0); // where loading and making textures expect it
     }
     const int32_t texmode = textured ? (m_states.ds_modulate && !white ? 1 : 2) : 0;
     if (!UseProgram(ProgramIndex(texmode, m_states.ds_alphatest, m_states.ds_gouraud, slots && textured)))
@@ -689,39 +719,39 @@ private:
     if (m_program && m_program->gp_uniforms != m_uniforms) {
       m_program->gp_uniforms = m_uniforms;
       for (size_t i = 0; i < 3; ++i)
-        glUniformMatrix4fv(m_program->gp_transforms[i], 1, GL_FALSE, m_transforms[i].data());
-      glUniform2f(m_program->gp_pixel, 1.0f / float(std::max(m_viewport.w, 1)),
-                  1.0f / float(std::max(m_viewport.h, 1)));
-      glUniform1f(m_program->gp_nudge, m_states.ds_linear ? 0.0f : kNudge);
+        m_gl.UniformMatrix4fv(m_program->gp_transforms[i], 1, GL_FALSE, m_transforms[i].data());
+      m_gl.Uniform2f(m_program->gp_pixel, 1.0f / float(std::max(m_viewport.w, 1)),
+                     1.0f / float(std::max(m_viewport.h, 1)));
+      m_gl.Uniform1f(m_program->gp_nudge, m_states.ds_linear ? 0.0f : kNudge);
     }
   }
 
   void ApplyStates() {
     for (GLuint unit = 0; unit < GLuint(kSlots); ++unit)
-      glBindSampler(unit, m_samplers[(m_states.ds_repeat ? 1 : 0) + (m_states.ds_linear ? 2 : 0)]);
+      m_gl.BindSampler(unit, m_samplers[(m_states.ds_repeat ? 1 : 0) + (m_states.ds_linear ? 2 : 0)]);
     const GLenum src = BlendFactor(m_states.ds_blendsrc, false),
                  dest = BlendFactor(m_states.ds_blenddest, true);
     // The back buffer keeps its alpha at 1, so destination alpha reads as opaque; targets blend
     // alpha with the colour factors.
     if (m_target)
-      glBlendFunc(src, dest);
+      m_gl.BlendFunc(src, dest);
     else
-      glBlendFuncSeparate(src, dest, GL_ZERO, GL_ONE);
+      m_gl.BlendFuncSeparate(src, dest, GL_ZERO, GL_ONE);
     if (m_states.ds_depthtest != m_depthbound) {
       m_depthbound = m_states.ds_depthtest;
       BindTarget();
     }
     if (m_states.ds_depthtest) {
-      glEnable(GL_DEPTH_TEST);
-      glDepthFunc(GL_LEQUAL);
-      glDepthMask(GL_TRUE);
+      m_gl.Enable(GL_DEPTH_TEST);
+      m_gl.DepthFunc(GL_LEQUAL);
+      m_gl.DepthMask(GL_TRUE);
     } else {
-      glDisable(GL_DEPTH_TEST);
+      m_gl.Disable(GL_DEPTH_TEST);
     }
     if (m_states.ds_culling)
-      glEnable(GL_CULL_FACE);
+      m_gl.Enable(GL_CULL_FACE);
     else
-      glDisable(GL_CULL_FACE);
+      m_gl.Disable(GL_CULL_FACE);
   }
 
   void Flush() {
@@ -767,16 +797,16 @@ private:
 
   // Strips and fans join a batch as the lists of the same points, lines and triangles. Each
   // triangle keeps its winding and its first vertex, which flat shading takes its colour from.
-  void AppendAsList(TPrimitive primitive, const RVertex* v, int32_t count) {
-    auto add = [this, v](int32_t a, int32_t b, int32_t c) {
-      m_batch.push_back(v[a]);
-      m_batch.push_back(v[b]);
-      if (c >= 0) m_batch.push_back(v[c]);
+  static void AppendAsList(TPrimitive primitive, const RVertex* v, int32_t count, std::vector<RVertex>& to) {
+    auto add = [&to, v](int32_t a, int32_t b, int32_t c) {
+      to.push_back(v[a]);
+      to.push_back(v[b]);
+      if (c >= 0) to.push_back(v[c]);
     };
     switch (primitive) {
-    case TPrimitive::PointList: m_batch.insert(m_batch.end(), v, v + count); break;
-    case TPrimitive::LineList: m_batch.insert(m_batch.end(), v, v + count / 2 * 2); break;
-    case TPrimitive::TriangleList: m_batch.insert(m_batch.end(), v, v + count / 3 * 3); break;
+    case TPrimitive::PointList: to.insert(to.end(), v, v + count); break;
+    case TPrimitive::LineList: to.insert(to.end(), v, v + count / 2 * 2); break;
+    case TPrimitive::TriangleList: to.insert(to.end(), v, v + count / 3 * 3); break;
     case TPrimitive::LineStrip:
       for (int32_t i = 0; i + 1 < count; ++i) add(i, i + 1, -1);
       break;
@@ -789,8 +819,29 @@ private:
     }
   }
 
-  void Stream(GLenum mode, const RVertex* vertices, int32_t count) {
-    StreamFrom(&m_texture, m_texture ? 1 : 0, mode, vertices, count, nullptr);
+  void Stream(TPrimitive primitive, const RVertex* vertices, int32_t count) {
+    if (FlatFromLast()) { // strips and fans as lists, whose primitives can be coloured one by one
+      m_flat.clear();
+      AppendAsList(primitive, vertices, count, m_flat);
+      StreamFrom(&m_texture, m_texture ? 1 : 0, ListMode(primitive), m_flat.data(), int32_t(m_flat.size()),
+                 nullptr);
+      return;
+    }
+    StreamFrom(&m_texture, m_texture ? 1 : 0, PrimitiveMode(primitive), vertices, count, nullptr);
+  }
+
+  // Whether flat shading would take the last vertex's colour: OpenGL ES knows no other convention.
+  bool FlatFromLast() const { return m_gl.es && !m_states.ds_gouraud; }
+
+  // On OpenGL ES, each flat line or triangle of a list gets its first vertex's colour on every vertex,
+  // so that taking the last one takes the first.
+  const RVertex* FirstVertexColours(GLenum mode, const RVertex* vertices, int32_t count) {
+    const int32_t n = mode == GL_TRIANGLES ? 3 : mode == GL_LINES ? 2 : 1;
+    if (!FlatFromLast() || n == 1) return vertices;
+    if (vertices != m_flat.data()) m_flat.assign(vertices, vertices + count);
+    for (int32_t i = 0; i + n <= count; i += n)
+      for (int32_t k = 1; k < n; ++k) m_flat[size_t(i + k)].colour = m_flat[size_t(i)].colour;
+    return m_flat.data();
   }
 
   GLsizeiptr SlotBytes() const {
@@ -801,40 +852,45 @@ private:
   void StreamFrom(const TTextureHandle* textures, int32_t units, GLenum mode, const RVertex* vertices,
                   int32_t count, const float* slots) {
     Current();
+    vertices = FirstVertexColours(mode, vertices, count);
     Apply(textures, units, slots != nullptr,
           std::all_of(vertices, vertices + count, [](const RVertex& v) { return v.colour == 0xFFFFFFFFu; }));
     const GLsizeiptr bytes = GLsizeiptr(count) * GLsizeiptr(sizeof(RVertex));
     if (m_streamat + bytes > m_streambytes) {
       // Orphaning: the driver keeps the old storage for draws in flight.
       m_streambytes = std::max(m_streambytes, bytes);
-      glBufferData(GL_ARRAY_BUFFER, m_streambytes, nullptr, GL_STREAM_DRAW);
-      glBindBuffer(GL_ARRAY_BUFFER, m_slotbuffer);
-      glBufferData(GL_ARRAY_BUFFER, SlotBytes(), nullptr, GL_STREAM_DRAW);
-      glBindBuffer(GL_ARRAY_BUFFER, m_buffer);
+      m_gl.BufferData(GL_ARRAY_BUFFER, m_streambytes, nullptr, GL_STREAM_DRAW);
+      m_gl.BindBuffer(GL_ARRAY_BUFFER, m_slotbuffer);
+      m_gl.BufferData(GL_ARRAY_BUFFER, SlotBytes(), nullptr, GL_STREAM_DRAW);
+      m_gl.BindBuffer(GL_ARRAY_BUFFER, m_buffer);
       m_streamat = 0;
     }
     const GLint first = GLint(m_streamat / GLsizeiptr(sizeof(RVertex)));
-    glBufferSubData(GL_ARRAY_BUFFER, m_streamat, bytes, vertices);
+    m_gl.BufferSubData(GL_ARRAY_BUFFER, m_streamat, bytes, vertices);
     if (slots) {
-      glBindBuffer(GL_ARRAY_BUFFER, m_slotbuffer);
-      glBufferSubData(GL_ARRAY_BUFFER, GLintptr(first) * GLintptr(sizeof(float)),
-                      GLsizeiptr(count) * GLsizeiptr(sizeof(float)), slots);
-      glBindBuffer(GL_ARRAY_BUFFER, m_buffer);
+      m_gl.BindBuffer(GL_ARRAY_BUFFER, m_slotbuffer);
+      m_gl.BufferSubData(GL_ARRAY_BUFFER, GLintptr(first) * GLintptr(sizeof(float)),
+                         GLsizeiptr(count) * GLsizeiptr(sizeof(float)), slots);
+      m_gl.BindBuffer(GL_ARRAY_BUFFER, m_buffer);
     }
     if ((slots != nullptr) != m_slotattribute) {
       m_slotattribute = slots != nullptr;
       if (m_slotattribute)
-        glEnableVertexAttribArray(4);
+        m_gl.EnableVertexAttribArray(4);
       else
-        glDisableVertexAttribArray(4);
+        m_gl.DisableVertexAttribArray(4);
     }
-    glDrawArrays(mode, first, count);
+    m_gl.DrawArrays(mode, first, count);
     m_streamat += bytes;
     ++m_stats.st_drawcalls;
   }
 
   std::unique_ptr<TGlContext> m_context;
   int32_t m_depthbits;
+  RGlApi m_gl;
+  bool m_started = false;          // the functions are loaded
+  std::vector<uint32_t> m_scratch; // pixels in the order OpenGL ES takes them
+  std::vector<RVertex> m_flat;     // flat draws as OpenGL ES colours them
   std::array<RGlProgram, kPrograms> m_programs{};
   RGlProgram* m_program = nullptr; // the current one
   GLuint m_vertexarray = 0, m_buffer = 0, m_slotbuffer = 0;

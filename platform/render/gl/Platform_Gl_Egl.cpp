@@ -1,15 +1,16 @@
-// OpenGL 3.3 core contexts without a window: EGL on Mesa's surfaceless platform.
+// OpenGL 3.3 core or OpenGL ES 3.0 contexts without a window: EGL on Mesa's surfaceless platform.
+#include "platform/Platform_Os.h"
 #include "platform/render/gl/Platform_Gl.h"
+#include "platform/render/gl/Platform_Gl_Api.h"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
-#define GL_GLEXT_PROTOTYPES 1
-#include <GL/glcorearb.h>
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <functional>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace vl {
@@ -18,7 +19,8 @@ namespace {
 
 class TEglContext final : public TGlContext {
 public:
-  TEglContext(EGLDisplay display, EGLContext context) : m_display(display), m_context(context) {}
+  TEglContext(EGLDisplay display, EGLContext context, bool es)
+      : m_display(display), m_context(context), m_es(es) {}
   // The display stays initialized for the process: terminating it unloads the driver, which leaves
   // its own allocations behind.
   ~TEglContext() override {
@@ -29,6 +31,8 @@ public:
     return eglGetCurrentContext() == m_context ||
            eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, m_context);
   }
+  bool IsEs() const override { return m_es; }
+  void* Proc(const char* name) override { return reinterpret_cast<void*>(eglGetProcAddress(name)); }
   bool HasWindow() const override { return false; }
   void DrawableSize(int32_t& width, int32_t& height) override { width = height = 0; }
   void SwapBuffers() override {}
@@ -38,6 +42,7 @@ public:
 private:
   EGLDisplay m_display;
   EGLContext m_context;
+  bool m_es;
 };
 
 std::unique_ptr<TGlContext> CreateEglContext() {
@@ -48,37 +53,48 @@ std::unique_ptr<TGlContext> CreateEglContext() {
   if (display == EGL_NO_DISPLAY) return nullptr;
   EGLint major = 0, minor = 0;
   if (!eglInitialize(display, &major, &minor)) return nullptr;
-  const EGLint configWanted[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
-                                 EGL_NONE};
+  const bool es = GlEsWanted();
+  const EGLint configWanted[] = {EGL_RENDERABLE_TYPE, es ? EGL_OPENGL_ES3_BIT : EGL_OPENGL_BIT,
+                                 EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_NONE};
   EGLConfig config = nullptr;
   EGLint configs = 0;
   if (!eglChooseConfig(display, configWanted, &config, 1, &configs) || configs < 1)
     config = EGL_NO_CONFIG_KHR; // surfaceless contexts need no configuration
-  const EGLint contextWanted[] = {EGL_CONTEXT_MAJOR_VERSION,
+  const EGLint desktopWanted[] = {EGL_CONTEXT_MAJOR_VERSION,
                                   3,
                                   EGL_CONTEXT_MINOR_VERSION,
                                   3,
                                   EGL_CONTEXT_OPENGL_PROFILE_MASK,
                                   EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
                                   EGL_NONE};
+  const EGLint esWanted[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0, EGL_NONE};
   EGLContext context = EGL_NO_CONTEXT;
-  if (eglBindAPI(EGL_OPENGL_API)) context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextWanted);
+  if (eglBindAPI(es ? EGL_OPENGL_ES_API : EGL_OPENGL_API))
+    context = eglCreateContext(display, config, EGL_NO_CONTEXT, es ? esWanted : desktopWanted);
   if (context == EGL_NO_CONTEXT) {
     eglTerminate(display);
     return nullptr;
   }
-  return std::make_unique<TEglContext>(display, context);
+  return std::make_unique<TEglContext>(display, context, es);
 }
 
 } // namespace
 
+bool GlEsWanted() {
+  return GetEnvironment("VL_GL") == "es";
+}
+
 std::string EglOpenGlVersion() {
   std::unique_ptr<TGlContext> context = CreateEglContext();
   if (!context || !context->MakeCurrent()) return {};
-  const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-  const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const auto getString = reinterpret_cast<decltype(&glGetString)>(context->Proc("glGetString"));
+  if (!getString) return {};
+  const auto* version = reinterpret_cast<const char*>(getString(GL_VERSION));
+  const auto* renderer = reinterpret_cast<const char*>(getString(GL_RENDERER));
   if (!version) return {};
-  return std::string("OpenGL ") + version + (renderer ? std::string(" (") + renderer + ")" : "");
+  // OpenGL ES names itself ("OpenGL ES 3.2 Mesa ..."); desktop versions are bare numbers.
+  const std::string name = std::string_view(version).starts_with("OpenGL") ? "" : "OpenGL ";
+  return name + version + (renderer ? std::string(" (") + renderer + ")" : "");
 }
 
 namespace {
@@ -88,7 +104,8 @@ std::unique_ptr<TRenderDevice> CreateEglDevice(const RDeviceRequest& request) {
   if (std::unique_ptr<TGlContext> context = CreateEglContext())
     device = CreateGlDevice(std::move(context), request);
   if (device) return device;
-  std::fprintf(stderr, "vlrun: no OpenGL 3.3 core context through EGL; nothing is drawn\n");
+  std::fprintf(stderr, "vlrun: no %s context through EGL; nothing is drawn\n",
+               GlEsWanted() ? "OpenGL ES 3.0" : "OpenGL 3.3 core");
   return CreateNullDevice();
 }
 
