@@ -9,16 +9,6 @@
 
 namespace vl {
 
-namespace {
-
-CBackgroundTable Table;
-
-} // namespace
-
-CBackgroundTable& Backgrounds() {
-  return Table;
-}
-
 void CBackground::Clear() {
   FreeTexture();
   i_bitmap.Clear();

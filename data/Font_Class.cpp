@@ -13,8 +13,6 @@ namespace vl {
 
 namespace {
 
-CFontTable Table;
-
 constexpr int32_t kSpacing = 2;
 
 // The code point of one glyph code in the code page; 0 for a byte that is no character alone.
@@ -99,10 +97,6 @@ void ChooseAtlasSize(std::vector<RGlyphBox>& boxes, int32_t& width, int32_t& hei
   }
   bool all = false;
   Layout(boxes, width, all);
-}
-
-CFontTable& Fonts() {
-  return Table;
 }
 
 void CFont::Clear() {

@@ -9,11 +9,6 @@
 
 namespace vl {
 
-RGameData& GameData() {
-  static RGameData game;
-  return game;
-}
-
 namespace {
 
 // The little-endian number of `bytes` bytes at b.

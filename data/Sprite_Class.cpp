@@ -12,8 +12,6 @@ namespace vl {
 
 namespace {
 
-CSpriteTable Table;
-
 bool EndsWithGif(const std::string& fname) {
   if (fname.size() < 4) return false;
   std::string ext = fname.substr(fname.size() - 4);
@@ -27,10 +25,6 @@ bool FileExists(const std::string& fname) {
 }
 
 } // namespace
-
-CSpriteTable& Sprites() {
-  return Table;
-}
 
 void CSprite::Clear() {
   FreeTexture();

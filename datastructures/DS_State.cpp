@@ -1,12 +1,24 @@
 #include "datastructures/DS_State.h"
 
-#include "datastructures/Function_Data_Structures.h"
-
 namespace vl {
 
+namespace {
+
+RDataStructureState* Installed = nullptr;
+
+} // namespace
+
+RDataStructureState& DataStructureState() {
+  static RDataStructureState outside;
+  return Installed ? *Installed : outside;
+}
+
+void InstallDataStructureState(RDataStructureState* state) {
+  Installed = state;
+}
+
 void ResetDataStructureState() {
-  DS_FreeAll();
-  DS_SetPrecision(kDefaultPrecision);
+  DataStructureState() = RDataStructureState();
 }
 
 } // namespace vl

@@ -1,6 +1,8 @@
 #include "datastructures/Function_Data_Structures.h"
 
+#include "data/Slot_Table.h"
 #include "data/Support_Stream.h"
+#include "datastructures/DS_State.h"
 #include "script/Builtin.h"
 #include "script/Code_Operator.h"
 #include "script/Support_Report.h"
@@ -16,82 +18,70 @@ constexpr char kNoSuchStructure[] = "Data structure with index does not exist.";
 constexpr char kMalformedString[] = "Data structure string is malformed or truncated.";
 constexpr char kGridTooLarge[] = "Grid size is too large.";
 
-// A table of ids: the id of a container is its slot; destroyed slots are reused lowest first.
-template <class T>
-class CDS_Table {
-public:
-  int32_t Create(std::unique_ptr<T> item) {
-    while (t_free < t_slots.size() && t_slots[t_free]) ++t_free;
-    if (t_free == t_slots.size()) t_slots.emplace_back();
-    t_slots[t_free] = std::move(item);
-    return static_cast<int32_t>(t_free++);
-  }
-  T* Get(int32_t id) const { return id >= 0 && size_t(id) < t_slots.size() ? t_slots[id].get() : nullptr; }
-  void Destroy(int32_t id) {
-    t_slots[id].reset();
-    t_free = std::min(t_free, size_t(id));
-  }
-  void FreeAll() {
-    t_slots.clear();
-    t_free = 0;
-  }
-
-private:
-  std::vector<std::unique_ptr<T>> t_slots;
-  size_t t_free = 0; // no empty slot below this one
-};
-
-CDS_Table<CDS_Stack> Stacks;
-CDS_Table<CDS_Queue> Queues;
-CDS_Table<CDS_List> Lists;
-CDS_Table<CDS_Map> Maps;
-CDS_Table<CDS_Priority> Priorities;
-CDS_Table<CDS_Grid> Grids;
+// The containers of the game being played, by kind.
+CSlotTable<CDS_Stack>& Stacks() {
+  return DataStructureState().dss_stacks;
+}
+CSlotTable<CDS_Queue>& Queues() {
+  return DataStructureState().dss_queues;
+}
+CSlotTable<CDS_List>& Lists() {
+  return DataStructureState().dss_lists;
+}
+CSlotTable<CDS_Map>& Maps() {
+  return DataStructureState().dss_maps;
+}
+CSlotTable<CDS_Priority>& Priorities() {
+  return DataStructureState().dss_priorities;
+}
+CSlotTable<CDS_Grid>& Grids() {
+  return DataStructureState().dss_grids;
+}
 
 // The container named by the argument, or null after reporting the bad id.
 template <class T>
-T* Lookup(const CDS_Table<T>& table, const RValue& id) {
+T* Lookup(const CSlotTable<T>& table, const RValue& id) {
   T* item = table.Get(ArgumentWhole(id));
   if (!item) ReportFunctionError(kNoSuchStructure);
   return item;
 }
 
 // The functions every kind but the grid has in the same form.
-template <class T, CDS_Table<T>& Table>
+template <class T, CSlotTable<T>& (*Table)()>
 void Fn_Create(RCall& c) {
-  c.Return(double(Table.Create(std::make_unique<T>())));
+  c.Return(double(Table().Create(std::make_unique<T>())));
 }
-template <class T, CDS_Table<T>& Table>
+template <class T, CSlotTable<T>& (*Table)()>
 void Fn_Destroy(RCall& c) {
-  if (Lookup(Table, c.Arg(0))) Table.Destroy(c.Whole(0));
+  if (Lookup(Table(), c.Arg(0))) Table().Destroy(c.Whole(0));
 }
-template <class T, CDS_Table<T>& Table>
+template <class T, CSlotTable<T>& (*Table)()>
 void Fn_Clear(RCall& c) {
-  if (T* d = Lookup(Table, c.Arg(0))) d->Clear();
+  if (T* d = Lookup(Table(), c.Arg(0))) d->Clear();
 }
-template <class T, CDS_Table<T>& Table>
+template <class T, CSlotTable<T>& (*Table)()>
 void Fn_Copy(RCall& c) {
-  T* d = Lookup(Table, c.Arg(0));
-  T* s = d ? Lookup(Table, c.Arg(1)) : nullptr;
+  T* d = Lookup(Table(), c.Arg(0));
+  T* s = d ? Lookup(Table(), c.Arg(1)) : nullptr;
   if (d && s && d != s) d->Assign(s);
 }
-template <class T, CDS_Table<T>& Table>
+template <class T, CSlotTable<T>& (*Table)()>
 void Fn_Size(RCall& c) {
-  if (T* d = Lookup(Table, c.Arg(0))) c.Return(double(d->Size()));
+  if (T* d = Lookup(Table(), c.Arg(0))) c.Return(double(d->Size()));
 }
-template <class T, CDS_Table<T>& Table>
+template <class T, CSlotTable<T>& (*Table)()>
 void Fn_Empty(RCall& c) {
-  if (T* d = Lookup(Table, c.Arg(0))) c.Return(d->Empty() ? 1.0 : 0.0);
+  if (T* d = Lookup(Table(), c.Arg(0))) c.Return(d->Empty() ? 1.0 : 0.0);
 }
-template <class T, CDS_Table<T>& Table>
+template <class T, CSlotTable<T>& (*Table)()>
 void Fn_Write(RCall& c) {
-  if (T* d = Lookup(Table, c.Arg(0))) c.Return(std::string_view(d->WriteToString()));
+  if (T* d = Lookup(Table(), c.Arg(0))) c.Return(std::string_view(d->WriteToString()));
 }
 // A text that is not hexadecimal or ends early is reported here rather than ending the running
 // code: the text comes from files and the network, and the container is left as it was.
-template <class T, CDS_Table<T>& Table>
+template <class T, CSlotTable<T>& (*Table)()>
 void Fn_Read(RCall& c) {
-  T* d = Lookup(Table, c.Arg(0));
+  T* d = Lookup(Table(), c.Arg(0));
   if (!d) return;
   try {
     d->ReadFromString(c.Str(1));
@@ -102,7 +92,7 @@ void Fn_Read(RCall& c) {
   }
 }
 
-template <class T, CDS_Table<T>& Table>
+template <class T, CSlotTable<T>& (*Table)()>
 void RegisterCommon(const char* kind) {
   const std::string prefix = std::string("ds_") + kind + "_";
   const std::string names[] = {prefix + "create", prefix + "destroy", prefix + "clear", prefix + "copy",
@@ -120,21 +110,22 @@ void RegisterCommon(const char* kind) {
 
 template <int Op>
 void Fn_GridCell(RCall& c) {
-  if (CDS_Grid* g = Lookup(Grids, c.Arg(0))) g->Cell_Operation(Op, c.Whole(1), c.Whole(2), c.Arg(3));
+  if (CDS_Grid* g = Lookup(Grids(), c.Arg(0))) g->Cell_Operation(Op, c.Whole(1), c.Whole(2), c.Arg(3));
 }
 template <int Op>
 void Fn_GridRegion(RCall& c) {
-  if (CDS_Grid* g = Lookup(Grids, c.Arg(0)))
+  if (CDS_Grid* g = Lookup(Grids(), c.Arg(0)))
     g->Region_Operation(Op, c.Whole(1), c.Whole(2), c.Whole(3), c.Whole(4), c.Arg(5));
 }
 template <int Op>
 void Fn_GridDisk(RCall& c) {
-  if (CDS_Grid* g = Lookup(Grids, c.Arg(0))) g->Disk_Operation(Op, c.Real(1), c.Real(2), c.Real(3), c.Arg(4));
+  if (CDS_Grid* g = Lookup(Grids(), c.Arg(0)))
+    g->Disk_Operation(Op, c.Real(1), c.Real(2), c.Real(3), c.Arg(4));
 }
 template <int Op>
 void Fn_GridGrid(RCall& c) {
-  CDS_Grid* g = Lookup(Grids, c.Arg(0));
-  CDS_Grid* s = g ? Lookup(Grids, c.Arg(1)) : nullptr;
+  CDS_Grid* g = Lookup(Grids(), c.Arg(0));
+  CDS_Grid* s = g ? Lookup(Grids(), c.Arg(1)) : nullptr;
   if (g && s)
     g->Grid_Operation(Op, *s, c.Whole(2), c.Whole(3), c.Whole(4), c.Whole(5), c.Whole(6), c.Whole(7));
 }
@@ -146,21 +137,21 @@ using TDiskFind = double (CDS_Grid::*)(double, double, double, const RValue&) co
 
 template <TRegionQuery Q>
 void Fn_GridRegionQuery(RCall& c) {
-  if (CDS_Grid* g = Lookup(Grids, c.Arg(0)))
+  if (CDS_Grid* g = Lookup(Grids(), c.Arg(0)))
     c.Return((g->*Q)(c.Whole(1), c.Whole(2), c.Whole(3), c.Whole(4)));
 }
 template <TDiskQuery Q>
 void Fn_GridDiskQuery(RCall& c) {
-  if (CDS_Grid* g = Lookup(Grids, c.Arg(0))) c.Return((g->*Q)(c.Real(1), c.Real(2), c.Real(3)));
+  if (CDS_Grid* g = Lookup(Grids(), c.Arg(0))) c.Return((g->*Q)(c.Real(1), c.Real(2), c.Real(3)));
 }
 template <TRegionFind Q>
 void Fn_GridRegionFind(RCall& c) {
-  if (CDS_Grid* g = Lookup(Grids, c.Arg(0)))
+  if (CDS_Grid* g = Lookup(Grids(), c.Arg(0)))
     c.Return((g->*Q)(c.Whole(1), c.Whole(2), c.Whole(3), c.Whole(4), c.Arg(5)));
 }
 template <TDiskFind Q>
 void Fn_GridDiskFind(RCall& c) {
-  if (CDS_Grid* g = Lookup(Grids, c.Arg(0))) c.Return((g->*Q)(c.Real(1), c.Real(2), c.Real(3), c.Arg(4)));
+  if (CDS_Grid* g = Lookup(Grids(), c.Arg(0))) c.Return((g->*Q)(c.Real(1), c.Real(2), c.Real(3), c.Arg(4)));
 }
 
 void Fn_GridCreate(RCall& c) {
@@ -170,11 +161,11 @@ void Fn_GridCreate(RCall& c) {
     c.Return(-1.0);
     return;
   }
-  c.Return(double(Grids.Create(std::move(grid))));
+  c.Return(double(Grids().Create(std::move(grid))));
 }
 
 void Fn_GridResize(RCall& c) {
-  if (CDS_Grid* g = Lookup(Grids, c.Arg(0)))
+  if (CDS_Grid* g = Lookup(Grids(), c.Arg(0)))
     if (!g->Resize(c.Whole(1), c.Whole(2))) c.Error(kGridTooLarge);
 }
 
@@ -183,151 +174,151 @@ void ds_set_precision(RCall& c) {
 }
 
 void ds_stack_push(RCall& c) {
-  if (CDS_Stack* d = Lookup(Stacks, c.Arg(0))) d->Push(c.Arg(1));
+  if (CDS_Stack* d = Lookup(Stacks(), c.Arg(0))) d->Push(c.Arg(1));
 }
 
 void ds_stack_pop(RCall& c) {
-  if (CDS_Stack* d = Lookup(Stacks, c.Arg(0))) c.c_result = d->Pop();
+  if (CDS_Stack* d = Lookup(Stacks(), c.Arg(0))) c.c_result = d->Pop();
 }
 
 void ds_stack_top(RCall& c) {
-  if (CDS_Stack* d = Lookup(Stacks, c.Arg(0))) c.c_result = d->Top();
+  if (CDS_Stack* d = Lookup(Stacks(), c.Arg(0))) c.c_result = d->Top();
 }
 
 void ds_queue_enqueue(RCall& c) {
-  if (CDS_Queue* d = Lookup(Queues, c.Arg(0))) d->Enqueue(c.Arg(1));
+  if (CDS_Queue* d = Lookup(Queues(), c.Arg(0))) d->Enqueue(c.Arg(1));
 }
 
 void ds_queue_dequeue(RCall& c) {
-  if (CDS_Queue* d = Lookup(Queues, c.Arg(0))) c.c_result = d->Dequeue();
+  if (CDS_Queue* d = Lookup(Queues(), c.Arg(0))) c.c_result = d->Dequeue();
 }
 
 void ds_queue_head(RCall& c) {
-  if (CDS_Queue* d = Lookup(Queues, c.Arg(0))) c.c_result = d->Head();
+  if (CDS_Queue* d = Lookup(Queues(), c.Arg(0))) c.c_result = d->Head();
 }
 
 void ds_queue_tail(RCall& c) {
-  if (CDS_Queue* d = Lookup(Queues, c.Arg(0))) c.c_result = d->Tail();
+  if (CDS_Queue* d = Lookup(Queues(), c.Arg(0))) c.c_result = d->Tail();
 }
 
 void ds_list_add(RCall& c) {
-  if (CDS_List* d = Lookup(Lists, c.Arg(0))) d->Add(c.Arg(1));
+  if (CDS_List* d = Lookup(Lists(), c.Arg(0))) d->Add(c.Arg(1));
 }
 
 void ds_list_insert(RCall& c) {
-  if (CDS_List* d = Lookup(Lists, c.Arg(0))) d->Insert(c.Whole(1), c.Arg(2));
+  if (CDS_List* d = Lookup(Lists(), c.Arg(0))) d->Insert(c.Whole(1), c.Arg(2));
 }
 
 void ds_list_replace(RCall& c) {
-  if (CDS_List* d = Lookup(Lists, c.Arg(0))) d->Replace(c.Whole(1), c.Arg(2));
+  if (CDS_List* d = Lookup(Lists(), c.Arg(0))) d->Replace(c.Whole(1), c.Arg(2));
 }
 
 void ds_list_delete(RCall& c) {
-  if (CDS_List* d = Lookup(Lists, c.Arg(0))) d->Delete(c.Whole(1));
+  if (CDS_List* d = Lookup(Lists(), c.Arg(0))) d->Delete(c.Whole(1));
 }
 
 void ds_list_find_index(RCall& c) {
-  if (CDS_List* d = Lookup(Lists, c.Arg(0))) c.Return(double(d->Find(c.Arg(1))));
+  if (CDS_List* d = Lookup(Lists(), c.Arg(0))) c.Return(double(d->Find(c.Arg(1))));
 }
 
 void ds_list_find_value(RCall& c) {
-  if (CDS_List* d = Lookup(Lists, c.Arg(0))) c.c_result = d->GetValue(c.Whole(1));
+  if (CDS_List* d = Lookup(Lists(), c.Arg(0))) c.c_result = d->GetValue(c.Whole(1));
 }
 
 void ds_list_sort(RCall& c) {
-  if (CDS_List* d = Lookup(Lists, c.Arg(0))) d->Sort(IsTrue(c.Real(1)));
+  if (CDS_List* d = Lookup(Lists(), c.Arg(0))) d->Sort(IsTrue(c.Real(1)));
 }
 
 void ds_list_shuffle(RCall& c) {
-  if (CDS_List* d = Lookup(Lists, c.Arg(0))) d->Shuffle();
+  if (CDS_List* d = Lookup(Lists(), c.Arg(0))) d->Shuffle();
 }
 
 void ds_map_add(RCall& c) {
-  if (CDS_Map* d = Lookup(Maps, c.Arg(0))) d->Add(c.Arg(1), c.Arg(2));
+  if (CDS_Map* d = Lookup(Maps(), c.Arg(0))) d->Add(c.Arg(1), c.Arg(2));
 }
 
 void ds_map_replace(RCall& c) {
-  if (CDS_Map* d = Lookup(Maps, c.Arg(0))) d->Replace(c.Arg(1), c.Arg(2));
+  if (CDS_Map* d = Lookup(Maps(), c.Arg(0))) d->Replace(c.Arg(1), c.Arg(2));
 }
 
 void ds_map_delete(RCall& c) {
-  if (CDS_Map* d = Lookup(Maps, c.Arg(0))) d->Delete(c.Arg(1));
+  if (CDS_Map* d = Lookup(Maps(), c.Arg(0))) d->Delete(c.Arg(1));
 }
 
 void ds_map_exists(RCall& c) {
-  if (CDS_Map* d = Lookup(Maps, c.Arg(0))) c.Return(d->Exists(c.Arg(1)) ? 1.0 : 0.0);
+  if (CDS_Map* d = Lookup(Maps(), c.Arg(0))) c.Return(d->Exists(c.Arg(1)) ? 1.0 : 0.0);
 }
 
 void ds_map_find_value(RCall& c) {
-  if (CDS_Map* d = Lookup(Maps, c.Arg(0))) c.c_result = d->Find(c.Arg(1));
+  if (CDS_Map* d = Lookup(Maps(), c.Arg(0))) c.c_result = d->Find(c.Arg(1));
 }
 
 void ds_map_find_previous(RCall& c) {
-  if (CDS_Map* d = Lookup(Maps, c.Arg(0))) c.c_result = d->FindPrevious(c.Arg(1));
+  if (CDS_Map* d = Lookup(Maps(), c.Arg(0))) c.c_result = d->FindPrevious(c.Arg(1));
 }
 
 void ds_map_find_next(RCall& c) {
-  if (CDS_Map* d = Lookup(Maps, c.Arg(0))) c.c_result = d->FindNext(c.Arg(1));
+  if (CDS_Map* d = Lookup(Maps(), c.Arg(0))) c.c_result = d->FindNext(c.Arg(1));
 }
 
 void ds_map_find_first(RCall& c) {
-  if (CDS_Map* d = Lookup(Maps, c.Arg(0))) c.c_result = d->FindFirst();
+  if (CDS_Map* d = Lookup(Maps(), c.Arg(0))) c.c_result = d->FindFirst();
 }
 
 void ds_map_find_last(RCall& c) {
-  if (CDS_Map* d = Lookup(Maps, c.Arg(0))) c.c_result = d->FindLast();
+  if (CDS_Map* d = Lookup(Maps(), c.Arg(0))) c.c_result = d->FindLast();
 }
 
 void ds_priority_add(RCall& c) {
-  if (CDS_Priority* d = Lookup(Priorities, c.Arg(0))) d->Add(c.Arg(1), c.Arg(2));
+  if (CDS_Priority* d = Lookup(Priorities(), c.Arg(0))) d->Add(c.Arg(1), c.Arg(2));
 }
 
 void ds_priority_change_priority(RCall& c) {
-  if (CDS_Priority* d = Lookup(Priorities, c.Arg(0))) d->Change(c.Arg(1), c.Arg(2));
+  if (CDS_Priority* d = Lookup(Priorities(), c.Arg(0))) d->Change(c.Arg(1), c.Arg(2));
 }
 
 void ds_priority_find_priority(RCall& c) {
-  if (CDS_Priority* d = Lookup(Priorities, c.Arg(0))) c.c_result = d->Find(c.Arg(1));
+  if (CDS_Priority* d = Lookup(Priorities(), c.Arg(0))) c.c_result = d->Find(c.Arg(1));
 }
 
 void ds_priority_delete_value(RCall& c) {
-  if (CDS_Priority* d = Lookup(Priorities, c.Arg(0))) d->Delete(c.Arg(1));
+  if (CDS_Priority* d = Lookup(Priorities(), c.Arg(0))) d->Delete(c.Arg(1));
 }
 
 void ds_priority_delete_min(RCall& c) {
-  if (CDS_Priority* d = Lookup(Priorities, c.Arg(0))) c.c_result = d->DeleteMin();
+  if (CDS_Priority* d = Lookup(Priorities(), c.Arg(0))) c.c_result = d->DeleteMin();
 }
 
 void ds_priority_find_min(RCall& c) {
-  if (CDS_Priority* d = Lookup(Priorities, c.Arg(0))) c.c_result = d->FindMin();
+  if (CDS_Priority* d = Lookup(Priorities(), c.Arg(0))) c.c_result = d->FindMin();
 }
 
 void ds_priority_delete_max(RCall& c) {
-  if (CDS_Priority* d = Lookup(Priorities, c.Arg(0))) c.c_result = d->DeleteMax();
+  if (CDS_Priority* d = Lookup(Priorities(), c.Arg(0))) c.c_result = d->DeleteMax();
 }
 
 void ds_priority_find_max(RCall& c) {
-  if (CDS_Priority* d = Lookup(Priorities, c.Arg(0))) c.c_result = d->FindMax();
+  if (CDS_Priority* d = Lookup(Priorities(), c.Arg(0))) c.c_result = d->FindMax();
 }
 
 void ds_grid_width(RCall& c) {
-  if (CDS_Grid* g = Lookup(Grids, c.Arg(0))) c.Return(double(g->Width()));
+  if (CDS_Grid* g = Lookup(Grids(), c.Arg(0))) c.Return(double(g->Width()));
 }
 
 void ds_grid_height(RCall& c) {
-  if (CDS_Grid* g = Lookup(Grids, c.Arg(0))) c.Return(double(g->Height()));
+  if (CDS_Grid* g = Lookup(Grids(), c.Arg(0))) c.Return(double(g->Height()));
 }
 
 void ds_grid_clear(RCall& c) {
-  if (CDS_Grid* g = Lookup(Grids, c.Arg(0))) g->Clear(c.Arg(1));
+  if (CDS_Grid* g = Lookup(Grids(), c.Arg(0))) g->Clear(c.Arg(1));
 }
 
 void ds_grid_get(RCall& c) {
-  if (CDS_Grid* g = Lookup(Grids, c.Arg(0))) c.c_result = g->Get_Cell(c.Whole(1), c.Whole(2));
+  if (CDS_Grid* g = Lookup(Grids(), c.Arg(0))) c.c_result = g->Get_Cell(c.Whole(1), c.Whole(2));
 }
 
 void ds_grid_shuffle(RCall& c) {
-  if (CDS_Grid* g = Lookup(Grids, c.Arg(0))) g->Shuffle();
+  if (CDS_Grid* g = Lookup(Grids(), c.Arg(0))) g->Shuffle();
 }
 
 const RBuiltin kSettingFunctions[] = {
@@ -441,31 +432,22 @@ const RBuiltin kPriorityAndGridFunctions[] = {
 } // namespace
 
 CDS_Stack* DS_Stack(int32_t id) {
-  return Stacks.Get(id);
+  return Stacks().Get(id);
 }
 CDS_Queue* DS_Queue(int32_t id) {
-  return Queues.Get(id);
+  return Queues().Get(id);
 }
 CDS_List* DS_List(int32_t id) {
-  return Lists.Get(id);
+  return Lists().Get(id);
 }
 CDS_Map* DS_Map(int32_t id) {
-  return Maps.Get(id);
+  return Maps().Get(id);
 }
 CDS_Priority* DS_Priority(int32_t id) {
-  return Priorities.Get(id);
+  return Priorities().Get(id);
 }
 CDS_Grid* DS_Grid(int32_t id) {
-  return Grids.Get(id);
-}
-
-void DS_FreeAll() {
-  Stacks.FreeAll();
-  Queues.FreeAll();
-  Lists.FreeAll();
-  Maps.FreeAll();
-  Priorities.FreeAll();
-  Grids.FreeAll();
+  return Grids().Get(id);
 }
 
 void Register_Function_DataStructures() {

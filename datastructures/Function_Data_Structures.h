@@ -17,7 +17,5 @@ CDS_List* DS_List(int32_t id);
 CDS_Map* DS_Map(int32_t id);
 CDS_Priority* DS_Priority(int32_t id);
 CDS_Grid* DS_Grid(int32_t id);
-// Frees every container of every kind (program end, and between tests).
-void DS_FreeAll();
 
 } // namespace vl

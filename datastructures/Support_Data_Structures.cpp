@@ -1,6 +1,7 @@
 #include "datastructures/Support_Data_Structures.h"
 
 #include "data/Support_Stream.h"
+#include "datastructures/DS_State.h"
 #include "library/Support_Random.h"
 #include "script/Code_Operator.h"
 
@@ -14,8 +15,6 @@
 namespace vl {
 
 namespace {
-
-double Precision = kDefaultPrecision;
 
 enum : int32_t {
   kStackId = 101,
@@ -77,17 +76,17 @@ bool IsNan(const RValue& v) {
 } // namespace
 
 double DS_Precision() {
-  return Precision;
+  return DataStructureState().dss_precision;
 }
 
 void DS_SetPrecision(double prec) {
-  Precision = std::fabs(prec);
+  DataStructureState().dss_precision = std::fabs(prec);
 }
 
 int CompareValues(const RValue& a, const RValue& b) {
   if (a.IsReal() && b.IsReal()) {
     const double x = a.Real(), y = b.Real();
-    double tol = Precision;
+    double tol = DataStructureState().dss_precision;
     if (tol == 0) tol = std::max(std::min(std::fabs(x), std::fabs(y)) * 1e-12, 1e-12);
     if (std::fabs(x - y) <= tol) return 0;
     return x < y ? -1 : 1;
@@ -486,7 +485,8 @@ int32_t CDS_Priority::FindIndex(const RValue& val) const {
   }
   const double v = val.Real();
   if (std::isnan(v)) return -1;
-  const double w = Precision > 0 ? Precision : std::max(std::fabs(v) * 1e-12, 1e-12);
+  const double w = DataStructureState().dss_precision > 0 ? DataStructureState().dss_precision
+                                                          : std::max(std::fabs(v) * 1e-12, 1e-12);
   const double hi = v + 2 * w;
   int32_t best = -1;
   for (auto it = i_byvalue.lower_bound(RKey{RValue(v - 2 * w), kFirst});
