@@ -55,17 +55,17 @@ void ExecuteText(CInstance* self, CInstance* other, const std::string& text, con
                  int32_t count, const char* what, RValue& result) {
   constexpr int32_t kSlots = 16;
   std::array<RValue, kSlots> saved;
-  for (int32_t i = 0; i < kSlots; ++i) saved[size_t(i)] = Arguments[i];
+  for (int32_t i = 0; i < kSlots; ++i) saved[size_t(i)] = Arguments()[i];
   for (int32_t i = 0; i < kSlots; ++i) ArgumentForWrite(i) = i < count ? extra[i] : RValue();
   CCode code(text, false);
   if (!code.Compile()) {
-    ReportError(std::string("COMPILATION ERROR in ") + what + " to be executed\r" + ErrorText, false);
+    ReportError(std::string("COMPILATION ERROR in ") + what + " to be executed\r" + ErrorText(), false);
     ClearError();
   } else if (!RunCode(self, other, code, result)) {
-    ReportFunctionError(ErrorText);
+    ReportFunctionError(ErrorText());
     ClearError();
   }
-  for (int32_t i = 0; i < kSlots; ++i) Arguments[i] = std::move(saved[size_t(i)]);
+  for (int32_t i = 0; i < kSlots; ++i) Arguments()[i] = std::move(saved[size_t(i)]);
 }
 
 void execute_string(RCall& c) {

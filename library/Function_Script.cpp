@@ -37,8 +37,8 @@ void script_execute(RCall& c) {
   std::array<RValue, kScriptArguments> args;
   std::copy_n(c.c_args + 1, count, args.begin());
   CallScript(ind, c.c_self, c.c_other, c.c_result, true, args.data(), count);
-  if (ErrorPending) {
-    const std::string text = ErrorText;
+  if (ErrorPending()) {
+    const std::string text = ErrorText();
     ClearError();
     c.Error(text);
   }

@@ -36,11 +36,11 @@ bool Resolve(const RValue& name, int32_t indices, const RValue* index, RNamedVar
 
 // Global variables live in the global list only, under whatever identifier the name has.
 bool ReadGlobal(const RNamedVariable& v, RValue& out) {
-  return GlobalVariables.GetVar(v.nv_id, v.nv_k, out);
+  return GlobalVariables().GetVar(v.nv_id, v.nv_k, out);
 }
 
 void WriteGlobal(const RNamedVariable& v, const RValue& value) {
-  GlobalVariables.SetVar(v.nv_id, v.nv_k, value);
+  GlobalVariables().SetVar(v.nv_id, v.nv_k, value);
 }
 
 // Self's variables: built-in identifiers reach their accessors, others self's own list.
@@ -51,7 +51,7 @@ bool ReadLocal(CInstance* self, const RNamedVariable& v, RValue& out) {
   } else if (self && HasCodeHost() && CodeHost().Variables(*self).GetVar(v.nv_id, v.nv_k, out)) {
     return true;
   }
-  if (!TreatUninitializedAsZero) return false;
+  if (!TreatUninitializedAsZero()) return false;
   out = RValue();
   return true;
 }

@@ -75,8 +75,8 @@ void CallActionFunction(CInstance* self, CInstance* other, const CAction& action
     } leave;
     function->f_routine(self, other, argc, result, args);
   }
-  if (!ok && ErrorPending) {
-    ReportEventError(ErrorText, false);
+  if (!ok && ErrorPending()) {
+    ReportEventError(ErrorText(), false);
     ClearError();
   }
 }
@@ -87,10 +87,10 @@ void CallActionFunction(CInstance* self, CInstance* other, const CAction& action
                                             RValue& result) {
   const int32_t count = action.act_argumentcount;
   RValue saved[kActionArguments];
-  for (int32_t i = 0; i < count; ++i) saved[i] = Arguments[i];
-  for (int32_t i = 0; i < count; ++i) EvaluateArgument(action, i, self, other, Arguments[i]);
+  for (int32_t i = 0; i < count; ++i) saved[i] = Arguments()[i];
+  for (int32_t i = 0; i < count; ++i) EvaluateArgument(action, i, self, other, Arguments()[i]);
   RunCodeReporting(self, other, *action.act_codecode, result);
-  for (int32_t i = 0; i < count; ++i) Arguments[i] = std::move(saved[i]);
+  for (int32_t i = 0; i < count; ++i) Arguments()[i] = std::move(saved[i]);
 }
 
 // Small enough to inline into the calls for every instance; actions with arguments run apart.
@@ -192,7 +192,7 @@ bool RunCodeReporting(CInstance* self, CInstance* other, const CCode& code, RVal
   // Self's variables are at hand here; the host need not look them up.
   if (self ? RunCode(self, other, self->i_vars, code, result) : RunCode(self, other, code, result))
     return true;
-  ReportEventError(ErrorText, false);
+  ReportEventError(ErrorText(), false);
   ClearError();
   return false;
 }

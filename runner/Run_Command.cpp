@@ -55,11 +55,11 @@ bool ReadGlobals(CStream& s, RSavedGame& game) {
   s.Seek(start);
   struct RKeepRunning {
     RSavedGame& game;
-    CVariableList vars = std::move(GlobalVariables);
-    std::vector<uint8_t> flags = std::move(GlobalVarFlags);
+    CVariableList vars = std::move(GlobalVariables());
+    std::vector<uint8_t> flags = std::move(GlobalVarFlags());
     ~RKeepRunning() {
-      game.sg_globals = std::exchange(GlobalVariables, std::move(vars));
-      game.sg_globalflags = std::exchange(GlobalVarFlags, std::move(flags));
+      game.sg_globals = std::exchange(GlobalVariables(), std::move(vars));
+      game.sg_globalflags = std::exchange(GlobalVarFlags(), std::move(flags));
     }
   } keep{game};
   LoadGlobals(s);
@@ -159,8 +159,8 @@ void Read_Game(const std::string& file) {
   vars.gv_cursorsprite = game.sg_cursorsprite;
   vars.gv_cursorimage = game.sg_cursorimage;
   state.rs_autodraw = game.sg_autodraw;
-  GlobalVariables = std::move(game.sg_globals);
-  GlobalVarFlags = std::move(game.sg_globalflags);
+  GlobalVariables() = std::move(game.sg_globals);
+  GlobalVarFlags() = std::move(game.sg_globalflags);
   state.rs_rooms = std::move(game.sg_rooms);
   Set_PlayedRoom(state.rs_rooms.at(game.sg_roomindex).get(), game.sg_roomindex);
   Rooms().t_lastinstanceid = game.sg_lastinstanceid;

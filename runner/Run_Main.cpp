@@ -53,13 +53,13 @@ bool Pending() {
 void RunCreationCode(const std::string& text, CInstance* self, const std::string& place) {
   CCode code(text, false);
   if (!code.Compile()) {
-    ReportError("COMPILATION ERROR in creation code " + place + "\r" + ErrorText, false);
+    ReportError("COMPILATION ERROR in creation code " + place + "\r" + ErrorText(), false);
     ClearError();
     return;
   }
   RValue result;
   if (!RunCodeOrError(self, self, code, result)) {
-    ReportError("EXECUTION ERROR in creation code " + place + "\r" + ErrorText, false);
+    ReportError("EXECUTION ERROR in creation code " + place + "\r" + ErrorText(), false);
     ClearError();
   }
 }
@@ -69,7 +69,7 @@ void Run_LibraryInit() {
     if (piece.empty()) continue;
     CCode code(piece, false);
     if (!code.Compile()) {
-      ReportError("COMPILATION ERROR in library initialization code\r" + ErrorText, true);
+      ReportError("COMPILATION ERROR in library initialization code\r" + ErrorText(), true);
       ClearError();
       continue;
     }

@@ -411,8 +411,8 @@ void Set_Priority() {
 bool Prepare_Game() {
   Set_Priority();
   const RGameSettings& settings = GameData().gd_settings;
-  StrictArgumentCount = settings.gs_argumenterrors;
-  TreatUninitializedAsZero = settings.gs_variableerrors;
+  StrictArgumentCount() = settings.gs_argumenterrors;
+  TreatUninitializedAsZero() = settings.gs_variableerrors;
   for (const RPrepareStep& step : kPrepareSteps) {
     LoadForm_Progress(step.percent, step.text);
     if (!step.work()) {

@@ -7,14 +7,9 @@
 
 namespace vl {
 
-bool ErrorPending = false;
-std::string ErrorText;
-std::string LastError;
-bool ErrorOccurred = false;
-
 void ClearError() {
-  ErrorPending = false;
-  ErrorText.clear();
+  ErrorPending() = false;
+  ErrorText().clear();
 }
 
 namespace {
@@ -50,9 +45,9 @@ std::string ComposeError(std::string_view text, bool isexpression, int32_t posit
 }
 
 void RecordError(const CCode& code, int32_t position, std::string_view message) {
-  if (ErrorPending) return;
-  ErrorPending = true;
-  ErrorText = ComposeError(code.GetText(), code.i_kind != CCode::kCode, position, message);
+  if (ErrorPending()) return;
+  ErrorPending() = true;
+  ErrorText() = ComposeError(code.GetText(), code.i_kind != CCode::kCode, position, message);
 }
 
 namespace {
@@ -76,8 +71,8 @@ void SetErrorSink(CErrorSink* sink) {
 
 void ReportError(const std::string& text, bool fatal) {
   if (!Sink->Report(text, fatal)) return;
-  LastError = text;
-  ErrorOccurred = true;
+  LastError() = text;
+  ErrorOccurred() = true;
 }
 
 } // namespace vl

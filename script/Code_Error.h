@@ -2,6 +2,8 @@
 // Recording the first error of a compilation or run as a text that points into the code, and
 // handing reports to the sink that decides how they are shown.
 
+#include "script/Script_State.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -11,13 +13,21 @@ namespace vl {
 class CCode;
 
 // Set by the first recorded error; later recordings are dropped until it is cleared.
-extern bool ErrorPending;
+inline bool& ErrorPending() {
+  return ScriptState().ss_errorpending;
+}
 // The recorded text (with any prefixes added by script calls).
-extern std::string ErrorText;
+inline std::string& ErrorText() {
+  return ScriptState().ss_errortext;
+}
 
 // What error_last and error_occurred read; both writable from code, set by every report.
-extern std::string LastError;
-extern bool ErrorOccurred;
+inline std::string& LastError() {
+  return ScriptState().ss_lasterror;
+}
+inline bool& ErrorOccurred() {
+  return ScriptState().ss_erroroccurred;
+}
 
 // Where reports go. The runner's sink shows and logs them as the game's settings ask and ends the
 // game on a fatal one; without it a report is written to standard error.

@@ -10,9 +10,6 @@ namespace vl {
 namespace detail {
 
 CCodeHost* Host = nullptr;
-int RunDepth = 0;
-int64_t LoopsLeft = INT64_MAX;
-uint64_t OutermostRun = 0;
 size_t StackBudget = size_t(6) << 20;
 
 namespace {
@@ -25,9 +22,6 @@ const char* StackBase = nullptr;
   StackBase = static_cast<const char*>(__builtin_frame_address(0));
 }
 
-// Remembered positions of the instance-id lookup.
-int32_t IdPosition1 = -1, IdPosition2 = -1;
-
 } // namespace
 
 [[gnu::noinline]] size_t StackUsed() {
@@ -36,26 +30,26 @@ int32_t IdPosition1 = -1, IdPosition2 = -1;
 }
 
 bool RoomToNest() {
-  if (RunDepth == 0) {
+  if (RunDepth() == 0) {
     if (!StackBase) NoteStackBase();
-    ++OutermostRun;
+    ++OutermostRun();
     return true;
   }
-  return RunDepth < kMaxRunDepth && StackUsed() <= StackBudget;
+  return RunDepth() < kMaxRunDepth && StackUsed() <= StackBudget;
 }
 
 CInstance* FindInstanceById(int32_t id) {
   const int32_t count = Host->InstanceCount();
-  for (int32_t pos : {IdPosition1, IdPosition2})
+  for (int32_t pos : {ScriptState().ss_idposition1, ScriptState().ss_idposition2})
     if (pos >= 0 && pos < count)
       if (CInstance* inst = Host->InstanceAt(pos); inst && Host->InstanceId(*inst) == id)
         return Host->IsDeleted(*inst) ? nullptr : inst;
-  IdPosition2 = IdPosition1;
-  IdPosition1 = -1;
+  ScriptState().ss_idposition2 = ScriptState().ss_idposition1;
+  ScriptState().ss_idposition1 = -1;
   for (int32_t pos = count - 1; pos >= 0; --pos) {
     CInstance* inst = Host->InstanceAt(pos);
     if (inst && Host->InstanceId(*inst) == id) {
-      IdPosition1 = pos;
+      ScriptState().ss_idposition1 = pos;
       return Host->IsDeleted(*inst) ? nullptr : inst;
     }
   }
@@ -144,8 +138,8 @@ bool SameCase(const RValue& a, const RValue& b) {
 }
 
 bool Run(CInstance* self, CInstance* other, CVariableList* selfvars, const CCode& code, RValue& result) {
-  ErrorPending = false;
-  ErrorText.clear();
+  ErrorPending() = false;
+  ErrorText().clear();
   if (!code.i_compiled) {
     RecordError(code, 1, "Internal Error: Executing non-compiled code.");
     return false;
@@ -158,7 +152,7 @@ bool Run(CInstance* self, CInstance* other, CVariableList* selfvars, const CCode
     RecordError(code, 1, "Internal Error: Executing code for nil instance.");
     return false;
   }
-  if (--LoopsLeft < 0) [[unlikely]] {
+  if (--LoopsLeft() < 0) [[unlikely]] {
     RecordError(code, 1, kRanTooLong);
     return false;
   }
@@ -203,8 +197,8 @@ bool RunCode(CInstance* self, CInstance* other, CVariableList& selfvars, const C
 }
 
 bool EnterNestedCall() {
-  if (--LoopsLeft < 0 || !RoomToNest()) return false;
-  ++RunDepth;
+  if (--LoopsLeft() < 0 || !RoomToNest()) return false;
+  ++RunDepth();
   return true;
 }
 
@@ -213,15 +207,15 @@ void SetRunStackBudget(size_t bytes) {
 }
 
 void SetLoopBudget(int64_t n) {
-  LoopsLeft = n < 0 ? INT64_MAX : n;
+  LoopsLeft() = n < 0 ? INT64_MAX : n;
 }
 
 bool LoopBudgetSpent() {
-  return LoopsLeft < 0;
+  return LoopsLeft() < 0;
 }
 
 void LeaveNestedCall() {
-  --RunDepth;
+  --RunDepth();
 }
 
 bool ReadVariableOf(int32_t scope, int32_t id, int32_t k, RValue& value) {

@@ -16,17 +16,6 @@
 namespace vl {
 
 namespace {
-// The argument slots outside any script call.
-RValue BaseArguments[kMaxArguments];
-} // namespace
-
-RValue* Arguments = BaseArguments;
-int32_t ArgumentCount = 0;
-int32_t ArgumentsWritten = kMaxArguments;
-std::string_view CurrentScriptName = "<unknown>";
-bool StrictArgumentCount = true;
-
-namespace {
 
 std::vector<RFunction> Functions;
 CNameMap FunctionIds;
@@ -35,11 +24,8 @@ CNameMap FunctionIds;
 
 namespace detail {
 
-std::vector<std::unique_ptr<RValue[]>> FramePool;
-size_t FramesInUse = 0;
-
 void GrowArgumentPool() {
-  FramePool.push_back(std::make_unique<RValue[]>(kMaxArguments));
+  FramePool().push_back(std::make_unique<RValue[]>(kMaxArguments));
 }
 
 } // namespace detail
@@ -89,13 +75,13 @@ bool CallScript(int32_t n, CInstance* self, CInstance* other, RValue& result, bo
 }
 
 bool EndScriptCall(bool ok, std::string_view name, const CCode& code, bool check, int32_t count) {
-  if (!ok) ErrorText = fmt::format("In script {}:\r{}", name, ErrorText);
-  if (check && StrictArgumentCount && (code.i_ArgArray ? count < code.i_Args : count != code.i_Args)) {
-    ErrorText =
+  if (!ok) ErrorText() = fmt::format("In script {}:\r{}", name, ErrorText());
+  if (check && StrictArgumentCount() && (code.i_ArgArray ? count < code.i_Args : count != code.i_Args)) {
+    ErrorText() =
         fmt::format("Illegal argument count calling script \"{}\".\rScript requires {}{} arguments, {} "
                     "have been supplied.",
                     name, code.i_ArgArray ? "at least " : "", code.i_Args, count);
-    ErrorPending = true;
+    ErrorPending() = true;
     ok = false;
   }
   return ok;

@@ -2,6 +2,7 @@
 // The table of built-in functions, the argument slots of script calls, and calling scripts.
 
 #include "script/Code_Names.h"
+#include "script/Script_State.h"
 #include "script/Variable_Value.h"
 
 #include <cstdint>
@@ -48,24 +49,34 @@ const RFunction* GetBuiltinFunction(int32_t id);
 // The 16 argument slots of the running script, read by argument0..15 and argument[]; write them
 // through ArgumentForWrite. Each script call has its own; the pointer moves, so never keep it across
 // a call.
-extern RValue* Arguments;
-extern int32_t ArgumentCount;
+inline RValue*& Arguments() {
+  return ScriptState().ss_arguments;
+}
+inline int32_t& ArgumentCount() {
+  return ScriptState().ss_argumentcount;
+}
 // 1 + the highest slot of the running call that may differ from the real 0.
-extern int32_t ArgumentsWritten;
+inline int32_t& ArgumentsWritten() {
+  return ScriptState().ss_argumentswritten;
+}
 // The name of the running script; it views the script table's name, which lives for the whole run.
-extern std::string_view CurrentScriptName;
+inline std::string_view& CurrentScriptName() {
+  return ScriptState().ss_scriptname;
+}
 // Game code option: a script called with fewer arguments than it uses is an error.
-extern bool StrictArgumentCount;
+inline bool& StrictArgumentCount() {
+  return ScriptState().ss_strictargumentcount;
+}
 
 inline RValue& ArgumentForWrite(int32_t n) {
-  if (n >= ArgumentsWritten) ArgumentsWritten = n + 1;
-  return Arguments[n];
+  if (n >= ArgumentsWritten()) ArgumentsWritten() = n + 1;
+  return Arguments()[n];
 }
 
 // The accessors of the built-in variables argument0..argument15 (getter and setter of slot N).
 template <int N>
 bool GetArgumentN(CInstance*, int32_t, RValue& v) {
-  v = Arguments[N];
+  v = Arguments()[N];
   return true;
 }
 template <int N>
@@ -77,16 +88,20 @@ bool SetArgumentN(CInstance*, int32_t, const RValue& v) {
 namespace detail {
 // Slots of calls come from a pool: a free frame holds 16 reals 0, and a frame is cleared as it is
 // given back, so a call costs no construction of unused slots. Frames never move.
-extern std::vector<std::unique_ptr<RValue[]>> FramePool;
-extern size_t FramesInUse;
+inline std::vector<std::unique_ptr<RValue[]>>& FramePool() {
+  return ScriptState().ss_framepool;
+}
+inline size_t& FramesInUse() {
+  return ScriptState().ss_framesinuse;
+}
 void GrowArgumentPool();
 inline RValue* ClaimArgumentFrame() {
-  if (FramesInUse == FramePool.size()) GrowArgumentPool();
-  return FramePool[FramesInUse++].get();
+  if (FramesInUse() == FramePool().size()) GrowArgumentPool();
+  return FramePool()[FramesInUse()++].get();
 }
 inline void ReleaseArgumentFrame(RValue* slots, int32_t written) {
   for (int32_t i = 0; i < written; ++i) slots[i].SetReal(0);
-  --FramesInUse;
+  --FramesInUse();
 }
 } // namespace detail
 
@@ -97,11 +112,11 @@ public:
   CArgumentFrame() : a_slots(detail::ClaimArgumentFrame()) {}
   ~CArgumentFrame() {
     if (a_entered) {
-      a_written = ArgumentsWritten;
-      Arguments = a_caller;
-      ArgumentCount = a_count;
-      ArgumentsWritten = a_callerwritten;
-      CurrentScriptName = a_name;
+      a_written = ArgumentsWritten();
+      Arguments() = a_caller;
+      ArgumentCount() = a_count;
+      ArgumentsWritten() = a_callerwritten;
+      CurrentScriptName() = a_name;
     }
     detail::ReleaseArgumentFrame(a_slots, a_written);
   }
@@ -114,14 +129,14 @@ public:
     return a_slots[i];
   }
   void Enter(int32_t count, std::string_view name) {
-    a_caller = Arguments;
-    a_count = ArgumentCount;
-    a_callerwritten = ArgumentsWritten;
-    a_name = CurrentScriptName;
-    Arguments = a_slots;
-    ArgumentCount = count;
-    ArgumentsWritten = a_written;
-    CurrentScriptName = name;
+    a_caller = Arguments();
+    a_count = ArgumentCount();
+    a_callerwritten = ArgumentsWritten();
+    a_name = CurrentScriptName();
+    Arguments() = a_slots;
+    ArgumentCount() = count;
+    ArgumentsWritten() = a_written;
+    CurrentScriptName() = name;
     a_entered = true;
   }
 

@@ -367,7 +367,7 @@ private:
     in.m_slot = target->slot;
     c_cold[back].m_target = Here();
   }
-  // Arguments that are all computed as reals here, each in its temporary from the base on.
+  // Arguments() that are all computed as reals here, each in its temporary from the base on.
   bool RealArguments(const RToken& n) {
     for (int32_t i = 0; i < n.itemnumb; ++i)
       if (!Fits(n.children[i], c_base + i)) return false;

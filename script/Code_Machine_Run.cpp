@@ -135,7 +135,7 @@ int CRun::Machine(const RMachine& machine, int32_t start) {
 #define VL_NEXT goto*(++p)->m_handler
 #define VL_GO(to)                                                                                            \
   do {                                                                                                       \
-    if (--LoopsLeft < 0) [[unlikely]]                                                                        \
+    if (--LoopsLeft() < 0) [[unlikely]]                                                                      \
       return FailCode(0, kRanTooLong);                                                                       \
     p = code + (to);                                                                                         \
     goto * p->m_handler;                                                                                     \
@@ -171,7 +171,7 @@ i_local : {
   VL_NEXT;
 }
 i_argument : {
-  const RValue& v = Arguments[p->m_slot];
+  const RValue& v = Arguments()[p->m_slot];
   if (!v.IsReal()) VL_OFF;
   t[p->m_a] = v.Real();
   VL_NEXT;
@@ -369,7 +369,7 @@ i_multiply_tl : {
 }
 #undef VL_LOCAL
 #define VL_ARGUMENT(v, slot)                                                                                 \
-  const RValue& cell = Arguments[slot];                                                                      \
+  const RValue& cell = Arguments()[slot];                                                                    \
   if (!cell.IsReal()) VL_OFF;                                                                                \
   const double v = cell.Real()
 i_add_ak : {

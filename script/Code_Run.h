@@ -38,13 +38,19 @@ constexpr int kMaxRunDepth = 2000;
 #else
 constexpr int kMaxRunDepth = 2000;
 #endif
-extern int RunDepth;
+inline int& RunDepth() {
+  return ScriptState().ss_rundepth;
+}
 // Loop iterations, jumps and runs left before code fails as running too long (SetLoopBudget); more
 // than any run can spend unless a budget is set.
-extern int64_t LoopsLeft;
+inline int64_t& LoopsLeft() {
+  return ScriptState().ss_loopsleft;
+}
 inline constexpr std::string_view kRanTooLong = "Code ran too long.";
 // Counts the outermost runs begun; what script calls found holds within one (RCallCache).
-extern uint64_t OutermostRun;
+inline uint64_t& OutermostRun() {
+  return ScriptState().ss_outermostrun;
+}
 // The bodies of with statements run as instructions in frames of their own, larger than the tree
 // walker's; beyond this much stack the tree walker runs them, so that deep recursion through withs
 // needs no more stack than it always did.
@@ -58,8 +64,8 @@ extern size_t StackBudget;
 bool RoomToNest();
 // One run more while it lasts, also when an exception (the memory budget) passes through it.
 struct RNested {
-  RNested() { ++RunDepth; }
-  ~RNested() { --RunDepth; }
+  RNested() { ++RunDepth(); }
+  ~RNested() { --RunDepth(); }
   RNested(const RNested&) = delete;
   RNested& operator=(const RNested&) = delete;
 };
@@ -227,9 +233,9 @@ private:
     switch (scope) {
     case SCOPE_UNQUALIFIED:
       if (id < kBuiltinLimit) return nullptr;
-      return IsGlobalDeclared(id) ? &GlobalVariables : r_selfvars;
+      return IsGlobalDeclared(id) ? &GlobalVariables() : r_selfvars;
     case SCOPE_SELF: return id < kBuiltinLimit ? nullptr : r_selfvars;
-    case SCOPE_GLOBAL: return &GlobalVariables;
+    case SCOPE_GLOBAL: return &GlobalVariables();
     default: return nullptr;
     }
   }
@@ -251,8 +257,8 @@ private:
     case RUN_LOCAL: return LocalCell(n);
     case RUN_SELF: return SelfCell(n);
     case RUN_SELF_ONLY: list = r_selfvars; break;
-    case RUN_GLOBAL: list = &GlobalVariables; break;
-    case RUN_ARGUMENT: return &Arguments[n.slot];
+    case RUN_GLOBAL: list = &GlobalVariables(); break;
+    case RUN_ARGUMENT: return &Arguments()[n.slot];
     default: return nullptr;
     }
     RVariable* var = list->Find(n.ind, n.slot);
@@ -261,7 +267,7 @@ private:
   // The stored cell of an unqualified user variable.
   [[gnu::noinline]] RValue* SelfCell(const RToken& n) { return SelfCellHere(n); }
   [[gnu::always_inline]] RValue* SelfCellHere(const RToken& n) {
-    RVariable* var = (IsGlobalDeclared(n.ind) ? GlobalVariables : *r_selfvars).Find(n.ind, n.slot);
+    RVariable* var = (IsGlobalDeclared(n.ind) ? GlobalVariables() : *r_selfvars).Find(n.ind, n.slot);
     return var ? &var->simplevalue : nullptr;
   }
   // A built-in variable of self read through its getter (built-in names are never declared global).
@@ -292,7 +298,7 @@ private:
   [[gnu::always_inline]] const RValue* InPlace(const RToken& n) {
     if (n.run == RUN_CONSTANT) return &n.value;
     if (n.run == RUN_LOCAL) return LocalCell(n);
-    if (n.run == RUN_ARGUMENT) return &Arguments[n.slot];
+    if (n.run == RUN_ARGUMENT) return &Arguments()[n.slot];
     return n.run == RUN_SELF ? SelfCell(n) : nullptr;
   }
   [[gnu::noinline]] const RValue* ValueOf(const RToken& n, RValue& tmp) {
@@ -538,8 +544,8 @@ int CRun::WithEach(const RToken& n, F&& body) {
 }
 [[gnu::always_inline]] inline bool RunBlock(CInstance* self, CInstance* other, CVariableList* selfvars,
                                             const CCode& code, RValue& result) {
-  ErrorPending = false;
-  ErrorText.clear();
+  ErrorPending() = false;
+  ErrorText().clear();
   const RNested nested;
   CRun run(self, other, selfvars, code, result);
   return (code.i_machine ? run.Machine(*code.i_machine) : run.ExecRoot(code.Root())) != EXEC_ERROR;

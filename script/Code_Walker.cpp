@@ -17,7 +17,7 @@ double CRun::RealOf(const RToken& n) {
   switch (n.run) {
   case RUN_CONSTANT: return RealIn(&n.value);
   case RUN_LOCAL: return RealIn(LocalCell(n));
-  case RUN_ARGUMENT: return RealIn(&Arguments[n.slot]);
+  case RUN_ARGUMENT: return RealIn(&Arguments()[n.slot]);
   case RUN_SELF:
   case RUN_SELF_ONLY:
   case RUN_GLOBAL: return RealIn(SimpleCell(n));
@@ -89,7 +89,7 @@ bool CRun::Reference(const RToken& n, RRef& ref) {
 bool CRun::ReadOwner(const RRef& ref, const RToken& node, RValue& out) {
   switch (ref.scope) {
   case SCOPE_UNQUALIFIED:
-    if (IsGlobalDeclared(ref.id)) return ReadList(GlobalVariables, ref, node.slot, out);
+    if (IsGlobalDeclared(ref.id)) return ReadList(GlobalVariables(), ref, node.slot, out);
     return ReadInstance(r_self, *r_selfvars, ref, node.slot, out);
   case SCOPE_SELF: return ReadInstance(r_self, *r_selfvars, ref, node.slot, out);
   case SCOPE_LOCAL: {
@@ -98,7 +98,7 @@ bool CRun::ReadOwner(const RRef& ref, const RToken& node, RValue& out) {
     if (cell) out = *cell;
     return cell != nullptr;
   }
-  case SCOPE_GLOBAL: return ReadList(GlobalVariables, ref, node.slot, out);
+  case SCOPE_GLOBAL: return ReadList(GlobalVariables(), ref, node.slot, out);
   case SCOPE_OTHER: return ReadInstance(r_other, Host->Variables(*r_other), ref, node.slot, out);
   case SCOPE_NOONE: return false;
   default: break;
@@ -111,7 +111,7 @@ bool CRun::Read(const RRef& ref, const RToken& node, RValue& out) {
 }
 
 bool CRun::Unknown(const RRef& ref, const RToken& node, RValue& out) {
-  if (TreatUninitializedAsZero) {
+  if (TreatUninitializedAsZero()) {
     out = RValue();
     return true;
   }
@@ -124,7 +124,7 @@ bool CRun::Write(const RRef& ref, const RToken& node, const RValue& value) {
   switch (ref.scope) {
   case SCOPE_UNQUALIFIED:
     if (IsGlobalDeclared(ref.id)) {
-      WriteList(GlobalVariables, ref, node.slot, value);
+      WriteList(GlobalVariables(), ref, node.slot, value);
       return true;
     }
     return WriteInstance(r_self, *r_selfvars, ref, node.slot, value);
@@ -135,7 +135,7 @@ bool CRun::Write(const RRef& ref, const RToken& node, const RValue& value) {
     VariableCellForWrite(*var, ref.k) = value;
     return true;
   }
-  case SCOPE_GLOBAL: WriteList(GlobalVariables, ref, node.slot, value); return true;
+  case SCOPE_GLOBAL: WriteList(GlobalVariables(), ref, node.slot, value); return true;
   case SCOPE_OTHER: return WriteInstance(r_other, Host->Variables(*r_other), ref, node.slot, value);
   case SCOPE_NOONE: return false;
   default: return WriteOf(ref, node.slot, value);
@@ -172,19 +172,19 @@ bool CRun::CallScriptNode(const RToken& n, RValue& out) {
 // and its instructions run in a run of its own, without the entry checks that cannot fail.
 bool CRun::CallScriptReals(const RToken& n, const double* args, RCallCache& callee, RValue& out) {
   const int32_t argc = n.itemnumb;
-  if (callee.cc_run != OutermostRun) [[unlikely]] {
+  if (callee.cc_run != OutermostRun()) [[unlikely]] {
     const int32_t index = n.ind - kFirstScriptFunction;
     const CScriptTable* const table = Host->h_scripts;
     const CCode* const code = table ? CompiledCode(*table, index) : nullptr;
-    callee.cc_run = OutermostRun;
+    callee.cc_run = OutermostRun();
     callee.cc_code = code && code->i_machine ? code : nullptr;
     callee.cc_name = callee.cc_code ? std::string_view(table->Name(index)) : std::string_view();
   }
   const CCode* const code = callee.cc_code;
-  if (--LoopsLeft < 0) [[unlikely]]
+  if (--LoopsLeft() < 0) [[unlikely]]
     return Fail(n.position, kRanTooLong);
-  if (!code || RunDepth >= kMaxRunDepth || StackSpentAt(RunDepth) ||
-      (StrictArgumentCount && argc != code->i_Args)) {
+  if (!code || RunDepth() >= kMaxRunDepth || StackSpentAt(RunDepth()) ||
+      (StrictArgumentCount() && argc != code->i_Args)) {
     CArgumentFrame frame;
     for (int32_t i = 0; i < argc; ++i) frame.Slot(i).SetReal(args[i]);
     return RunScript(n, frame, out);
@@ -198,27 +198,27 @@ bool CRun::CallScriptReals(const RToken& n, const double* args, RCallCache& call
     // The caller's name is kept as its two words, as it was written: reading a name as one piece
     // right after its halves were stored would stall the processor on every call.
     const struct RSaved {
-      RValue* s_arguments = Arguments;
-      int32_t s_count = ArgumentCount, s_written = ArgumentsWritten;
-      const char* s_name = CurrentScriptName.data();
-      size_t s_length = CurrentScriptName.size();
+      RValue* s_arguments = Arguments();
+      int32_t s_count = ArgumentCount(), s_written = ArgumentsWritten();
+      const char* s_name = CurrentScriptName().data();
+      size_t s_length = CurrentScriptName().size();
       RValue* s_slots;
       ~RSaved() {
-        detail::ReleaseArgumentFrame(s_slots, ArgumentsWritten);
-        Arguments = s_arguments;
-        ArgumentCount = s_count;
-        ArgumentsWritten = s_written;
-        CurrentScriptName = std::string_view(s_name, s_length);
-        --RunDepth;
+        detail::ReleaseArgumentFrame(s_slots, ArgumentsWritten());
+        Arguments() = s_arguments;
+        ArgumentCount() = s_count;
+        ArgumentsWritten() = s_written;
+        CurrentScriptName() = std::string_view(s_name, s_length);
+        --RunDepth();
       }
     } saved{.s_slots = slots};
-    Arguments = slots;
-    ArgumentCount = ArgumentsWritten = argc;
-    CurrentScriptName = std::string_view(name.data(), name.size());
+    Arguments() = slots;
+    ArgumentCount() = ArgumentsWritten() = argc;
+    CurrentScriptName() = std::string_view(name.data(), name.size());
     out = RValue();
-    ErrorPending = false;
-    if (!ErrorText.empty()) ErrorText.clear();
-    ++RunDepth;
+    ErrorPending() = false;
+    if (!ErrorText().empty()) ErrorText().clear();
+    ++RunDepth();
     CRun run(r_self, r_other, r_selfvars, *code, out);
     result = run.Machine(*code->i_machine);
   }
@@ -237,10 +237,10 @@ bool CRun::RunScript(const RToken& n, CArgumentFrame& frame, RValue& out) {
   out = RValue();
   // A script body runs without the entry checks that cannot fail here.
   const bool ok = code->i_compiled && code->i_kind == CCode::kCode && code->Root().run == RUN_BLOCK &&
-                          RunDepth < kMaxRunDepth && !StackSpentAt(RunDepth)
+                          RunDepth() < kMaxRunDepth && !StackSpentAt(RunDepth())
                       ? RunBlock(r_self, r_other, r_selfvars, *code, out)
                       : Run(r_self, r_other, r_selfvars, *code, out);
-  if (ok && (!StrictArgumentCount || argc == code->i_Args)) return true; // the usual outcome
+  if (ok && (!StrictArgumentCount() || argc == code->i_Args)) return true; // the usual outcome
   if (!ok) out = RValue(std::string_view("ERROR"));
   return EndScriptCall(ok, name, *code, true, argc);
 }
@@ -518,7 +518,7 @@ int CRun::ExecIf(const RToken& n) {
 int CRun::ExecWhile(const RToken& n) {
   const RToken &cond = Child(n, 0), &body = Child(n, 1);
   for (;;) {
-    if (--LoopsLeft < 0) [[unlikely]]
+    if (--LoopsLeft() < 0) [[unlikely]]
       return FailCode(n.position, kRanTooLong);
     const int taken = Truth(cond, "Boolean expression expected");
     if (taken < 0) return EXEC_ERROR;
@@ -532,7 +532,7 @@ int CRun::ExecWhile(const RToken& n) {
 int CRun::ExecDo(const RToken& n) {
   const RToken &body = Child(n, 0), &cond = Child(n, 1);
   for (;;) {
-    if (--LoopsLeft < 0) [[unlikely]]
+    if (--LoopsLeft() < 0) [[unlikely]]
       return FailCode(n.position, kRanTooLong);
     int code = Exec(body);
     if (code == EXEC_BREAK) return EXEC_NORMAL;
@@ -547,7 +547,7 @@ int CRun::ExecFor(const RToken& n) {
   const RToken &cond = Child(n, 1), &step = Child(n, 2), &body = Child(n, 3);
   int code = Exec(Child(n, 0));
   while (code == EXEC_NORMAL) {
-    if (--LoopsLeft < 0) [[unlikely]]
+    if (--LoopsLeft() < 0) [[unlikely]]
       return FailCode(n.position, kRanTooLong);
     const int taken = Truth(cond, "Expression expected");
     if (taken < 0) return EXEC_ERROR;
@@ -567,7 +567,7 @@ int CRun::ExecRepeat(const RToken& n) {
   if (!v.IsReal()) return FailCode(count.position, "Repeat count must be a number");
   const RToken& body = Child(n, 1);
   for (int64_t i = 0, times = RoundToInt64(v.Real()); i < times; ++i) {
-    if (--LoopsLeft < 0) [[unlikely]]
+    if (--LoopsLeft() < 0) [[unlikely]]
       return FailCode(n.position, kRanTooLong);
     int code = Exec(body);
     if (code == EXEC_BREAK) return EXEC_NORMAL;

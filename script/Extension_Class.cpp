@@ -225,7 +225,8 @@ bool CExtensionTable::Prepare(TConstantDefiner define) {
           auto code = std::make_unique<CCode>(*f.s_script, false);
           f.s_script.reset();
           if (!code->Compile()) {
-            ReportError("COMPILATION ERROR in extension package " + package->s_name + "\r" + ErrorText, true);
+            ReportError("COMPILATION ERROR in extension package " + package->s_name + "\r" + ErrorText(),
+                        true);
             ClearError();
             return false;
           }
@@ -249,7 +250,7 @@ bool CExtensionTable::CallLibrary(RExtensionEntry& entry, RValue& result) {
       std::fprintf(stderr, "vlrun: extension function %s of %s cannot be called: its library is not bound\n",
                    entry.e_function->s_name.c_str(), entry.e_library.c_str());
   }
-  if (!ErrorPending) ErrorText = "Unable to find DLL function with id=-1";
+  if (!ErrorPending()) ErrorText() = "Unable to find DLL function with id=-1";
   result = RValue();
   return true;
 }
@@ -258,13 +259,13 @@ bool CExtensionTable::Call(int32_t id, CInstance* self, CInstance* other, RValue
                            int32_t count) {
   if (id < 0 || id > t_highest) return false;
   if (GameData().gd_securemode) {
-    ErrorText = kSecureRefusal;
-    ErrorPending = true;
+    ErrorText() = kSecureRefusal;
+    ErrorPending() = true;
     return false;
   }
   auto it = t_entries.find(id);
   if (it == t_entries.end()) {
-    if (!ErrorPending) ErrorText = "Unable to find DLL function with id=-1";
+    if (!ErrorPending()) ErrorText() = "Unable to find DLL function with id=-1";
     result = RValue();
     return true;
   }
@@ -276,7 +277,7 @@ bool CExtensionTable::Call(int32_t id, CInstance* self, CInstance* other, RValue
   frame.Enter(count, name);
   result = RValue();
   if (RunCodeOrError(self, other, *entry.e_code, result)) return true;
-  ErrorText = "In extension function " + name + ":\r" + ErrorText;
+  ErrorText() = "In extension function " + name + ":\r" + ErrorText();
   return false;
 }
 
@@ -299,7 +300,7 @@ bool CExtensionTable::CallEntries(CInstance* temporary, bool init) {
       }
       RValue result;
       if (!Call(f->s_id, temporary, temporary, result, nullptr, 0)) {
-        ReportError(ErrorText, true);
+        ReportError(ErrorText(), true);
         ClearError();
         return false;
       }
@@ -308,8 +309,7 @@ bool CExtensionTable::CallEntries(CInstance* temporary, bool init) {
 }
 
 CExtensionTable& Extensions() {
-  static CExtensionTable table;
-  return table;
+  return *ScriptState().ss_extensions;
 }
 
 } // namespace vl

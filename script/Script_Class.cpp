@@ -23,8 +23,7 @@ bool CScript::Compile() {
 }
 
 CScriptTable& Scripts() {
-  static CScriptTable table;
-  return table;
+  return *ScriptState().ss_scripts;
 }
 
 const CCode* ScriptCode(int32_t n) {
@@ -37,7 +36,7 @@ bool CompileScripts() {
     CScript* script = table.Get(n);
     if (!script) continue;
     if (!script->Compile()) {
-      ReportError("COMPILATION ERROR in Script: " + table.Name(n) + "\r" + ErrorText, true);
+      ReportError("COMPILATION ERROR in Script: " + table.Name(n) + "\r" + ErrorText(), true);
       return false;
     }
   }

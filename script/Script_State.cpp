@@ -10,6 +10,28 @@
 
 namespace vl {
 
+namespace detail {
+
+RScriptState* InstalledScriptState = nullptr;
+
+RScriptState& OutsideScriptState() {
+  static RScriptState outside;
+  return outside;
+}
+
+} // namespace detail
+
+RScriptState::RScriptState()
+    : ss_scripts(std::make_unique<CScriptTable>()), ss_triggers(std::make_unique<CTriggerTable>()),
+      ss_extensions(std::make_unique<CExtensionTable>()), ss_globals(std::make_unique<CVariableList>()),
+      ss_globalflags(10000, 0) {}
+
+RScriptState::~RScriptState() = default;
+
+void InstallScriptState(RScriptState* state) {
+  detail::InstalledScriptState = state;
+}
+
 void ResetScriptState() {
   Scripts().ClearAll();
   Triggers().ClearAll();
@@ -17,12 +39,12 @@ void ResetScriptState() {
   ResetConstants();
   ResetGlobals();
   ClearError();
-  LastError.clear();
-  ErrorOccurred = false;
-  StrictArgumentCount = true;
-  TreatUninitializedAsZero = false;
-  ArgumentCount = 0;
-  for (int32_t i = 0; i < kMaxArguments; ++i) Arguments[i] = RValue();
+  LastError().clear();
+  ErrorOccurred() = false;
+  StrictArgumentCount() = true;
+  TreatUninitializedAsZero() = false;
+  ArgumentCount() = 0;
+  for (int32_t i = 0; i < kMaxArguments; ++i) Arguments()[i] = RValue();
 }
 
 } // namespace vl

@@ -26,7 +26,7 @@ bool CTrigger::LoadFromStream(CStream& stream) {
 bool CTrigger::Prepare() {
   i_code = std::make_unique<CCode>(i_condition, false);
   if (i_code->Compile()) return true;
-  ReportError("COMPILATION ERROR in condition of trigger " + i_name + "\r" + ErrorText, true);
+  ReportError("COMPILATION ERROR in condition of trigger " + i_name + "\r" + ErrorText(), true);
   return false;
 }
 
@@ -50,8 +50,7 @@ int32_t CTriggerTable::FindConstant(std::string_view name) const {
 }
 
 CTriggerTable& Triggers() {
-  static CTriggerTable table;
-  return table;
+  return *ScriptState().ss_triggers;
 }
 
 bool PrepareTriggers() {

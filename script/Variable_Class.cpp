@@ -6,17 +6,10 @@
 
 namespace vl {
 
-bool TreatUninitializedAsZero = false;
-CVariableList GlobalVariables;
-std::vector<uint8_t> GlobalVarFlags(10000, 0);
-
 namespace {
 
 constexpr int32_t kListVersion = 440;
 constexpr int32_t kGlobalsVersion = 700;
-
-std::vector<std::string> VariableNames;
-CNameMap VariableIds;
 
 void SaveValue(CStream& stream, const RValue& v) {
   stream.WriteInteger(v.Kind());
@@ -66,7 +59,7 @@ bool CVariableList::GetVar(int32_t id, int32_t k, RValue& value) const {
       value = *cell;
       return true;
     }
-  if (!TreatUninitializedAsZero) return false;
+  if (!TreatUninitializedAsZero()) return false;
   value = RValue();
   return true;
 }
@@ -108,11 +101,11 @@ void CVariableList::LoadFromStream(CStream& stream) {
 }
 
 int32_t FindOrAddUserVariable(std::string_view name) {
-  int32_t id = FindName(VariableIds, name);
+  int32_t id = FindName(ScriptState().ss_variableids, name);
   if (id >= 0) return id;
-  id = kFirstUserVariable + static_cast<int32_t>(VariableNames.size());
-  VariableNames.emplace_back(name);
-  VariableIds.emplace(name, id);
+  id = kFirstUserVariable + static_cast<int32_t>(ScriptState().ss_variablenames.size());
+  ScriptState().ss_variablenames.emplace_back(name);
+  ScriptState().ss_variableids.emplace(name, id);
   return id;
 }
 
@@ -124,36 +117,36 @@ int32_t FindVariableId(std::string_view name) {
 std::string VariableName(int32_t id) {
   if (id < kFirstUserVariable) return BuiltinVariableName(id);
   size_t n = size_t(id) - kFirstUserVariable;
-  return n < VariableNames.size() ? VariableNames[n] : "<unknown variable>";
+  return n < ScriptState().ss_variablenames.size() ? ScriptState().ss_variablenames[n] : "<unknown variable>";
 }
 
 void ResetGlobals() {
-  GlobalVariables.Clear();
-  GlobalVarFlags.assign(10000, 0);
+  GlobalVariables().Clear();
+  GlobalVarFlags().assign(10000, 0);
 }
 
 void DeclareGlobal(int32_t id) {
   if (id < kFirstUserVariable) return;
   size_t n = size_t(id) - kFirstUserVariable;
-  if (n >= GlobalVarFlags.size()) GlobalVarFlags.resize(size_t(id) - 99000, 0);
-  GlobalVarFlags[n] = 1;
-  GlobalVariables.Init(id);
+  if (n >= GlobalVarFlags().size()) GlobalVarFlags().resize(size_t(id) - 99000, 0);
+  GlobalVarFlags()[n] = 1;
+  GlobalVariables().Init(id);
 }
 
 void SaveGlobals(CStream& stream) {
   stream.WriteInteger(kGlobalsVersion);
-  GlobalVariables.SaveToStream(stream);
-  stream.WriteInteger(static_cast<int32_t>(GlobalVarFlags.size()));
-  for (uint8_t flag : GlobalVarFlags) stream.WriteBoolean(flag != 0);
+  GlobalVariables().SaveToStream(stream);
+  stream.WriteInteger(static_cast<int32_t>(GlobalVarFlags().size()));
+  for (uint8_t flag : GlobalVarFlags()) stream.WriteBoolean(flag != 0);
 }
 
 void LoadGlobals(CStream& stream) {
   if (stream.ReadInteger() != kGlobalsVersion) return;
-  GlobalVariables.LoadFromStream(stream);
+  GlobalVariables().LoadFromStream(stream);
   int32_t count = stream.ReadInteger();
   std::vector<uint8_t> flags;
   for (int32_t i = 0; i < count; ++i) flags.push_back(stream.ReadBoolean());
-  GlobalVarFlags = std::move(flags);
+  GlobalVarFlags() = std::move(flags);
 }
 
 } // namespace vl

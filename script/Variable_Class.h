@@ -2,6 +2,7 @@
 // Variable lists (instance, global and local variables) with their arrays, the user-variable
 // names and the global-variable declarations.
 
+#include "script/Script_State.h"
 #include "script/Variable_Value.h"
 
 #include <cstdint>
@@ -19,7 +20,9 @@ constexpr int32_t kFirstUserVariable = 100000;
 constexpr int32_t kArrayRow = 32000;
 
 // Game code option: reading a variable that was never written gives the real 0.
-extern bool TreatUninitializedAsZero;
+inline bool& TreatUninitializedAsZero() {
+  return ScriptState().ss_uninitializedaszero;
+}
 
 // Whether entry i of a vector exists, told by addresses: its size would cost a division by the size
 // of an entry.
@@ -84,16 +87,20 @@ int32_t FindVariableId(std::string_view name);
 std::string VariableName(int32_t id);
 
 // Globals.
-extern CVariableList GlobalVariables;
+inline CVariableList& GlobalVariables() {
+  return *ScriptState().ss_globals;
+}
 // Whether each user variable is declared global, one byte each: every access to a variable of self
 // tests it, and a byte is read at once where a bit is not.
-extern std::vector<uint8_t> GlobalVarFlags;
+inline std::vector<uint8_t>& GlobalVarFlags() {
+  return ScriptState().ss_globalflags;
+}
 void ResetGlobals();
 void DeclareGlobal(int32_t id);
 inline bool IsGlobalDeclared(int32_t id) {
   // An identifier below the first user variable wraps round to beyond every flag.
   const size_t n = size_t(id) - kFirstUserVariable;
-  return n < GlobalVarFlags.size() && GlobalVarFlags[n];
+  return n < GlobalVarFlags().size() && GlobalVarFlags()[n];
 }
 void SaveGlobals(CStream& stream);
 void LoadGlobals(CStream& stream);

@@ -347,8 +347,8 @@ void action_load_game(RCall& c) {
 void action_execute_script(RCall& c) {
   std::array<RValue, 5> args{c.Arg(1), c.Arg(2), c.Arg(3), c.Arg(4), c.Arg(5)};
   if (!CallScript(c.Whole(0), c.c_self, c.c_other, c.c_result, false, args.data(), int32_t(args.size())) &&
-      ErrorPending) {
-    ReportEventError(ErrorText, false);
+      ErrorPending()) {
+    ReportEventError(ErrorText(), false);
     ClearError();
   }
 }

@@ -24,7 +24,7 @@ void TestInstances(int32_t t, const CTrigger& trigger, int32_t object) {
     if (inst->i_marked) continue;
     RValue result;
     if (!RunCodeOrError(inst, inst, *trigger.i_code, result)) {
-      ReportError("ERROR in trigger " + trigger.i_name + "\r\n" + ErrorText, false);
+      ReportError("ERROR in trigger " + trigger.i_name + "\r\n" + ErrorText(), false);
       continue;
     }
     if (result.IsReal() && result.Real() >= 0.5) PerformEvent(inst, inst, ev_trigger, t);

@@ -104,15 +104,15 @@ struct RGameVariable {
   { name, VL_ARRAY_GET(r_view, field), VL_ARRAY_SET(r_view, field, conv) }
 
 bool GetArgument(CInstance*, int32_t k, RValue& v) {
-  if (StrictArgumentCount && k >= ArgumentCount) {
+  if (StrictArgumentCount() && k >= ArgumentCount()) {
     ReportEventError(
         fmt::format("Illegal array index in script \"{}\".\rtrying to access argument[{}], but only "
                     "{} arguments have been supplied.",
-                    CurrentScriptName, k, ArgumentCount),
+                    CurrentScriptName(), k, ArgumentCount()),
         false);
     return false;
   }
-  v = Arguments[ArgumentSlot(k)];
+  v = Arguments()[ArgumentSlot(k)];
   return true;
 }
 
@@ -182,7 +182,7 @@ const RGameVariable kGameVariables[] = {
        ArgumentForWrite(int32_t(ArgumentSlot(k))) = v;
        return true;
      }},
-    {"argument_count", VL_GET(ArgumentCount), nullptr},
+    {"argument_count", VL_GET(ArgumentCount()), nullptr},
     {"room", VL_GET(PlayState().ps_roomindex), SetRoom},
     {"room_first", VL_GET(RoomOrderFirst()), nullptr},
     {"room_last", VL_GET(RoomOrderLast()), nullptr},
@@ -277,8 +277,8 @@ const RGameVariable kGameVariables[] = {
     {"event_action", VL_GET(CurrentEvent().event_action), nullptr},
     {"secure_mode", VL_GET(GameData().gd_securemode ? 1 : 0), nullptr},
     {"debug_mode", VL_GET(GameVariables().gv_debugmode ? 1 : 0), nullptr},
-    {"error_occurred", VL_GET(ErrorOccurred ? 1 : 0), VL_SET(ErrorOccurred = ArgumentReal(v) >= 0.5)},
-    {"error_last", VL_GETS(LastError), VL_SET(LastError = std::string(v.Str()))},
+    {"error_occurred", VL_GET(ErrorOccurred() ? 1 : 0), VL_SET(ErrorOccurred() = ArgumentReal(v) >= 0.5)},
+    {"error_last", VL_GETS(LastError()), VL_SET(LastError() = std::string(v.Str()))},
     {"velmora_version", VL_GET(810), nullptr},
     {"os_type", VL_GET(GameVariables().gv_ostype), nullptr},
     {"os_device", VL_GET(GameVariables().gv_osdevice), nullptr},

@@ -94,7 +94,7 @@ ROutcome Run(RFuzzRoom& r, const CCode& code) {
   SetMemoryBudget(MemoryInUse() + kMemory);
   try {
     outcome.o_ok = RunCode(self, other, code, outcome.o_result);
-    outcome.o_error = ErrorText;
+    outcome.o_error = ErrorText();
     outcome.o_ran = !LoopBudgetSpent();
   } catch (const EOutOfMemory&) {
   }
@@ -125,7 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Begin(r); // the names the code compiles against
   CCode code(text, false);
   const bool compiled = code.Compile();
-  if (compiled == ErrorPending) std::abort(); // exactly one of a program and an error
+  if (compiled == ErrorPending()) std::abort(); // exactly one of a program and an error
   if (!compiled) return 0;
   const ROutcome machine = Run(r, code);
   if (!code.i_machine) return 0;

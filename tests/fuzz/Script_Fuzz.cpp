@@ -95,12 +95,12 @@ struct ROutcome {
 ROutcome Run(CFuzzWorld& world, const vl::CCode& code) {
   ROutcome outcome;
   outcome.o_ok = vl::RunCode(world.Self(), world.Self(), code, outcome.o_result);
-  if (outcome.o_ok && vl::ErrorPending) std::abort();
-  outcome.o_error = vl::ErrorText;
+  if (outcome.o_ok && vl::ErrorPending()) std::abort();
+  outcome.o_error = vl::ErrorText();
   // Code at the top level writes the outermost argument slots, which outlive the run.
   world.w_vars.Clear();
   vl::ResetGlobals();
-  for (int32_t i = 0; i < vl::kMaxArguments; ++i) vl::Arguments[i] = vl::RValue();
+  for (int32_t i = 0; i < vl::kMaxArguments; ++i) vl::Arguments()[i] = vl::RValue();
   return outcome;
 }
 
@@ -114,9 +114,9 @@ void Check(CFuzzWorld& world, std::string_view text, bool isexpression) {
   vl::CCode code(text, isexpression);
   bool ok = code.Compile();
   // Exactly one outcome: a tree whose children all lie after their parent, or an error text.
-  if (ok != !vl::ErrorPending || ok != code.i_compiled) std::abort();
+  if (ok != !vl::ErrorPending() || ok != code.i_compiled) std::abort();
   if (!ok) {
-    if (vl::ErrorText.empty() || !code.i_token.empty()) std::abort();
+    if (vl::ErrorText().empty() || !code.i_token.empty()) std::abort();
     return;
   }
   for (size_t i = 0; i < code.i_token.size(); ++i) {

@@ -80,15 +80,15 @@ protected:
     SetCodeHost(&host);
     Errors.clear();
     SelfVariables.Clear();
-    GlobalVariables.Clear();
-    TreatUninitializedAsZero = false;
+    GlobalVariables().Clear();
+    TreatUninitializedAsZero() = false;
     Counter = 0;
     Fixed = 7;
   }
   void TearDown() override {
     SetFunctionErrorSink(nullptr);
     SetCodeHost(nullptr);
-    TreatUninitializedAsZero = false;
+    TreatUninitializedAsZero() = false;
   }
   // Self is a stand-in that only the host and the test accessors see.
   static CInstance* Self() {
@@ -112,7 +112,7 @@ TEST_F(VariableTest, LocalAndGlobalVariablesAreSeparate) {
   // Names are case-sensitive.
   EXPECT_EQ(Call("variable_local_exists", {S("VT_HP")}).Real(), 0);
   EXPECT_EQ(SelfVariables.Count(), 1);
-  EXPECT_EQ(GlobalVariables.Count(), 1);
+  EXPECT_EQ(GlobalVariables().Count(), 1);
   EXPECT_TRUE(Errors.empty());
 }
 
@@ -152,7 +152,7 @@ TEST_F(VariableTest, IndicesOutOfRangeAreRefusedWithoutReadingOrWriting) {
     EXPECT_TRUE(r.IsReal() && r.Real() == 0) << c.function;
     EXPECT_EQ(Errors, std::vector<std::string>{"Array index >= 32000"}) << c.function;
   }
-  EXPECT_EQ(GlobalVariables.Find(FindVariableId("vt_r"))->value.size(), 0u);
+  EXPECT_EQ(GlobalVariables().Find(FindVariableId("vt_r"))->value.size(), 0u);
   EXPECT_EQ(SelfVariables.Find(FindVariableId("vt_r"))->value.size(), 0u);
   EXPECT_EQ(Call("variable_local_get", {S("vt_r")}).Real(), 1);
 }
@@ -182,7 +182,7 @@ TEST_F(VariableTest, BuiltInVariablesAreReachedOnlyThroughSelf) {
 TEST_F(VariableTest, UninitialisedReadsAsZeroMakeEveryVariableExist) {
   const RValue before = Call("variable_local_get", {S("vt_never")});
   EXPECT_TRUE(before.IsReal() && before.Real() == 0);
-  TreatUninitializedAsZero = true;
+  TreatUninitializedAsZero() = true;
   EXPECT_EQ(Call("variable_local_exists", {S("vt_never")}).Real(), 1);
   EXPECT_EQ(Call("variable_global_exists", {S("vt_never")}).Real(), 1);
   EXPECT_EQ(Call("variable_local_array_get", {S("vt_never"), 5}).Real(), 0);

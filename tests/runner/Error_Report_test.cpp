@@ -57,8 +57,8 @@ TEST_F(ErrorReport, IgnoredErrorGoesOnAndIsRemembered) {
   ReportError("ERROR in\r\naction number 1", false);
   EXPECT_EQ(platform.errors, std::vector<std::string>{"ERROR in\raction number 1"});
   EXPECT_EQ(platform.ignoreOffered, std::vector<bool>{true});
-  EXPECT_TRUE(ErrorOccurred);
-  EXPECT_EQ(LastError, "ERROR in\r\naction number 1");
+  EXPECT_TRUE(ErrorOccurred());
+  EXPECT_EQ(LastError(), "ERROR in\r\naction number 1");
   EXPECT_EQ(New_Room, kRoomNone);
   EXPECT_FALSE(ErrorState().es_aborting);
 }
@@ -70,7 +70,7 @@ TEST_F(ErrorReport, AnyAnswerButIgnoreEndsTheGame) {
   EXPECT_EQ(New_Room, kRoomFatal);
   ReportError("second", false); // nothing is reported after the game has ended
   EXPECT_EQ(platform.errors.size(), 1u);
-  EXPECT_EQ(LastError, "first");
+  EXPECT_EQ(LastError(), "first");
 }
 
 TEST_F(ErrorReport, FatalErrorsOfferNoIgnore) {
@@ -97,7 +97,7 @@ TEST_F(ErrorReport, LogWithoutDisplayStartsAfreshEachRun) {
   EXPECT_TRUE(platform.errors.empty());
   EXPECT_FALSE(ErrorState().es_aborting);
   EXPECT_EQ(Log(), "one\r\n\r\n\r\ntwo\rlines\r\n\r\n\r\n");
-  EXPECT_EQ(LastError, "two\rlines");
+  EXPECT_EQ(LastError(), "two\rlines");
 }
 
 TEST_F(ErrorReport, UnwritableLogIsIgnored) {
@@ -106,7 +106,7 @@ TEST_F(ErrorReport, UnwritableLogIsIgnored) {
   std::filesystem::create_directory(kErrorLogName); // a folder where the file should be
   ReportError("still reported", false);
   EXPECT_FALSE(ErrorState().es_logfresh);
-  EXPECT_EQ(LastError, "still reported");
+  EXPECT_EQ(LastError(), "still reported");
 }
 
 TEST_F(ErrorReport, CopyAndClearKeepTheWindowOpen) {

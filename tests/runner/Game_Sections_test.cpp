@@ -132,7 +132,7 @@ protected:
 
   static RValue Eval(const std::string& text) {
     CCode code(text, false);
-    EXPECT_TRUE(code.Compile()) << ErrorText;
+    EXPECT_TRUE(code.Compile()) << ErrorText();
     CInstance temporary;
     RValue result;
     RunCodeOrError(&temporary, &temporary, code, result);
@@ -237,7 +237,7 @@ TEST_F(GameSections, PreparedGameRunsPackagesTimeLinesAndIncludedFiles) {
   EXPECT_NE(said.find("native_call"), std::string::npos) << said;
   EXPECT_NE(said.find("tools.dll"), std::string::npos) << said;
   EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
-  EXPECT_EQ(ErrorText, "Unable to find DLL function with id=-1");
+  EXPECT_EQ(ErrorText(), "Unable to find DLL function with id=-1");
   ClearError();
 
   Game_End();
@@ -308,8 +308,8 @@ TEST_F(GameSections, SecureModeRefusesPackages) {
   CInstance temporary;
   RValue result;
   EXPECT_FALSE(RunCodeOrError(&temporary, &temporary, code, result));
-  EXPECT_NE(ErrorText.find("In secure mode you cannot use extension packages."), std::string::npos)
-      << ErrorText;
+  EXPECT_NE(ErrorText().find("In secure mode you cannot use extension packages."), std::string::npos)
+      << ErrorText();
   ClearError();
 }
 

@@ -154,8 +154,8 @@ TEST_F(HostileGame, InstanceIdsUsedUpRefuseNewInstancesWithoutOverflow) {
   Start(p);
   CRoom& room = *PlayState().ps_room;
   RValue first, second;
-  ASSERT_TRUE(GlobalVariables.GetVar(FindOrAddUserVariable("first"), 0, first));
-  ASSERT_TRUE(GlobalVariables.GetVar(FindOrAddUserVariable("second"), 0, second));
+  ASSERT_TRUE(GlobalVariables().GetVar(FindOrAddUserVariable("first"), 0, first));
+  ASSERT_TRUE(GlobalVariables().GetVar(FindOrAddUserVariable("second"), 0, second));
   EXPECT_EQ(first.Real(), kMax);
   EXPECT_EQ(second.Real(), -4); // noone
   EXPECT_TRUE(Reported("Cannot create an instance: every instance id is in use."));

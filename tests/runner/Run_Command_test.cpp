@@ -54,8 +54,8 @@ protected:
     RunState().rs_autodraw = !RunState().rs_autodraw;
     PlayState().ps_transition = int32_t(base) + 4;
     const int32_t g = FindOrAddUserVariable("saved_global");
-    GlobalVariables.SetVar(g, 0, RValue(base));
-    GlobalVariables.SetVar(g, 3 * kArrayRow + 2, RValue("cell"));
+    GlobalVariables().SetVar(g, 0, RValue(base));
+    GlobalVariables().SetVar(g, 3 * kArrayRow + 2, RValue("cell"));
     DeclareGlobal(FindOrAddUserVariable("declared" + std::to_string(int32_t(base))));
     CRoom& room = *PlayState().ps_room;
     room.Instance(0)->SetPosition(base, -base);
@@ -121,7 +121,7 @@ TEST_F(SavedGame, ReloadAfterChangesRestoresEveryField) {
   EXPECT_EQ(GameVariables().gv_health, 7.5);
   EXPECT_EQ(PlayState().ps_transition, 11);
   RValue value;
-  ASSERT_TRUE(GlobalVariables.GetVar(FindOrAddUserVariable("saved_global"), 3 * kArrayRow + 2, value));
+  ASSERT_TRUE(GlobalVariables().GetVar(FindOrAddUserVariable("saved_global"), 3 * kArrayRow + 2, value));
   EXPECT_EQ(value.Str(), "cell");
   EXPECT_TRUE(IsGlobalDeclared(FindOrAddUserVariable("declared7")));
   EXPECT_FALSE(IsGlobalDeclared(FindOrAddUserVariable("declared42")));
@@ -236,7 +236,7 @@ TEST_F(SavedGame, SaveAndLoadInOneStepRestoreTheMomentOfSaving) {
   Act_On_Code();
   EXPECT_EQ(New_Room, kRoomNone);
   RValue v;
-  ASSERT_TRUE(GlobalVariables.GetVar(FindOrAddUserVariable("v"), 0, v));
+  ASSERT_TRUE(GlobalVariables().GetVar(FindOrAddUserVariable("v"), 0, v));
   EXPECT_EQ(v.Real(), 5);
   EXPECT_EQ(Trace(), ""); // no room start
   EXPECT_TRUE(platform.errors.empty());

@@ -17,7 +17,7 @@ TEST_F(Compile, ErrorTextShowsLineAndCaret) {
   CCode code("a = 1;\r\nb = ;", false);
   ASSERT_FALSE(code.Compile());
   EXPECT_EQ(
-      ErrorText,
+      ErrorText(),
       "Error in code at line 2:\r   \nb = ;\r       ^\rat position 6: Unexpected symbol in expression.");
   EXPECT_FALSE(code.i_compiled);
 }
@@ -25,35 +25,35 @@ TEST_F(Compile, ErrorTextShowsLineAndCaret) {
 TEST_F(Compile, ErrorTextForLinefeedOnlyLines) {
   CCode code("a = 1\nb = 2\nc = ;\nd = 4", false);
   ASSERT_FALSE(code.Compile());
-  EXPECT_EQ(ErrorText,
+  EXPECT_EQ(ErrorText(),
             "Error in code at line 3:\r   c = ;\r      ^\rat position 5: Unexpected symbol in expression.");
 }
 
 TEST_F(Compile, ErrorTextForExpression) {
   CCode code("1 +", true);
   ASSERT_FALSE(code.Compile());
-  EXPECT_EQ(ErrorText, "Error in expression:1 +\r position 3: Unexpected symbol in expression.");
+  EXPECT_EQ(ErrorText(), "Error in expression:1 +\r position 3: Unexpected symbol in expression.");
 }
 
 TEST_F(Compile, ColumnsCountCharacters) {
   CCode code("s = '\xC3\xA9\xC3\xA9' + 1", false);
   ASSERT_FALSE(code.Compile());
-  EXPECT_EQ(ErrorText.substr(ErrorText.rfind('\r') + 1), "at position 12: Wrong type of arguments to +.");
+  EXPECT_EQ(ErrorText().substr(ErrorText().rfind('\r') + 1), "at position 12: Wrong type of arguments to +.");
 }
 
 TEST_F(Compile, OnlyTheFirstErrorIsKept) {
   CCode code("a = (", false);
   ASSERT_FALSE(code.Compile());
-  std::string first = ErrorText;
+  std::string first = ErrorText();
   RecordError(code, 1, "later");
-  EXPECT_EQ(ErrorText, first);
+  EXPECT_EQ(ErrorText(), first);
 }
 
 TEST_F(Compile, RecompilingIsAnError) {
   CCode code("a = 1", false);
   ASSERT_TRUE(code.Compile());
   EXPECT_FALSE(code.Compile());
-  EXPECT_NE(ErrorText.find("Internal Error: Recompiling compiled code."), std::string::npos);
+  EXPECT_NE(ErrorText().find("Internal Error: Recompiling compiled code."), std::string::npos);
   EXPECT_TRUE(code.i_compiled);
 }
 
@@ -89,13 +89,13 @@ TEST_F(Compile, DeepNestingIsAnErrorNotACrash) {
   std::string deep = "a = " + std::string(100000, '(') + "1" + std::string(100000, ')');
   CCode code(deep, false);
   EXPECT_FALSE(code.Compile());
-  EXPECT_NE(ErrorText.find("Code is nested too deeply."), std::string::npos);
+  EXPECT_NE(ErrorText().find("Code is nested too deeply."), std::string::npos);
 
   std::string chain = "a = b";
   for (int i = 0; i < 100000; ++i) chain += "+b";
   CCode longchain(chain, false);
   EXPECT_FALSE(longchain.Compile());
-  EXPECT_NE(ErrorText.find("Code is nested too deeply."), std::string::npos);
+  EXPECT_NE(ErrorText().find("Code is nested too deeply."), std::string::npos);
 
   std::string blocks = std::string(50000, '{') + std::string(50000, '}');
   CCode nested(blocks, false);
@@ -106,7 +106,7 @@ TEST_F(Compile, LongFlatProgramsCompile) {
   std::string text;
   for (int i = 0; i < 20000; ++i) text += "a += 1;\n";
   CCode code(text, false);
-  EXPECT_TRUE(code.Compile()) << ErrorText;
+  EXPECT_TRUE(code.Compile()) << ErrorText();
   EXPECT_EQ(code.Root().itemnumb, 20000);
 }
 

@@ -19,7 +19,7 @@ TEST_F(Run, UncompiledCodeIsAnError) {
   CCode code("a = 1", false);
   RValue result;
   EXPECT_FALSE(RunCode(Self(), Self(), code, result));
-  EXPECT_NE(ErrorText.find("Internal Error: Executing non-compiled code."), std::string::npos);
+  EXPECT_NE(ErrorText().find("Internal Error: Executing non-compiled code."), std::string::npos);
 }
 
 TEST_F(Run, InstancesAreNeededExceptForConstants) {
@@ -28,7 +28,7 @@ TEST_F(Run, InstancesAreNeededExceptForConstants) {
   ASSERT_TRUE(constant.Compile());
   RValue result;
   EXPECT_FALSE(RunCode(nullptr, Self(), code, result));
-  EXPECT_NE(ErrorText.find("Internal Error: Executing code for nil instance."), std::string::npos);
+  EXPECT_NE(ErrorText().find("Internal Error: Executing code for nil instance."), std::string::npos);
   EXPECT_TRUE(RunCode(nullptr, nullptr, constant, result));
   EXPECT_EQ(result.Real(), 6);
 }
@@ -39,20 +39,20 @@ TEST_F(Run, RunCodeOrErrorLeavesErrorAsResult) {
   RValue result(1.0);
   EXPECT_FALSE(RunCodeOrError(Self(), Self(), code, result));
   EXPECT_EQ(result.Str(), "ERROR");
-  EXPECT_TRUE(ErrorPending);
+  EXPECT_TRUE(ErrorPending());
 }
 
 TEST_F(Run, EachRunClearsTheLastError) {
   RValue result;
   EXPECT_FALSE(RunTestCode("a = nothing", false, result));
   EXPECT_TRUE(RunTestCode("a = 1", false, result));
-  EXPECT_FALSE(ErrorPending);
+  EXPECT_FALSE(ErrorPending());
 }
 
 TEST_F(Run, NestedScriptFailureReadsOutermostFirst) {
   RValue result;
   ASSERT_FALSE(RunTestCode("a = outer()", false, result));
-  EXPECT_EQ(ErrorText,
+  EXPECT_EQ(ErrorText(),
             "In script outer:\rIn script inner:\rError in code at line 2:\r   \nreturn argument0 + \"a\"\r"
             "                      ^\rat position 21: Wrong type of arguments to +.");
 }
@@ -65,7 +65,7 @@ TEST_F(Run, RecursionStopsAtTheStackBudget) {
        {"return deep(300)", "var n; n = deep(300)", "deep(300)", "return recurse_with()"}) {
     RValue result;
     EXPECT_FALSE(RunTestCode(text, false, result)) << text;
-    EXPECT_NE(ErrorText.find("Script calls are nested too deeply."), std::string::npos) << text;
+    EXPECT_NE(ErrorText().find("Script calls are nested too deeply."), std::string::npos) << text;
   }
   SetRunStackBudget(size_t(6) << 20);
   RValue result;
@@ -86,7 +86,7 @@ TEST_F(Run, LoopBudgetEndsEndlessCode) {
       SetLoopBudget(200);
       RValue result;
       EXPECT_FALSE(RunCode(Self(), Self(), code, result)) << text << (tree ? " (tree)" : "");
-      EXPECT_NE(ErrorText.find("Code ran too long."), std::string::npos) << text << ": " << ErrorText;
+      EXPECT_NE(ErrorText().find("Code ran too long."), std::string::npos) << text << ": " << ErrorText();
       EXPECT_TRUE(LoopBudgetSpent());
       EXPECT_FALSE(RunTestCode("a = 1", false, result));
       SetLoopBudget(-1);
@@ -103,18 +103,18 @@ TEST_F(Run, CodeRunsManyTimes) {
   RValue result;
   ASSERT_TRUE(RunTestCode("n = 0", false, result));
   for (int i = 1; i <= 3; ++i) {
-    ASSERT_TRUE(RunCode(Self(), Self(), code, result)) << ErrorText;
+    ASSERT_TRUE(RunCode(Self(), Self(), code, result)) << ErrorText();
     EXPECT_EQ(result.Real(), i);
   }
 }
 
 TEST_F(Run, StringsBuildAndCompare) {
   RValue result;
-  ASSERT_TRUE(RunTestCode("s = '' repeat (3) s += 'ab' return s + 2 * 'c'", false, result)) << ErrorText;
+  ASSERT_TRUE(RunTestCode("s = '' repeat (3) s += 'ab' return s + 2 * 'c'", false, result)) << ErrorText();
   EXPECT_EQ(result.Str(), "abababcc");
-  ASSERT_TRUE(RunTestCode("return '\xC3\xA9' > 'z'", false, result)) << ErrorText;
+  ASSERT_TRUE(RunTestCode("return '\xC3\xA9' > 'z'", false, result)) << ErrorText();
   EXPECT_EQ(result.Real(), 1);
-  ASSERT_TRUE(RunTestCode("return '\xF0\x9F\x98\x80' < '\xEF\xBC\xA1'", false, result)) << ErrorText;
+  ASSERT_TRUE(RunTestCode("return '\xF0\x9F\x98\x80' < '\xEF\xBC\xA1'", false, result)) << ErrorText();
   EXPECT_EQ(result.Real(), 1); // a surrogate pair sorts before U+FF21 in code units
 }
 
@@ -140,10 +140,10 @@ TEST_F(Run, LongestAcceptedChainsRun) {
   for (int i = 0; i < 3990; ++i) chain += "+1";
   chain += " return a";
   RValue result;
-  ASSERT_TRUE(RunTestCode(chain, false, result)) << ErrorText.substr(0, 200);
+  ASSERT_TRUE(RunTestCode(chain, false, result)) << ErrorText().substr(0, 200);
   EXPECT_EQ(result.Real(), 3990);
   std::string nested = "a = " + std::string(240, '(') + "1" + std::string(240, ')') + " return a";
-  ASSERT_TRUE(RunTestCode(nested, false, result)) << ErrorText.substr(0, 200);
+  ASSERT_TRUE(RunTestCode(nested, false, result)) << ErrorText().substr(0, 200);
 }
 
 } // namespace

@@ -100,8 +100,8 @@ TEST_P(ScriptCases, Match) {
       SCOPED_TRACE(GetParam() + ":" + std::to_string(c.c_line) + " " + c.c_title +
                    (tree ? " (tree walker)" : ""));
       UseTestWorld();
-      TreatUninitializedAsZero = c.c_zero;
-      StrictArgumentCount = c.c_strict;
+      TreatUninitializedAsZero() = c.c_zero;
+      StrictArgumentCount() = c.c_strict;
       CCode code(c.c_code, c.c_expression);
       bool ok = code.Compile();
       if (ok && tree) code.i_machine.reset();
@@ -111,14 +111,14 @@ TEST_P(ScriptCases, Match) {
       for (const auto& [what, expected] : c.c_expect) {
         if (what == "error") {
           EXPECT_FALSE(ok) << DumpValue(result);
-          EXPECT_EQ(ShortError(ErrorText, c.c_expression), expected) << ErrorText;
+          EXPECT_EQ(ShortError(ErrorText(), c.c_expression), expected) << ErrorText();
           continue;
         }
         if (what == "log") { // what ran before a failure shows too
           EXPECT_EQ(TestLog(), expected);
           continue;
         }
-        EXPECT_TRUE(ok) << ErrorText;
+        EXPECT_TRUE(ok) << ErrorText();
         if (!ok) continue;
         if (what == "tree") {
           EXPECT_EQ(DumpTree(code), expected);
@@ -132,7 +132,7 @@ TEST_P(ScriptCases, Match) {
         }
       }
     }
-  TreatUninitializedAsZero = false;
+  TreatUninitializedAsZero() = false;
 }
 
 std::vector<std::string> CaseFiles() {

@@ -105,14 +105,14 @@ bool GetId(CInstance* inst, int32_t, RValue& v) {
   return true;
 }
 bool GetArgumentCount(CInstance*, int32_t, RValue& v) {
-  v = RValue(double(ArgumentCount));
+  v = RValue(double(ArgumentCount()));
   return true;
 }
 int32_t Slot(int32_t k) {
   return k >= 0 && k < kMaxArguments ? k : 0;
 }
 bool GetArgument(CInstance*, int32_t k, RValue& v) {
-  v = Arguments[Slot(k)];
+  v = Arguments()[Slot(k)];
   return true;
 }
 bool SetArgument(CInstance*, int32_t k, const RValue& v) {
@@ -272,7 +272,7 @@ public:
   CTestWorldImpl() {
     for (const auto& s : kScripts) {
       auto& code = w_scripts.emplace_back(std::make_unique<CCode>(s.text, false));
-      if (!code->Compile()) throw std::runtime_error(ErrorText);
+      if (!code->Compile()) throw std::runtime_error(ErrorText());
       w_names.emplace_back(s.name);
     }
     for (auto [id, object] : {std::pair{100001, 0}, {100002, 1}, {100003, 1}, {100004, 2}}) {
@@ -327,7 +327,7 @@ void UseTestWorld() {
   World = world.get();
   SetCodeHost(World);
   TestLog().clear();
-  StrictArgumentCount = false;
+  StrictArgumentCount() = false;
 }
 
 RTestInstance& TestInstance(int32_t id) {

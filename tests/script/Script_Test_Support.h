@@ -44,7 +44,7 @@ RTestInstance& TestInstance(int32_t id);
 CInstance* AsInstance(RTestInstance& inst);
 std::string& TestLog();
 
-// Compiles and runs code for self 100001 and other 100002; false with ErrorText on failure.
+// Compiles and runs code for self 100001 and other 100002; false with ErrorText() on failure.
 bool RunTestCode(std::string_view text, bool isexpression, RValue& result);
 
 // S-expression form of a compiled tree, e.g. "{(= x 5) (call abs y)}".

@@ -10,7 +10,7 @@ constexpr int32_t kA = kFirstUserVariable + 900, kB = kFirstUserVariable + 901;
 
 class Variables : public testing::Test {
 protected:
-  void TearDown() override { TreatUninitializedAsZero = false; }
+  void TearDown() override { TreatUninitializedAsZero() = false; }
   RValue Get(int32_t id, int32_t k) {
     RValue v(-99.0);
     EXPECT_TRUE(list.GetVar(id, k, v));
@@ -43,7 +43,7 @@ TEST_F(Variables, ReadingOutsideFailsOrGivesZero) {
   RValue v(4.0);
   EXPECT_FALSE(list.GetVar(kA, 5, v));
   EXPECT_FALSE(list.GetVar(kB, 0, v));
-  TreatUninitializedAsZero = true;
+  TreatUninitializedAsZero() = true;
   EXPECT_TRUE(list.GetVar(kA, 5, v));
   EXPECT_TRUE(v.IsReal());
   EXPECT_EQ(v.Real(), 0);
@@ -79,17 +79,17 @@ TEST(Globals, DeclarationFlagsGrowAndReset) {
   EXPECT_FALSE(IsGlobalDeclared(kA));
   DeclareGlobal(kA);
   EXPECT_TRUE(IsGlobalDeclared(kA));
-  EXPECT_NE(GlobalVariables.Find(kA), nullptr);
+  EXPECT_NE(GlobalVariables().Find(kA), nullptr);
   int32_t far = kFirstUserVariable + 20000;
   DeclareGlobal(far);
-  EXPECT_EQ(GlobalVarFlags.size(), size_t(far - 99000));
+  EXPECT_EQ(GlobalVarFlags().size(), size_t(far - 99000));
   EXPECT_TRUE(IsGlobalDeclared(far));
   EXPECT_FALSE(IsGlobalDeclared(far + 5000));
   EXPECT_FALSE(IsGlobalDeclared(3));
   ResetGlobals();
   EXPECT_FALSE(IsGlobalDeclared(kA));
-  EXPECT_EQ(GlobalVariables.Count(), 0);
-  EXPECT_EQ(GlobalVarFlags.size(), 10000u);
+  EXPECT_EQ(GlobalVariables().Count(), 0);
+  EXPECT_EQ(GlobalVarFlags().size(), 10000u);
 }
 
 TEST_F(Variables, SavedFormRoundTrips) {
@@ -140,7 +140,7 @@ TEST_F(Variables, TruncatedStreamRaisesStreamError) {
 TEST(Globals, SavedFormKeepsValuesAndFlags) {
   ResetGlobals();
   DeclareGlobal(kA);
-  GlobalVariables.SetVar(kA, 0, RValue(std::string_view("g")));
+  GlobalVariables().SetVar(kA, 0, RValue(std::string_view("g")));
   CStream stream;
   SaveGlobals(stream);
   ResetGlobals();
@@ -148,7 +148,7 @@ TEST(Globals, SavedFormKeepsValuesAndFlags) {
   LoadGlobals(stream);
   EXPECT_TRUE(IsGlobalDeclared(kA));
   RValue v;
-  ASSERT_TRUE(GlobalVariables.GetVar(kA, 0, v));
+  ASSERT_TRUE(GlobalVariables().GetVar(kA, 0, v));
   EXPECT_EQ(v.Str(), "g");
 
   CStream other;

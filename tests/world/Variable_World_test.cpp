@@ -69,14 +69,14 @@ protected:
     CCode code(text, false);
     RValue result;
     const bool ok = code.Compile() && RunCode(self, self, code, result);
-    std::string error = ok ? "" : ErrorText;
+    std::string error = ok ? "" : ErrorText();
     ClearError();
     return error;
   }
   double Get(const std::string& expression) {
     CCode code("return " + expression, false);
     RValue result;
-    EXPECT_TRUE(code.Compile() && RunCode(self, self, code, result)) << expression << ": " << ErrorText;
+    EXPECT_TRUE(code.Compile() && RunCode(self, self, code, result)) << expression << ": " << ErrorText();
     ClearError();
     return result.Real();
   }
@@ -205,11 +205,11 @@ TEST_F(Variables, InstanceListAndRoomRequests) {
 
 TEST_F(Variables, ErrorAndCaptionStrings) {
   ASSERT_EQ(Run("error_last = \"oops\"; error_occurred = 0.6; caption_score = \"Points: \""), "");
-  EXPECT_EQ(LastError, "oops");
-  EXPECT_TRUE(ErrorOccurred);
+  EXPECT_EQ(LastError(), "oops");
+  EXPECT_TRUE(ErrorOccurred());
   EXPECT_EQ(GameVariables().gv_captionscore, "Points: ");
-  ErrorOccurred = false;
-  LastError.clear();
+  ErrorOccurred() = false;
+  LastError().clear();
 }
 
 } // namespace
@@ -220,17 +220,17 @@ namespace {
 
 TEST_F(Variables, StrictArgumentReadsPastTheCountAreReported) {
   RValue slots[kMaxArguments];
-  RValue* const savedArguments = Arguments;
-  const int32_t savedCount = ArgumentCount;
-  const std::string_view savedName = CurrentScriptName;
-  const bool savedStrict = StrictArgumentCount;
-  Arguments = slots;
-  ArgumentCount = 1;
-  CurrentScriptName = "scr_move";
+  RValue* const savedArguments = Arguments();
+  const int32_t savedCount = ArgumentCount();
+  const std::string_view savedName = CurrentScriptName();
+  const bool savedStrict = StrictArgumentCount();
+  Arguments() = slots;
+  ArgumentCount() = 1;
+  CurrentScriptName() = "scr_move";
   slots[0] = RValue(7.0);
-  StrictArgumentCount = false;
+  StrictArgumentCount() = false;
   EXPECT_EQ(Get("argument[20]"), 7); // outside 0..15 means slot 0
-  StrictArgumentCount = true;
+  StrictArgumentCount() = true;
   EXPECT_EQ(Get("argument[0]"), 7);
   test::Reports().errors.clear();
   EXPECT_NE(Run("a = argument[2]"), "");
@@ -239,10 +239,10 @@ TEST_F(Variables, StrictArgumentReadsPastTheCountAreReported) {
                                            "argument[2], but only 1 arguments have been supplied."),
             std::string::npos)
       << test::Reports().errors[0];
-  Arguments = savedArguments;
-  ArgumentCount = savedCount;
-  CurrentScriptName = savedName;
-  StrictArgumentCount = savedStrict;
+  Arguments() = savedArguments;
+  ArgumentCount() = savedCount;
+  CurrentScriptName() = savedName;
+  StrictArgumentCount() = savedStrict;
 }
 
 } // namespace

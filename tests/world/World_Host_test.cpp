@@ -42,7 +42,7 @@ protected:
     CCode code(text, false);
     RValue result;
     const bool ok = code.Compile() && RunCode(self, self, code, result);
-    if (!ok) ADD_FAILURE() << ErrorText;
+    if (!ok) ADD_FAILURE() << ErrorText();
     ClearError();
     return ok;
   }

@@ -118,7 +118,7 @@ private:
     ClearError();
     CCode code(text, isexpression);
     if (code.Compile()) return true;
-    error = ErrorText;
+    error = ErrorText();
     ClearError();
     return false;
   }
