@@ -10,14 +10,16 @@
 
 namespace vl {
 
+namespace {
+
+// Made before any code runs: nothing reaches the script state while statics are made.
+RScriptState Outside;
+
+} // namespace
+
 namespace detail {
 
-RScriptState* InstalledScriptState = nullptr;
-
-RScriptState& OutsideScriptState() {
-  static RScriptState outside;
-  return outside;
-}
+RScriptState* InstalledScriptState = &Outside;
 
 } // namespace detail
 
@@ -29,7 +31,7 @@ RScriptState::RScriptState()
 RScriptState::~RScriptState() = default;
 
 void InstallScriptState(RScriptState* state) {
-  detail::InstalledScriptState = state;
+  detail::InstalledScriptState = state ? state : &Outside;
 }
 
 void ResetScriptState() {

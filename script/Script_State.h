@@ -68,14 +68,14 @@ struct RScriptState {
 };
 
 namespace detail {
+// Never null: the state outside any game until a game installs its own. The interpreter reaches
+// its state at every call and argument, so this is one load.
 extern RScriptState* InstalledScriptState;
-RScriptState& OutsideScriptState();
 } // namespace detail
 
 // The installed game's script state, or the one used outside any game (tests, tools).
 inline RScriptState& ScriptState() {
-  RScriptState* installed = detail::InstalledScriptState;
-  return installed ? *installed : detail::OutsideScriptState();
+  return *detail::InstalledScriptState;
 }
 // Makes state the current game's; null goes back to the state outside any game.
 void InstallScriptState(RScriptState* state);
