@@ -12,6 +12,7 @@
 #include "runner/Run_Main.h"
 #include "runner/Runner_Folder.h"
 #include "runner/Runner_Functions.h"
+#include "runner/Runner_Game.h"
 #include "runner/Runner_Load.h"
 #include "runner/Runner_Wiring.h"
 #include "script/Code_Exec.h"
@@ -242,6 +243,8 @@ int RunnerMain(int argc, char** argv, std::span<const RBackend> backends, const 
     std::fputs(app.help().c_str(), stderr);
     return kExitUsage;
   }
+  // Everything the game changes from here on lives in it, and goes with it.
+  const auto played = std::make_unique<CGame>();
   if (logLevel == "trace") options.ro_trace = true;
   if (logLevel == "verbose") options.ro_verbose = true;
   if (options.ro_verbose) options.ro_trace = true;

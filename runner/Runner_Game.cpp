@@ -1,0 +1,17 @@
+#include "runner/Runner_Game.h"
+
+namespace vl {
+
+CGame::CGame() {
+  InstallDataState(&g_data);
+  InstallScriptState(&g_script);
+  InstallDataStructureState(&g_datastructures);
+}
+
+CGame::~CGame() {
+  InstallDataStructureState(nullptr);
+  InstallScriptState(nullptr);
+  InstallDataState(nullptr);
+}
+
+} // namespace vl

@@ -1,0 +1,25 @@
+#pragma once
+// One game: the state of every floor that a game changes, owned together. Making a game installs
+// its state on every floor; destroying it goes back to the state outside any game. Playing another
+// game in the same process is making another CGame, so nothing of one reaches the next.
+
+#include "data/Data_State.h"
+#include "datastructures/DS_State.h"
+#include "script/Script_State.h"
+
+namespace vl {
+
+class CGame {
+public:
+  CGame();
+  ~CGame();
+  CGame(const CGame&) = delete;
+  CGame& operator=(const CGame&) = delete;
+
+private:
+  RDataState g_data;
+  RScriptState g_script;
+  RDataStructureState g_datastructures;
+};
+
+} // namespace vl
