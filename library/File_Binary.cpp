@@ -1,6 +1,7 @@
 #include "library/File_Binary.h"
 
 #include "library/File_System.h"
+#include "library/Library_State.h"
 #include "platform/Platform_Path.h"
 #include "script/Builtin.h"
 #include "script/Support_Report.h"
@@ -16,8 +17,8 @@ namespace fs = std::filesystem;
 namespace vl {
 
 namespace {
-
-constexpr int32_t kMaxFiles = 32;
+constexpr int32_t kMaxBinaryFiles = 32;
+} // namespace
 
 struct RBinaryFile {
   std::FILE* b_file = nullptr;
@@ -28,9 +29,17 @@ struct RBinaryFile {
   enum { kNone, kRead, kWrite } b_last = kNone;
 };
 
+struct RBinaryFiles {
+  std::array<RBinaryFile, kMaxBinaryFiles + 1> bf_files;
+};
+
+namespace {
+
+constexpr int32_t kMaxFiles = kMaxBinaryFiles;
+
+// Slot 0 is unused, 1..32 the ids.
 std::array<RBinaryFile, kMaxFiles + 1>& Files() {
-  static std::array<RBinaryFile, kMaxFiles + 1> files; // slot 0 unused
-  return files;
+  return LibraryState().ls_binaryfiles.Get().bf_files;
 }
 
 double ArgReal(const RValue& v) {

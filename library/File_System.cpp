@@ -2,6 +2,7 @@
 
 #include "data/Game_File.h"
 #include "library/Function_Math.h"
+#include "library/Library_State.h"
 #include "platform/Platform_File.h"
 #include "platform/Platform_Path.h"
 #include "script/Builtin.h"
@@ -123,6 +124,13 @@ std::string FileNameChangeExt(std::string_view fname, std::string_view newext) {
   return std::string(fname.substr(0, ExtStart(fname))) + std::string(newext);
 }
 
+// One search at a time: the matching names are listed when it starts, in name order.
+struct RFileSearch {
+  bool fs_open = false;
+  std::vector<std::string> fs_names;
+  size_t fs_next = 0;
+};
+
 namespace {
 
 void file_exists(RCall& c) {
@@ -179,16 +187,8 @@ void directory_create(RCall& c) {
   if (!path.empty()) fs::create_directories(path, ec);
 }
 
-// One search at a time: the matching names are listed when it starts, in name order.
-struct RFileSearch {
-  bool fs_open = false;
-  std::vector<std::string> fs_names;
-  size_t fs_next = 0;
-};
-
 RFileSearch& Search() {
-  static RFileSearch search;
-  return search;
+  return LibraryState().ls_search.Get();
 }
 
 // Hidden, system, volume-label and directory entries need their bit in attr.

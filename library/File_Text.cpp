@@ -1,6 +1,7 @@
 #include "library/File_Text.h"
 
 #include "library/File_System.h"
+#include "library/Library_State.h"
 #include "platform/Platform_Path.h"
 #include "script/Builtin.h"
 #include "script/Support_Report.h"
@@ -68,8 +69,8 @@ double ReadTextNumber(std::string_view text, size_t& pos, bool one_file) {
 }
 
 namespace {
-
-constexpr int32_t kMaxFiles = 32;
+constexpr int32_t kMaxTextFiles = 32;
+} // namespace
 
 // Files being read are held whole; files being written are C streams flushed after each write.
 struct RTextFile {
@@ -79,10 +80,17 @@ struct RTextFile {
   std::FILE* t_out = nullptr;
 };
 
+struct RTextFiles {
+  std::array<RTextFile, kMaxTextFiles + 1> tf_files;
+};
+
+namespace {
+
+constexpr int32_t kMaxFiles = kMaxTextFiles;
+
 // Slot 0 is the one file, 1..32 the ids.
 std::array<RTextFile, kMaxFiles + 1>& Files() {
-  static std::array<RTextFile, kMaxFiles + 1> files;
-  return files;
+  return LibraryState().ls_textfiles.Get().tf_files;
 }
 
 void Close(RTextFile& f) {

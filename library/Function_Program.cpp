@@ -2,6 +2,7 @@
 
 #include "library/File_System.h"
 #include "library/Function_Math.h"
+#include "library/Library_State.h"
 #include "platform/Platform_Os.h"
 #include "platform/Platform_Path.h"
 #include "platform/Platform_Process.h"
@@ -18,16 +19,15 @@ namespace fs = std::filesystem;
 
 namespace vl {
 
-namespace {
-
 struct RProgramState {
   std::vector<std::string> ps_parameters;
   void (*ps_pump)() = nullptr;
 };
 
+namespace {
+
 RProgramState& State() {
-  static RProgramState state;
-  return state;
+  return LibraryState().ls_program.Get();
 }
 
 const std::vector<std::string>& Parameters() {

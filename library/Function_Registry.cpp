@@ -2,6 +2,7 @@
 
 #include "data/Game_File.h"
 #include "library/File_System.h"
+#include "library/Library_State.h"
 #include "library/Registry_Store.h"
 #include "script/Builtin.h"
 #include "script/Support_Report.h"
@@ -16,8 +17,7 @@ namespace {
 constexpr const char* kPreferences = "Software\\Velmora\\Version 8.1\\Preferences";
 
 int32_t& ExtRoot() {
-  static int32_t root = 0;
-  return root;
+  return LibraryState().ls_registryroot;
 }
 
 std::string GameKey() {

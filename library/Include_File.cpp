@@ -1,6 +1,7 @@
 #include "library/Include_File.h"
 
 #include "library/File_System.h"
+#include "library/Library_State.h"
 #include "platform/Platform_Path.h"
 #include "script/Builtin.h"
 #include "script/Support_Report.h"
@@ -143,8 +144,7 @@ bool CIncludedFileTable::RemoveAll() const {
 }
 
 CIncludedFileTable& IncludedFiles() {
-  static CIncludedFileTable table;
-  return table;
+  return LibraryState().ls_included.Get();
 }
 
 // ---- Built-in functions -------------------------------------------------------------------------

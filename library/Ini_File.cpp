@@ -1,6 +1,7 @@
 #include "library/Ini_File.h"
 
 #include "library/File_System.h"
+#include "library/Library_State.h"
 #include "platform/Platform_File.h"
 #include "platform/Platform_Path.h"
 #include "script/Builtin.h"
@@ -188,17 +189,16 @@ double ReadIniNumber(std::string_view text) {
   return negative ? -value : value;
 }
 
-namespace {
-
 struct RIniState {
   std::optional<CIniFile> is_file;
   std::string is_name;     // as the game named it
   bool is_unsaved = false; // the last write-back failed
 };
 
+namespace {
+
 RIniState& IniState() {
-  static RIniState state;
-  return state;
+  return LibraryState().ls_ini.Get();
 }
 
 // Any file may be opened for reading; secure mode refuses the writing back.

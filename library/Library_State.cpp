@@ -13,6 +13,23 @@
 
 namespace vl {
 
+namespace {
+
+// Made before any code runs: nothing reaches the library's state while statics are made.
+RLibraryState Outside;
+
+} // namespace
+
+namespace detail {
+
+RLibraryState* InstalledLibraryState = &Outside;
+
+} // namespace detail
+
+void InstallLibraryState(RLibraryState* state) {
+  detail::InstalledLibraryState = state ? state : &Outside;
+}
+
 void ResetLibraryState() {
   Paths().ClearAll();
   IncludedFiles() = CIncludedFileTable();

@@ -1,7 +1,47 @@
 #pragma once
-// The function library's process-wide state, emptied between games played in one process.
+// The function library's state of one game: paths, included files, the open INI file, open files
+// and the file search, the registry functions' root, the game's parameters and the program wait,
+// and the random generator. A game owns one; the accessors reach the one installed.
+
+#include "data/Unit_State.h"
+
+#include <cstdint>
+#include <optional>
 
 namespace vl {
+
+struct RFileSearch;
+struct RTextFiles;
+struct RBinaryFiles;
+struct RProgramState;
+struct RIniState;
+class CIncludedFileTable;
+class CPathList;
+
+struct RLibraryState {
+  CUnitState<CPathList> ls_paths;
+  CUnitState<CIncludedFileTable> ls_included;
+  CUnitState<RIniState> ls_ini;
+  CUnitState<RTextFiles> ls_textfiles;
+  CUnitState<RBinaryFiles> ls_binaryfiles;
+  CUnitState<RFileSearch> ls_search;
+  CUnitState<RProgramState> ls_program;
+  int32_t ls_registryroot = 0; // the root registry_ functions read and write under
+  uint32_t ls_seed = 0;        // the random generator's state
+  std::optional<uint32_t> ls_startseed;
+};
+
+namespace detail {
+// Never null: the state outside any game until a game installs its own.
+extern RLibraryState* InstalledLibraryState;
+} // namespace detail
+
+// The installed game's library state, or the one used outside any game (tests, tools).
+inline RLibraryState& LibraryState() {
+  return *detail::InstalledLibraryState;
+}
+// Makes state the current game's; null goes back to the state outside any game.
+void InstallLibraryState(RLibraryState* state);
 
 // No paths, no open INI file, no open files or file search, the registry functions under the
 // current user's root, no game parameters, the random generator at seed 0 and seeded from the clock

@@ -1,6 +1,7 @@
 #include "library/Path_Class.h"
 
 #include "data/Support_Stream.h"
+#include "library/Library_State.h"
 
 #include <algorithm>
 #include <cmath>
@@ -252,8 +253,7 @@ void CPath::Rebuild() const {
 // ---- The path table -----------------------------------------------------------------------------
 
 CPathList& Paths() {
-  static CPathList paths;
-  return paths;
+  return LibraryState().ls_paths.Get();
 }
 
 } // namespace vl

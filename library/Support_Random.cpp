@@ -1,17 +1,14 @@
 #include "library/Support_Random.h"
 
+#include "library/Library_State.h"
+
 #include <chrono>
 
 namespace vl {
 
-namespace {
-uint32_t Seed = 0;
-std::optional<uint32_t> StartSeed;
-} // namespace
-
 uint32_t RandomNext() {
-  Seed = Seed * 134775813u + 1u;
-  return Seed;
+  LibraryState().ls_seed = LibraryState().ls_seed * 134775813u + 1u;
+  return LibraryState().ls_seed;
 }
 
 uint32_t Random(uint64_t n) {
@@ -23,24 +20,24 @@ double Random01() {
 }
 
 void SetRandomSeed(uint32_t seed) {
-  Seed = seed;
+  LibraryState().ls_seed = seed;
 }
 
 uint32_t GetRandomSeed() {
-  return Seed;
+  return LibraryState().ls_seed;
 }
 
 void RandomizeSeed() {
-  Seed = static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  LibraryState().ls_seed = static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
 }
 
 void SetStartSeed(std::optional<uint32_t> seed) {
-  StartSeed = seed;
+  LibraryState().ls_startseed = seed;
 }
 
 void SeedRandomAtGameStart() {
-  if (StartSeed)
-    Seed = *StartSeed;
+  if (LibraryState().ls_startseed)
+    LibraryState().ls_seed = *LibraryState().ls_startseed;
   else
     RandomizeSeed();
 }

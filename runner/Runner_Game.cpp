@@ -5,11 +5,13 @@ namespace vl {
 CGame::CGame() {
   InstallDataState(&g_data);
   InstallScriptState(&g_script);
+  InstallLibraryState(&g_library);
   InstallDataStructureState(&g_datastructures);
 }
 
 CGame::~CGame() {
   InstallDataStructureState(nullptr);
+  InstallLibraryState(nullptr);
   InstallScriptState(nullptr);
   InstallDataState(nullptr);
 }

@@ -5,6 +5,7 @@
 
 #include "data/Data_State.h"
 #include "datastructures/DS_State.h"
+#include "library/Library_State.h"
 #include "script/Script_State.h"
 
 namespace vl {
@@ -19,6 +20,7 @@ public:
 private:
   RDataState g_data;
   RScriptState g_script;
+  RLibraryState g_library;
   RDataStructureState g_datastructures;
 };
 
