@@ -20,7 +20,7 @@ namespace vl {
 namespace {
 
 bool Pending() {
-  return New_Room != kRoomNone;
+  return New_Room() != kRoomNone;
 }
 
 void SetCurrentAction(int32_t a) {
@@ -67,7 +67,7 @@ void CallActionFunction(CInstance* self, CInstance* other, const CAction& action
     // check would stop it; this one does.
     if (!EnterNestedCall()) {
       ReportEventError("Actions are nested too deeply.", true);
-      New_Room = kRoomFatal;
+      New_Room() = kRoomFatal;
       return;
     }
     const struct RLeave {

@@ -35,12 +35,12 @@ void AsEvent(RCurrentEvent& current, int32_t object, int32_t type, int32_t numbe
 } // namespace
 
 void Perform_Event(CInstance* inst, CInstance* other, int32_t type, int32_t number) {
-  if (New_Room != kRoomNone || !inst) return;
+  if (New_Room() != kRoomNone || !inst) return;
   Perform_Event_Object(inst, other, inst->i_objectindex, type, number);
 }
 
 void Perform_Event_Object(CInstance* inst, CInstance* other, int32_t object, int32_t type, int32_t number) {
-  if (New_Room != kRoomNone) return;
+  if (New_Room() != kRoomNone) return;
   int32_t owner = -1;
   if (const CEvent* event = Find_Event(object, type, number, &owner))
     Perform_Found(inst, other, *event, owner, type, number);
@@ -48,12 +48,12 @@ void Perform_Event_Object(CInstance* inst, CInstance* other, int32_t object, int
 
 void Perform_Found(CInstance* inst, CInstance* other, const CEvent& event, int32_t owner, int32_t type,
                    int32_t number) {
-  if (New_Room != kRoomNone) return;
+  if (New_Room() != kRoomNone) return;
   AsEvent(CurrentEvent(), owner, type, number, [&] { Run_Actions(event, inst, other); });
 }
 
 void Perform_Moment(CInstance* inst, CInstance* other, int32_t timeline, int32_t moment) {
-  if (New_Room != kRoomNone) return;
+  if (New_Room() != kRoomNone) return;
   const CTimeLine* line = TimeLines().Get(timeline);
   if (!line || moment < 0 || moment >= line->Count()) return;
   const CTimeLine::RMoment& found = line->s_moments[size_t(moment)];
@@ -64,7 +64,7 @@ void Perform_Moment(CInstance* inst, CInstance* other, int32_t timeline, int32_t
 
 void Perform_Event_All(int32_t type, int32_t number) {
   CRoom* room = PlayState().ps_room;
-  if (New_Room != kRoomNone || !room) return;
+  if (New_Room() != kRoomNone || !room) return;
   // Events may create or destroy instances; the instances present now are the ones visited.
   for (CInstance* inst : AllInstances())
     if (!inst->i_marked) Perform_Event_Object(inst, inst, inst->i_objectindex, type, number);
@@ -171,7 +171,7 @@ void Dispatch(int32_t type, int32_t number) {
         // Also for an event whose list changed on the way: emptied as its object was deleted, or
         // grown.
         Perform_Found(inst, inst, *event, owner, type, number);
-      } else if (New_Room == kRoomNone) { // Perform_Found for an event of one code action
+      } else if (New_Room() == kRoomNone) { // Perform_Found for an event of one code action
         AsEvent(current, owner, type, number, [&] { Run_CodeAction(*single, inst, inst); });
       }
     }

@@ -475,7 +475,7 @@ void Handle_Joystick() {
     if (y > kAxisHigh) Dispatch(ev_mouse, base + kJoystickLeft + 3);
     for (int32_t b = 1; b <= 8; ++b)
       if (joy.js_buttons[size_t(b)]) Dispatch(ev_mouse, base + kJoystickButton1 + b - 1);
-    if (New_Room != kRoomNone) return;
+    if (New_Room() != kRoomNone) return;
   }
 }
 

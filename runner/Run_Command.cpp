@@ -169,7 +169,7 @@ void Read_Game(const std::string& file) {
 }
 
 void Game_LoadPending() {
-  New_Room = kRoomNone;
+  New_Room() = kRoomNone;
   StepInput().Clear();
   Read_Game(PlayState().ps_loadfile);
 }

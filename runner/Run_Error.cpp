@@ -64,7 +64,7 @@ bool Show_Error(const std::string& text, bool fatal) {
   if (settings.gs_writeerrors) WriteErrorLog(text);
   if (fatal) {
     state.es_aborting = true;
-    New_Room = kRoomFatal;
+    New_Room() = kRoomFatal;
   }
   return true;
 }

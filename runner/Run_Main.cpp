@@ -46,7 +46,7 @@ CRoom* Room() {
 }
 
 bool Pending() {
-  return New_Room != kRoomNone;
+  return New_Room() != kRoomNone;
 }
 
 // Compiles and runs a piece of creation code with RunCodeOrError; the texts say where it failed.
@@ -122,7 +122,7 @@ void Frame_Cycle() {
     gd.gd_resetwanted = false;
     GR_D3D_Reset();
   }
-  if (gd.gd_lost) New_Room = kRoomEnd;
+  if (gd.gd_lost) New_Room() = kRoomEnd;
   GR_D3D_Start_Frame();
 }
 
@@ -193,11 +193,11 @@ void Room_End(bool gameEnd) {
   if (!room) return;
   room->RemoveMarked();
   // Room end and game end run even though a room change is pending; a fatal error in them stays.
-  const int32_t saved = New_Room;
-  New_Room = kRoomNone;
+  const int32_t saved = New_Room();
+  New_Room() = kRoomNone;
   Perform_Event_All(ev_other, ev_room_end);
   if (gameEnd) Perform_Event_All(ev_other, ev_game_end);
-  if (New_Room != kRoomFatal) New_Room = saved;
+  if (New_Room() != kRoomFatal) New_Room() = saved;
 
   state.rs_carried.clear();
   for (const auto& inst : room->r_instance) {
@@ -216,7 +216,7 @@ void Room_End(bool gameEnd) {
 
 void Room_Start(int32_t index, bool gameStart) {
   RRunState& state = RunState();
-  New_Room = kRoomNone;
+  New_Room() = kRoomNone;
   StepInput().Clear();
   if (index < 0) index = 0;
   std::unique_ptr<CRoom>& slot = state.rs_rooms[index];
@@ -279,7 +279,7 @@ void Run_Game() {
 }
 
 void Act_On_Code() {
-  const int32_t code = New_Room;
+  const int32_t code = New_Room();
   if (code == kRoomEnd || code == kRoomFatal) {
     RunState().rs_running = false;
   } else if (code == kRoomLoad) {
@@ -315,7 +315,7 @@ void Run_Loop() {
   while (state.rs_running && !state.rs_paused) {
     try {
       if (StopWanted.exchange(false) || (state.rs_steplimit && state.rs_steps >= *state.rs_steplimit)) {
-        New_Room = kRoomEnd;
+        New_Room() = kRoomEnd;
         Act_On_Code();
         break;
       }
@@ -410,7 +410,7 @@ void Handle_FunctionKeys() {
     input.Clear();
   } else if (input.si_lastkey == vk_escape && settings.gs_quitkey) {
     input.si_lastkey = 0;
-    New_Room = kRoomEnd;
+    New_Room() = kRoomEnd;
   } else if (input.si_lastkey == vk_f4 && settings.gs_fullscreenkey) {
     input.si_lastkey = 0;
     Window_SetFullscreen(!WindowState().ws_fullscreen);

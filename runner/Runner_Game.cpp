@@ -7,9 +7,11 @@ CGame::CGame() {
   InstallScriptState(&g_script);
   InstallLibraryState(&g_library);
   InstallDataStructureState(&g_datastructures);
+  InstallWorldState(&g_world);
 }
 
 CGame::~CGame() {
+  InstallWorldState(nullptr);
   InstallDataStructureState(nullptr);
   InstallLibraryState(nullptr);
   InstallScriptState(nullptr);

@@ -7,6 +7,7 @@
 #include "datastructures/DS_State.h"
 #include "library/Library_State.h"
 #include "script/Script_State.h"
+#include "world/World_State.h"
 
 namespace vl {
 
@@ -22,6 +23,7 @@ private:
   RScriptState g_script;
   RLibraryState g_library;
   RDataStructureState g_datastructures;
+  RWorldState g_world;
 };
 
 } // namespace vl

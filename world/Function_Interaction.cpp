@@ -24,13 +24,13 @@ namespace {
 
 void Fatal(const std::string& message) {
   ReportEventError(message, true);
-  New_Room = kRoomFatal;
+  New_Room() = kRoomFatal;
 }
 
 } // namespace
 
 void Goto_Room(int32_t index, int32_t transition) {
-  New_Room = index;
+  New_Room() = index;
   PlayState().ps_transition = transition;
   if (!Rooms().Exists(index)) Fatal("Unexisting room number: " + std::to_string(index));
 }
@@ -52,16 +52,16 @@ void Restart_Room(int32_t transition) {
 }
 
 void End_Game() {
-  New_Room = kRoomEnd;
+  New_Room() = kRoomEnd;
 }
 
 void Restart_Game() {
-  New_Room = kRoomRestart;
+  New_Room() = kRoomRestart;
 }
 
 void Load_Game(const std::string& file) {
   PlayState().ps_loadfile = file;
-  New_Room = kRoomLoad;
+  New_Room() = kRoomLoad;
 }
 
 namespace {

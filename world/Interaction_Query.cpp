@@ -4,6 +4,7 @@
 #include "world/Query_Grid.h"
 #include "world/Room_Class.h"
 #include "world/World_Run.h"
+#include "world/World_State.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,7 +48,7 @@ CInstance* FirstSelected(int32_t obj, F test, const std::optional<RBounds>& near
   const CRoom* room = Room();
   if (!room) return nullptr;
   // Tests never run queries, so one buffer serves every call.
-  static std::vector<CInstance*> candidates;
+  std::vector<CInstance*>& candidates = WorldState().ws_candidates;
   if (near && obj < kFirstInstanceId && Query_Candidates(*room, obj, *near, candidates)) {
     for (CInstance* inst : candidates)
       if (!inst->i_marked && test(*inst)) return inst;

@@ -2,6 +2,7 @@
 
 #include "data/Support_Stream.h"
 #include "world/World_Report.h"
+#include "world/World_State.h"
 
 namespace vl {
 
@@ -122,16 +123,8 @@ bool CObject::IsDecendentOf(int32_t index) const {
 
 // ---- The object table ---------------------------------------------------------------------------
 
-namespace {
-
-// At namespace scope: the table is looked up for every instance in every step, and a local static
-// would be checked for its initialization at each look-up.
-CObjectTable Table;
-
-} // namespace
-
 CObjectTable& Objects() {
-  return Table;
+  return WorldState().ws_objects.Get();
 }
 
 bool CObjectTable::LoadSection(CStream& stream) {

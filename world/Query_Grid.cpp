@@ -4,6 +4,7 @@
 #include "world/Instance_Class.h"
 #include "world/Interaction_Query.h"
 #include "world/Room_Class.h"
+#include "world/World_State.h"
 
 #include <map>
 #include <memory>
@@ -21,6 +22,8 @@ struct RListGrid {
   std::unordered_map<const CInstance*, int32_t> lg_position;
   CCollisionGrid lg_grid;
 };
+
+} // namespace
 
 class CQueryGrids final : public CBoxWatch {
 public:
@@ -66,9 +69,10 @@ private:
   std::map<int32_t, std::unique_ptr<RListGrid>> q_grids;
 };
 
+namespace {
+
 CQueryGrids& Grids() {
-  static CQueryGrids grids;
-  return grids;
+  return WorldState().ws_grids.Get();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "data/Support_Stream.h"
 #include "world/Object_Class.h"
 #include "world/World_Report.h"
+#include "world/World_State.h"
 
 #include <algorithm>
 #include <cmath>
@@ -337,8 +338,7 @@ void CRoom::AddToLists(CInstance* inst) {
 }
 
 uint64_t NextListsVersion() {
-  static uint64_t last = 0;
-  return ++last;
+  return ++WorldState().ws_listsversion;
 }
 
 void CRoom::RebuildLists() {
@@ -481,16 +481,8 @@ void CRoom::ChangeTilesDepth(double olddepth, double newdepth) {
 
 // ---- The room table and the room order ----------------------------------------------------------
 
-namespace {
-
-// At namespace scope: the table is looked up for every instance in every step, and a local static
-// would be checked for its initialization at each look-up.
-CRoomTable Table;
-
-} // namespace
-
 CRoomTable& Rooms() {
-  return Table;
+  return WorldState().ws_rooms.Get();
 }
 
 bool CRoomTable::LoadSection(CStream& stream) {

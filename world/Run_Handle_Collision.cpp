@@ -5,15 +5,23 @@
 #include "world/Object_Class.h"
 #include "world/Room_Class.h"
 #include "world/World_Run.h"
+#include "world/World_State.h"
 
 #include <memory>
 #include <unordered_map>
 
 namespace vl {
 
+// The pairs of objects whose collision events the pass tests, in the order they run.
+struct RCollisionPairs {
+  std::vector<RCollisionPair> cp_pairs;
+};
+
 namespace {
 
-std::vector<RCollisionPair> Pairs;
+std::vector<RCollisionPair>& Pairs() {
+  return WorldState().ws_pairs.Get().cp_pairs;
+}
 
 // Below this many instances of the second object, testing each one costs less than a grid.
 constexpr size_t kGridFrom = 24;
@@ -141,20 +149,20 @@ void Build_CollisionPairs() {
   std::vector<bool> reacts(static_cast<size_t>(count));
   for (int32_t i = 0; i < count; ++i)
     reacts[size_t(i)] = objects.Exists(i) && objects.Get(i)->HasEventRecursive(ev_collision);
-  Pairs.clear();
+  Pairs().clear();
   for (int32_t i = 0; i < count; ++i) {
     if (!objects.Exists(i)) continue;
     for (int32_t j = i; j < count; ++j) {
       if (!objects.Exists(j) || (!reacts[size_t(i)] && !reacts[size_t(j)])) continue;
       if ((reacts[size_t(i)] && objects.Get(i)->GetEventRecursive(ev_collision, j)) ||
           (reacts[size_t(j)] && objects.Get(j)->GetEventRecursive(ev_collision, i)))
-        Pairs.push_back({i, j});
+        Pairs().push_back({i, j});
     }
   }
 }
 
 const std::vector<RCollisionPair>& CollisionPairs() {
-  return Pairs;
+  return Pairs();
 }
 
 void Handle_Collisions(ECollisionSearch search) {
@@ -162,8 +170,8 @@ void Handle_Collisions(ECollisionSearch search) {
   if (!room) return;
   CCollisionPass pass(*room, search);
   // By index: events may rebuild the pair list.
-  for (size_t p = 0; p < Pairs.size(); ++p) {
-    const RCollisionPair pair = Pairs[p];
+  for (size_t p = 0; p < Pairs().size(); ++p) {
+    const RCollisionPair pair = Pairs()[p];
     pass.Pair(pair.cp_first, pair.cp_second);
   }
 }

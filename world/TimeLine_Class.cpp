@@ -2,6 +2,7 @@
 
 #include "data/Support_Stream.h"
 #include "world/World_Report.h"
+#include "world/World_State.h"
 
 #include <algorithm>
 
@@ -79,8 +80,7 @@ bool CTimeLineTable::CompileAll() {
 }
 
 CTimeLineTable& TimeLines() {
-  static CTimeLineTable table;
-  return table;
+  return WorldState().ws_timelines.Get();
 }
 
 } // namespace vl

@@ -20,7 +20,7 @@ void TestInstances(int32_t t, const CTrigger& trigger, int32_t object) {
   // A copy: the events performed may create or destroy instances.
   const std::vector<CInstance*> instances = room->ObjectList(object);
   for (CInstance* inst : instances) {
-    if (New_Room != kRoomNone) return;
+    if (New_Room() != kRoomNone) return;
     if (inst->i_marked) continue;
     RValue result;
     if (!RunCodeOrError(inst, inst, *trigger.i_code, result)) {

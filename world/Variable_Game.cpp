@@ -13,6 +13,7 @@
 #include "world/Variable_World.h"
 #include "world/World_Report.h"
 #include "world/World_Run.h"
+#include "world/World_State.h"
 
 #include <ctime>
 #include <filesystem>
@@ -41,7 +42,7 @@ CRoom* Room() {
 // Performs an other event for every live instance, unless a room change is pending.
 void PerformForAll(int32_t number) {
   CRoom* room = Room();
-  if (!room || New_Room != kRoomNone) return;
+  if (!room || New_Room() != kRoomNone) return;
   std::vector<CInstance*> list;
   for (const auto& inst : room->r_instance) list.push_back(inst.get());
   for (CInstance* inst : list)
@@ -288,8 +289,7 @@ const RGameVariable kGameVariables[] = {
 } // namespace
 
 RGameVariables& GameVariables() {
-  static RGameVariables state;
-  return state;
+  return WorldState().ws_variables.Get();
 }
 
 int32_t DisplayAa() {

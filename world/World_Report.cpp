@@ -6,14 +6,14 @@
 #include "world/Event_Class.h"
 #include "world/Object_Class.h"
 #include "world/TimeLine_Class.h"
+#include "world/World_State.h"
 
 #include <fmt/format.h>
 
 namespace vl {
 
 RCurrentEvent& CurrentEvent() {
-  static RCurrentEvent current;
-  return current;
+  return WorldState().ws_event.Get();
 }
 
 std::string EventErrorHeader(bool fatal) {

@@ -1,14 +1,10 @@
 #include "world/World_Run.h"
 
+#include "world/World_State.h"
+
 namespace vl {
 
-int32_t New_Room = kRoomNone;
-
 namespace {
-
-// At namespace scope: code reaches the played room through it for every instance it visits, and a
-// local static would be checked for its initialization at each look-up.
-RPlayState State;
 
 class CNoPlayHost final : public CPlayHost {
 public:
@@ -23,7 +19,7 @@ CPlayHost* Host = &NoPlayHost;
 } // namespace
 
 RPlayState& PlayState() {
-  return State;
+  return WorldState().ws_play.Get();
 }
 
 void SetPlayHost(CPlayHost* host) {

@@ -3,6 +3,8 @@
 // room request, the transition for the next room change, and what the world asks of the loop
 // (event dispatch, saving the game), which the runner provides through its host.
 
+#include "world/World_State.h"
+
 #include <cstdint>
 #include <string>
 
@@ -13,7 +15,9 @@ class CRoom;
 
 // The room request of the main loop: -1 nothing, -100 end, -200 restart, -300 load a saved game,
 // -400 end after a fatal error, N >= 0 go to room N. While it is not -1 every dispatch stops early.
-extern int32_t New_Room;
+inline int32_t& New_Room() {
+  return WorldState().ws_newroom;
+}
 inline constexpr int32_t kRoomNone = -1, kRoomEnd = -100, kRoomRestart = -200, kRoomLoad = -300,
                          kRoomFatal = -400;
 

@@ -10,13 +10,30 @@
 
 namespace vl {
 
+namespace {
+
+// Made before any code runs: nothing reaches the world's state while statics are made.
+RWorldState Outside;
+
+} // namespace
+
+namespace detail {
+
+RWorldState* InstalledWorldState = &Outside;
+
+} // namespace detail
+
+void InstallWorldState(RWorldState* state) {
+  detail::InstalledWorldState = state ? state : &Outside;
+}
+
 void ResetWorldState() {
   Objects().ClearAll();
   Build_CollisionPairs();
   Rooms().ClearAll();
   TimeLines().ClearAll();
   PlayState() = RPlayState();
-  New_Room = kRoomNone;
+  New_Room() = kRoomNone;
   CurrentEvent() = RCurrentEvent();
   GameVariables() = RGameVariables();
 }

@@ -1,7 +1,51 @@
 #pragma once
-// The world's process-wide state, emptied between games played in one process.
+// The world's state of one game: objects, rooms with the room being played and the one requested,
+// time lines, the collision pairs, the event being performed, the game variables and the query
+// grids. A game owns one; the accessors (Objects(), Rooms(), PlayState(), ...) reach the one
+// installed.
+
+#include "data/Unit_State.h"
+
+#include <cstdint>
+#include <vector>
 
 namespace vl {
+
+class CObjectTable;
+class CRoomTable;
+class CTimeLineTable;
+class CInstance;
+struct RPlayState;
+struct RCurrentEvent;
+struct RGameVariables;
+struct RCollisionPairs;
+class CQueryGrids;
+
+struct RWorldState {
+  CUnitState<CObjectTable> ws_objects;
+  CUnitState<CRoomTable> ws_rooms;
+  CUnitState<CTimeLineTable> ws_timelines;
+  CUnitState<RPlayState> ws_play;
+  int32_t ws_newroom = -1; // the room requested; kRoomNone (-1) for none
+  CUnitState<RCollisionPairs> ws_pairs;
+  CUnitState<RCurrentEvent> ws_event;
+  CUnitState<RGameVariables> ws_variables;
+  CUnitState<CQueryGrids> ws_grids;
+  std::vector<CInstance*> ws_candidates; // one buffer for every query's candidates
+  uint64_t ws_listsversion = 0;          // the last version given to a room's instance lists
+};
+
+namespace detail {
+// Never null: the state outside any game until a game installs its own.
+extern RWorldState* InstalledWorldState;
+} // namespace detail
+
+// The installed game's world, or the one used outside any game (tests, tools).
+inline RWorldState& WorldState() {
+  return *detail::InstalledWorldState;
+}
+// Makes state the current game's; null goes back to the state outside any game.
+void InstallWorldState(RWorldState* state);
 
 // No objects or rooms, no room being played or requested, no current event, and the game
 // variables at their start values.

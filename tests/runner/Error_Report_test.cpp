@@ -59,7 +59,7 @@ TEST_F(ErrorReport, IgnoredErrorGoesOnAndIsRemembered) {
   EXPECT_EQ(platform.ignoreOffered, std::vector<bool>{true});
   EXPECT_TRUE(ErrorOccurred());
   EXPECT_EQ(LastError(), "ERROR in\r\naction number 1");
-  EXPECT_EQ(New_Room, kRoomNone);
+  EXPECT_EQ(New_Room(), kRoomNone);
   EXPECT_FALSE(ErrorState().es_aborting);
 }
 
@@ -67,7 +67,7 @@ TEST_F(ErrorReport, AnyAnswerButIgnoreEndsTheGame) {
   platform.errorAnswer = EErrorAnswer::Abort;
   ReportError("first", false);
   EXPECT_TRUE(ErrorState().es_aborting);
-  EXPECT_EQ(New_Room, kRoomFatal);
+  EXPECT_EQ(New_Room(), kRoomFatal);
   ReportError("second", false); // nothing is reported after the game has ended
   EXPECT_EQ(platform.errors.size(), 1u);
   EXPECT_EQ(LastError(), "first");
@@ -77,7 +77,7 @@ TEST_F(ErrorReport, FatalErrorsOfferNoIgnore) {
   platform.errorAnswer = EErrorAnswer::Ignore;
   ReportError("fatal", true);
   EXPECT_EQ(platform.ignoreOffered, std::vector<bool>{false});
-  EXPECT_EQ(New_Room, kRoomFatal);
+  EXPECT_EQ(New_Room(), kRoomFatal);
 }
 
 TEST_F(ErrorReport, AbortOnAllErrors) {
@@ -117,7 +117,7 @@ TEST_F(ErrorReport, CopyAndClearKeepTheWindowOpen) {
   EXPECT_EQ(platform.errors, (std::vector<std::string>{"first", "first", "", "second\rline"}));
   EXPECT_EQ(ErrorState().es_memo.Lines(),
             (std::vector<std::string>{"", std::string(43, '_'), "second", "line"}));
-  EXPECT_EQ(New_Room, kRoomFatal); // the last answer, Abort, ends the game
+  EXPECT_EQ(New_Room(), kRoomFatal); // the last answer, Abort, ends the game
 }
 
 } // namespace

@@ -279,7 +279,7 @@ TEST_F(GameSections, FailuresOfPackagesAndTimeLinesAreReportedWithTheirPlace) {
     if (!c.stop) {
       RunState().rs_running = true;
       Game_Start();
-      EXPECT_EQ(New_Room, kRoomFatal);
+      EXPECT_EQ(New_Room(), kRoomFatal);
       EXPECT_EQ(PlayState().ps_room, nullptr); // the game start stopped there
     }
     ASSERT_FALSE(platform.errors.empty());

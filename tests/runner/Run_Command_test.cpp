@@ -232,9 +232,9 @@ TEST_F(SavedGame, SaveAndLoadInOneStepRestoreTheMomentOfSaving) {
   Trace();
   Run_Step();
   EXPECT_EQ(Trace(), "99"); // the code runs on; the load waits for the end of the step
-  EXPECT_EQ(New_Room, kRoomLoad);
+  EXPECT_EQ(New_Room(), kRoomLoad);
   Act_On_Code();
-  EXPECT_EQ(New_Room, kRoomNone);
+  EXPECT_EQ(New_Room(), kRoomNone);
   RValue v;
   ASSERT_TRUE(GlobalVariables().GetVar(FindOrAddUserVariable("v"), 0, v));
   EXPECT_EQ(v.Real(), 5);

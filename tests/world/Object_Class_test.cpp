@@ -261,7 +261,7 @@ TEST_F(Objects_, CompileErrorsAreFatalAndNameTheirPlace) {
   EXPECT_EQ(Reports().errors[0].rfind(header, 0), 0u) << Reports().errors[0];
   EXPECT_NE(Reports().errors[0].find(":\r\rCOMPILATION ERROR in code action\r"), std::string::npos)
       << Reports().errors[0];
-  EXPECT_EQ(New_Room, kRoomFatal);
+  EXPECT_EQ(New_Room(), kRoomFatal);
   EXPECT_EQ(CurrentEvent().event_object, bad);
   EXPECT_EQ(CurrentEvent().event_type, 2);
   EXPECT_EQ(CurrentEvent().event_number, 3);

@@ -181,10 +181,10 @@ TEST_F(Variables, LivesAndHealthRaiseTheirEventsWhenTheyRunOut) {
   const std::vector<std::pair<int32_t, int32_t>> health = {{self->i_id, 9}};
   EXPECT_EQ(Performed, health);
   Performed.clear();
-  New_Room = 0;
+  New_Room() = 0;
   ASSERT_EQ(Run("lives = 1; lives = 0"), "");
   EXPECT_TRUE(Performed.empty());
-  New_Room = kRoomNone;
+  New_Room() = kRoomNone;
 }
 
 TEST_F(Variables, InstanceListAndRoomRequests) {
@@ -193,13 +193,13 @@ TEST_F(Variables, InstanceListAndRoomRequests) {
   EXPECT_EQ(Get("instance_id[1]"), room.Instance(1)->i_id);
   EXPECT_EQ(Get("instance_id[instance_count]"), -4);
   ASSERT_EQ(Run("room = 0"), "");
-  EXPECT_EQ(New_Room, 0);
-  New_Room = kRoomNone;
+  EXPECT_EQ(New_Room(), 0);
+  New_Room() = kRoomNone;
   Run("room = 5");
   ASSERT_FALSE(test::Reports().errors.empty());
   EXPECT_NE(test::Reports().errors.back().find("Unexisting room number: 5"), std::string::npos);
-  EXPECT_EQ(New_Room, kRoomFatal);
-  New_Room = kRoomNone;
+  EXPECT_EQ(New_Room(), kRoomFatal);
+  New_Room() = kRoomNone;
   ErrorState().es_aborting = false;
 }
 

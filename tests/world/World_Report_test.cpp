@@ -52,7 +52,7 @@ TEST_F(WorldReportTest, EventErrorsGoThroughTheReporter) {
   ASSERT_EQ(Reports().errors.size(), 1u);
   EXPECT_EQ(Reports().errors[0].substr(Reports().errors[0].size() - 18), "Unknown variable x");
   EXPECT_EQ(LastError(), EventErrorHeader(false) + "Unknown variable x");
-  EXPECT_EQ(New_Room, kRoomNone);
+  EXPECT_EQ(New_Room(), kRoomNone);
 }
 
 } // namespace
