@@ -3,6 +3,7 @@
 #include "graphics/Function_Window.h"
 #include "graphics/Graphics_Draw.h"
 #include "graphics/Graphics_Primitive.h"
+#include "graphics/Graphics_State.h"
 #include "graphics/Graphics_Text.h"
 #include "graphics/Graphics_Window.h"
 #include "graphics/Room_Draw.h"
@@ -55,6 +56,7 @@ public:
   void FreeTexture(int32_t id) override { GR_Texture_Free(id); }
 };
 
+// Holds nothing of its own: it forwards to the installed game's device.
 CDeviceTexturePool& DevicePool() {
   static CDeviceTexturePool pool;
   return pool;
@@ -115,8 +117,7 @@ constexpr RAttempt kAttempts[] = {
 } // namespace
 
 RGraphicsDevice& GraphicsDevice() {
-  static RGraphicsDevice device;
-  return device;
+  return GraphicsState().gs_device.Get();
 }
 
 void ResetGraphicsState() {

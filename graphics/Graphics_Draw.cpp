@@ -1,14 +1,13 @@
 #include "graphics/Graphics_Draw.h"
 
 #include "graphics/Graphics_Device.h"
+#include "graphics/Graphics_State.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace vl {
 namespace {
-
-RDrawState TheDrawState;
 
 const RTexture* DrawableTexture(int32_t id) {
   RGraphicsDevice& gd = GraphicsDevice();
@@ -87,11 +86,11 @@ double TileStart(double at, int32_t step, bool tiled, double lo) {
 } // namespace
 
 RDrawState& DrawState() {
-  return TheDrawState;
+  return GraphicsState().gs_draw.Get();
 }
 
 void ResetDrawState() {
-  TheDrawState = RDrawState();
+  GraphicsState().gs_draw.Get() = RDrawState();
 }
 
 uint32_t VertexColor(int32_t color, double alpha) {
@@ -101,13 +100,14 @@ uint32_t VertexColor(int32_t color, double alpha) {
 }
 
 void Draw_SetColor(int32_t color) {
-  TheDrawState.dr_color = color;
-  TheDrawState.dr_vertexcolor = VertexColor(color, TheDrawState.dr_alpha);
+  GraphicsState().gs_draw.Get().dr_color = color;
+  GraphicsState().gs_draw.Get().dr_vertexcolor = VertexColor(color, GraphicsState().gs_draw.Get().dr_alpha);
 }
 
 void Draw_SetAlpha(double alpha) {
-  TheDrawState.dr_alpha = std::isnan(alpha) ? 0.0 : std::clamp(alpha, 0.0, 1.0);
-  TheDrawState.dr_vertexcolor = VertexColor(TheDrawState.dr_color, TheDrawState.dr_alpha);
+  GraphicsState().gs_draw.Get().dr_alpha = std::isnan(alpha) ? 0.0 : std::clamp(alpha, 0.0, 1.0);
+  GraphicsState().gs_draw.Get().dr_vertexcolor =
+      VertexColor(GraphicsState().gs_draw.Get().dr_color, GraphicsState().gs_draw.Get().dr_alpha);
 }
 
 void GR_Draw_Simple(int32_t tex, double x, double y) {

@@ -3,6 +3,7 @@
 #include "graphics/Graphics_Color.h"
 #include "graphics/Graphics_Device.h"
 #include "graphics/Graphics_Draw.h"
+#include "graphics/Graphics_State.h"
 #include "library/Path_Class.h"
 
 #include <algorithm>
@@ -10,13 +11,11 @@
 #include <numbers>
 #include <vector>
 
-namespace vl {
-namespace {
-
 struct RUnitPoint {
   double cs, sn;
 };
 
+namespace vl {
 struct RPrimitiveState {
   int32_t ps_precision = 24;
   std::vector<RUnitPoint> ps_circle; // cos and sin of 2πi / precision, i = 0..precision
@@ -25,9 +24,10 @@ struct RPrimitiveState {
   std::vector<RVertex> ps_vertices;
 };
 
+namespace {
+
 RPrimitiveState& State() {
-  static RPrimitiveState state;
-  return state;
+  return GraphicsState().gs_primitive.Get();
 }
 
 TPrimitiveRecorder Recorder = nullptr;

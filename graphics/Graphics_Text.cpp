@@ -2,6 +2,7 @@
 
 #include "data/Sprite_Class.h"
 #include "graphics/Graphics_Draw.h"
+#include "graphics/Graphics_State.h"
 
 #include <algorithm>
 #include <climits>
@@ -11,8 +12,6 @@
 namespace vl {
 
 namespace {
-
-RTextState TheTextState;
 
 constexpr double kDegToRad = std::numbers::pi / 180.0;
 
@@ -134,14 +133,14 @@ void DrawPlain(double x, double y, std::string_view text, int32_t sep, int32_t w
   const int64_t step = SepOf(sep, font);
   double X = StartOf(x), Y = StartOf(y);
   const int64_t count = int64_t(lines.size());
-  if (TheTextState.ts_valign == 1) Y -= double(count * step / 2);
-  if (TheTextState.ts_valign == 2) Y -= double(count * step);
+  if (GraphicsState().gs_text.Get().ts_valign == 1) Y -= double(count * step / 2);
+  if (GraphicsState().gs_text.Get().ts_valign == 2) Y -= double(count * step);
   const RDrawState& ds = DrawState();
   for (const std::string& line : lines) {
     const int64_t width = font.TextWidth(line);
-    const double dx = TheTextState.ts_halign == 1   ? double(-(width / 2))
-                      : TheTextState.ts_halign == 2 ? -double(width)
-                                                    : 0;
+    const double dx = GraphicsState().gs_text.Get().ts_halign == 1   ? double(-(width / 2))
+                      : GraphicsState().gs_text.Get().ts_halign == 2 ? -double(width)
+                                                                     : 0;
     DrawGlyphs(font, X + dx, Y, line, 1, 1, 0, ds.dr_color, ds.dr_alpha, gradient);
     Y += double(step);
   }
@@ -156,19 +155,19 @@ void DrawTurned(double x, double y, std::string_view text, int32_t sep, int32_t 
   const double stepx = sn * yscale * step, stepy = cs * yscale * step;
   double X = StartOf(x), Y = StartOf(y);
   const double count = double(lines.size());
-  if (TheTextState.ts_valign == 1) {
+  if (GraphicsState().gs_text.Get().ts_valign == 1) {
     X -= std::nearbyint(count * stepx / 2);
     Y -= std::nearbyint(count * stepy / 2);
-  } else if (TheTextState.ts_valign == 2) {
+  } else if (GraphicsState().gs_text.Get().ts_valign == 2) {
     X -= std::nearbyint(count * stepx);
     Y -= std::nearbyint(count * stepy);
   }
   const RDrawState& ds = DrawState();
   for (const std::string& line : lines) {
     const double width = font.TextWidth(line);
-    const double dx = TheTextState.ts_halign == 1   ? -std::nearbyint(xscale * width / 2)
-                      : TheTextState.ts_halign == 2 ? -std::nearbyint(xscale * width)
-                                                    : 0.0;
+    const double dx = GraphicsState().gs_text.Get().ts_halign == 1   ? -std::nearbyint(xscale * width / 2)
+                      : GraphicsState().gs_text.Get().ts_halign == 2 ? -std::nearbyint(xscale * width)
+                                                                     : 0.0;
     DrawGlyphs(font, X + dx * cs, Y - dx * sn, line, xscale, yscale, angle, ds.dr_color, ds.dr_alpha,
                gradient);
     X += stepx;
@@ -179,37 +178,37 @@ void DrawTurned(double x, double y, std::string_view text, int32_t sep, int32_t 
 } // namespace
 
 RTextState& TextState() {
-  return TheTextState;
+  return GraphicsState().gs_text.Get();
 }
 
 void ResetTextState() {
-  TheTextState = RTextState();
+  GraphicsState().gs_text.Get() = RTextState();
 }
 
 const CFont& DrawingFont() {
-  if (const CFont* font = Fonts().Get(TheTextState.ts_font)) return *font;
-  if (!TheTextState.ts_default) {
-    TheTextState.ts_default = std::make_unique<CFont>();
-    TheTextState.ts_default->CreateFont("Arial", 12, false, false, 32, 127);
+  if (const CFont* font = Fonts().Get(GraphicsState().gs_text.Get().ts_font)) return *font;
+  if (!GraphicsState().gs_text.Get().ts_default) {
+    GraphicsState().gs_text.Get().ts_default = std::make_unique<CFont>();
+    GraphicsState().gs_text.Get().ts_default->CreateFont("Arial", 12, false, false, 32, 127);
   }
-  return *TheTextState.ts_default;
+  return *GraphicsState().gs_text.Get().ts_default;
 }
 
 int32_t DrawingCodePage() {
-  const CFont* font = Fonts().Get(TheTextState.ts_font);
+  const CFont* font = Fonts().Get(GraphicsState().gs_text.Get().ts_font);
   return font ? font->CodePage() : CodePageOfCharset(1);
 }
 
 void Text_SetFont(int32_t font) {
-  TheTextState.ts_font = Fonts().Exists(font) ? font : -1;
+  GraphicsState().gs_text.Get().ts_font = Fonts().Exists(font) ? font : -1;
 }
 
 void Text_SetHAlign(int32_t h) {
-  TheTextState.ts_halign = h >= 0 && h <= 2 ? h : 0;
+  GraphicsState().gs_text.Get().ts_halign = h >= 0 && h <= 2 ? h : 0;
 }
 
 void Text_SetVAlign(int32_t v) {
-  TheTextState.ts_valign = v >= 0 && v <= 2 ? v : 0;
+  GraphicsState().gs_text.Get().ts_valign = v >= 0 && v <= 2 ? v : 0;
 }
 
 std::vector<std::string> Text_Split(std::string_view text, int32_t width, const CFont& font) {

@@ -1,6 +1,7 @@
 // The game window's state, the room region's place in it and the window callbacks.
 #include "graphics/Graphics_Window.h"
 
+#include "graphics/Graphics_State.h"
 #include "platform/Platform.h"
 #include "script/Code_Operator.h"
 #include "world/Room_Class.h"
@@ -12,8 +13,12 @@ namespace vl {
 
 namespace {
 
-RWindowState State;
-std::unique_ptr<TGameWindow> Window;
+RWindowState& State() {
+  return GraphicsState().gs_window.Get();
+}
+std::unique_ptr<TGameWindow>& Window() {
+  return GraphicsState().gs_gamewindow;
+}
 bool (*Repaint)() = nullptr;
 
 int32_t Round(double v) {
@@ -42,33 +47,33 @@ double FitScale(int32_t cw, int32_t ch, int32_t rw, int32_t rh) {
 
 // The smallest client size a positive scale allows; 0 otherwise.
 void Minimum(int32_t& w, int32_t& h) {
-  if (State.ws_scale > 0)
-    w = Round(State.ws_regionw * State.ws_scale), h = Round(State.ws_regionh * State.ws_scale);
+  if (State().ws_scale > 0)
+    w = Round(State().ws_regionw * State().ws_scale), h = Round(State().ws_regionh * State().ws_scale);
   else
     w = h = 0;
 }
 
 // Tells the window how small the user may drag it.
 void ApplyMinimum() {
-  if (!Window) return;
+  if (!Window()) return;
   int32_t w, h;
   Minimum(w, h);
-  Window->SetMinimumClientSize(w, h);
+  Window()->SetMinimumClientSize(w, h);
 }
 
 } // namespace
 
 RWindowState& WindowState() {
-  return State;
+  return State();
 }
 
 TGameWindow* GameWindow() {
-  return Window.get();
+  return Window().get();
 }
 
 void Window_Create() {
-  Window = Windows().CreateGameWindow();
-  Window->SetClientRect(State.ws_client);
+  Window() = Windows().CreateGameWindow();
+  Window()->SetClientRect(State().ws_client);
 }
 
 void Window_SetRepaint(bool (*repaint)()) {
@@ -79,8 +84,8 @@ RWindowPort Window_PresentPort() {
   const RRect client = Window_Client();
   RWindowPort port;
   port.wp_clientw = client.w, port.wp_clienth = client.h;
-  port.wp_port = Window_PortOf(client.w, client.h, State.ws_regionw, State.ws_regionh, State.ws_scale);
-  port.wp_colour = State.ws_colour;
+  port.wp_port = Window_PortOf(client.w, client.h, State().ws_regionw, State().ws_regionh, State().ws_scale);
+  port.wp_colour = State().ws_colour;
   return port;
 }
 
@@ -121,71 +126,73 @@ void Window_FromRegionOf(const RRect& c, int32_t rw, int32_t rh, double s, int32
 }
 
 void Window_ToRegion(int32_t wx, int32_t wy, int32_t& rx, int32_t& ry) {
-  Window_ToRegionOf(Window_Client(), State.ws_regionw, State.ws_regionh, State.ws_scale, wx, wy, rx, ry);
+  Window_ToRegionOf(Window_Client(), State().ws_regionw, State().ws_regionh, State().ws_scale, wx, wy, rx,
+                    ry);
 }
 
 void Window_FromRegion(int32_t rx, int32_t ry, int32_t& wx, int32_t& wy) {
-  Window_FromRegionOf(Window_Client(), State.ws_regionw, State.ws_regionh, State.ws_scale, rx, ry, wx, wy);
+  Window_FromRegionOf(Window_Client(), State().ws_regionw, State().ws_regionh, State().ws_scale, rx, ry, wx,
+                      wy);
 }
 
 RRect Window_Client() {
   // A window manager may take a while to make a window full screen; its answer is known already.
-  if (State.ws_fullscreen) return {0, 0, Screen().width, Screen().height};
-  if (Window) return Window->ClientRect();
-  return State.ws_client;
+  if (State().ws_fullscreen) return {0, 0, Screen().width, Screen().height};
+  if (Window()) return Window()->ClientRect();
+  return State().ws_client;
 }
 
 void Window_MovePointer(int32_t x, int32_t y) {
-  State.ws_pointerx = x;
-  State.ws_pointery = y;
-  if (Window) Window->SetMouseInClient(x, y);
+  State().ws_pointerx = x;
+  State().ws_pointery = y;
+  if (Window()) Window()->SetMouseInClient(x, y);
 }
 
 void Window_RememberGeometry() {
-  if (State.ws_fullscreen || State.ws_updating || !Window) return;
-  State.ws_client = Window->ClientRect();
-  Window->FrameExtra(State.ws_framew, State.ws_frameh);
+  if (State().ws_fullscreen || State().ws_updating || !Window()) return;
+  State().ws_client = Window()->ClientRect();
+  Window()->FrameExtra(State().ws_framew, State().ws_frameh);
 }
 
 void Window_Rearrange() {
-  if (!Window) return;
-  State.ws_updating = true;
+  if (!Window()) return;
+  State().ws_updating = true;
   RWindowStyle style;
-  style.st_fullscreen = State.ws_fullscreen;
-  style.st_border = State.ws_showborder;
-  style.st_sizeable = State.ws_sizeable;
-  style.st_buttons = State.ws_showicons;
-  Window->SetStyle(style);
-  if (State.ws_fullscreen)
-    Window->SetClientRect({0, 0, Screen().width, Screen().height});
+  style.st_fullscreen = State().ws_fullscreen;
+  style.st_border = State().ws_showborder;
+  style.st_sizeable = State().ws_sizeable;
+  style.st_buttons = State().ws_showicons;
+  Window()->SetStyle(style);
+  if (State().ws_fullscreen)
+    Window()->SetClientRect({0, 0, Screen().width, Screen().height});
   else
-    Window->SetClientRect(State.ws_client);
+    Window()->SetClientRect(State().ws_client);
   ApplyMinimum();
-  State.ws_updating = false;
+  State().ws_updating = false;
 }
 
 void Window_SetFullscreen(bool fullscreen) {
-  if (fullscreen == State.ws_fullscreen) return;
+  if (fullscreen == State().ws_fullscreen) return;
   Window_RememberGeometry();
-  State.ws_fullscreen = fullscreen;
+  State().ws_fullscreen = fullscreen;
   Window_Rearrange();
 }
 
 void Window_SetShowBorder(bool show) {
   Window_RememberGeometry();
-  State.ws_showborder = show;
+  State().ws_showborder = show;
   Window_Rearrange();
 }
 
 void Window_SetShowIcons(bool show) {
   Window_RememberGeometry();
-  State.ws_showicons = show;
+  State().ws_showicons = show;
   Window_Rearrange();
 }
 
 void Window_SetSizeable(bool sizeable) {
   Window_RememberGeometry();
-  State.ws_sizeable = sizeable;
+  State().ws_sizeable = sizeable;
   Window_Rearrange();
 }
 
@@ -195,29 +202,29 @@ void Window_SetRectangle(int32_t x, int32_t y, int32_t w, int32_t h) {
   Minimum(minw, minh);
   const auto place = [](int32_t v) { return std::clamp(v, -kMaxWindowPlace, kMaxWindowPlace); };
   const auto side = [](int32_t v, int32_t least) { return std::min(std::max(v, least), kMaxWindowSide); };
-  State.ws_client = {place(x), place(y), side(w, minw), side(h, minh)};
+  State().ws_client = {place(x), place(y), side(w, minw), side(h, minh)};
   Window_Rearrange();
 }
 
 void Window_SetSize(int32_t w, int32_t h) {
   Window_RememberGeometry();
-  Window_SetRectangle(State.ws_client.x, State.ws_client.y, w, h);
+  Window_SetRectangle(State().ws_client.x, State().ws_client.y, w, h);
 }
 
 void Window_SetPosition(int32_t x, int32_t y) {
   Window_RememberGeometry();
-  State.ws_client.x = x, State.ws_client.y = y;
+  State().ws_client.x = x, State().ws_client.y = y;
   Window_Rearrange();
 }
 
 void Window_Center() {
   Window_RememberGeometry();
-  Window_SetPosition((Screen().width - State.ws_client.w) / 2, (Screen().height - State.ws_client.h) / 2);
+  Window_SetPosition((Screen().width - State().ws_client.w) / 2, (Screen().height - State().ws_client.h) / 2);
 }
 
 void Window_Default() {
-  int32_t w = State.ws_regionw, h = State.ws_regionh;
-  if (State.ws_scale > 0) w = Round(w * State.ws_scale), h = Round(h * State.ws_scale);
+  int32_t w = State().ws_regionw, h = State().ws_regionh;
+  if (State().ws_scale > 0) w = Round(w * State().ws_scale), h = Round(h * State().ws_scale);
   Window_SetRectangle((Screen().width - w) / 2, (Screen().height - h) / 2, w, h);
 }
 
@@ -225,14 +232,14 @@ namespace {
 
 // What both region setters do once the size or scale is in place.
 void AdaptToRegion(bool adapt) {
-  if (State.ws_scale > 0) {
+  if (State().ws_scale > 0) {
     int32_t w, h;
     Minimum(w, h);
     Window_RememberGeometry();
     if (adapt)
       Window_SetSize(w, h);
-    else if (State.ws_client.w < w || State.ws_client.h < h)
-      Window_SetSize(std::max(State.ws_client.w, w), std::max(State.ws_client.h, h));
+    else if (State().ws_client.w < w || State().ws_client.h < h)
+      Window_SetSize(std::max(State().ws_client.w, w), std::max(State().ws_client.h, h));
   }
   ApplyMinimum();
   Window_Paint();
@@ -241,13 +248,13 @@ void AdaptToRegion(bool adapt) {
 } // namespace
 
 void Window_SetRegionSize(int32_t w, int32_t h, bool adapt) {
-  if (w > 0) State.ws_regionw = std::min(w, kMaxRegionSide);
-  if (h > 0) State.ws_regionh = std::min(h, kMaxRegionSide);
+  if (w > 0) State().ws_regionw = std::min(w, kMaxRegionSide);
+  if (h > 0) State().ws_regionh = std::min(h, kMaxRegionSide);
   AdaptToRegion(adapt);
 }
 
 void Window_SetRegionScale(double scale, bool adapt) {
-  State.ws_scale = std::min(scale, kMaxWindowScale);
+  State().ws_scale = std::min(scale, kMaxWindowScale);
   AdaptToRegion(adapt);
 }
 
@@ -263,7 +270,7 @@ void Room_SetRegion(const CRoom& room) {
   const RDisplayMode screen = Screen();
   if (screen.width > 0) w = std::min(w, screen.width); // 0: the display could not be asked
   if (screen.height > 0) h = std::min(h, screen.height);
-  if (w == State.ws_regionw && h == State.ws_regionh) return;
+  if (w == State().ws_regionw && h == State().ws_regionh) return;
   Window_SetRegionSize(w, h, true);
   Window_Default();
 }
@@ -279,8 +286,8 @@ void Window_Resize() {
 }
 
 void ResetWindowState() {
-  Window.reset();
-  State = RWindowState();
+  Window().reset();
+  State() = RWindowState();
 }
 
 } // namespace vl

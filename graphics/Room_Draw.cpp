@@ -4,6 +4,7 @@
 #include "data/Sprite_Class.h"
 #include "graphics/Graphics_Device.h"
 #include "graphics/Graphics_Draw.h"
+#include "graphics/Graphics_State.h"
 #include "graphics/Graphics_Window.h"
 #include "graphics/Image_Draw.h"
 #include "world/Event_Class.h"
@@ -19,11 +20,9 @@
 namespace vl {
 namespace {
 
-RViewPortTable TheViewPorts;
 CParticleDraw* Particles = nullptr;
 // Set while the room is drawn. A drawing asked for by a draw event (screen_redraw) would draw the
 // room again from inside its own draw events, without end: it does nothing instead.
-bool Drawing = false;
 
 constexpr double kNoParticles = -1e9;
 bool IsParticleDepth(double depth) {
@@ -220,7 +219,7 @@ void SetCaption(const CRoom& room) {
 
 const RViewPort* MappingPort(int32_t n) {
   if (n < 0 || n >= kViewPorts) return nullptr;
-  const RViewPort& p = TheViewPorts.pt_port[size_t(n)];
+  const RViewPort& p = GraphicsState().gs_viewports.Get().pt_port[size_t(n)];
   return p.used && p.pw != 0 && p.ph != 0 ? &p : nullptr;
 }
 
@@ -238,7 +237,7 @@ void ToRoom(const RViewPort& p, int32_t rx, int32_t ry, int32_t& x, int32_t& y) 
 } // namespace
 
 RViewPortTable& ViewPorts() {
-  return TheViewPorts;
+  return GraphicsState().gs_viewports.Get();
 }
 
 void SetParticleDraw(CParticleDraw* draw) {
@@ -246,7 +245,8 @@ void SetParticleDraw(CParticleDraw* draw) {
 }
 
 void Room_FollowViews(CRoom& room) {
-  for (int32_t n = 0; n < kRoomViews; ++n) TheViewPorts.pt_port[size_t(n)] = RViewPort();
+  for (int32_t n = 0; n < kRoomViews; ++n)
+    GraphicsState().gs_viewports.Get().pt_port[size_t(n)] = RViewPort();
   if (room.r_enableviews)
     for (int32_t n = 0; n < kRoomViews; ++n) {
       CView& v = room.r_view[size_t(n)];
@@ -257,19 +257,20 @@ void Room_FollowViews(CRoom& room) {
           const int32_t y = FollowAxis(v.yview, v.hview, v.vborder, inst->i_y, room.r_height, v.vspeed);
           v.xview = x, v.yview = y;
         }
-      TheViewPorts.pt_port[size_t(n)] = {true,
-                                         double(v.xview),
-                                         double(v.yview),
-                                         double(v.wview),
-                                         double(v.hview),
-                                         double(v.xport),
-                                         double(v.yport),
-                                         double(v.wport),
-                                         double(v.hport),
-                                         v.angle};
+      GraphicsState().gs_viewports.Get().pt_port[size_t(n)] = {true,
+                                                               double(v.xview),
+                                                               double(v.yview),
+                                                               double(v.wview),
+                                                               double(v.hview),
+                                                               double(v.xport),
+                                                               double(v.yport),
+                                                               double(v.wport),
+                                                               double(v.hport),
+                                                               v.angle};
     }
-  TheViewPorts.pt_used = int32_t(std::count_if(TheViewPorts.pt_port.begin(), TheViewPorts.pt_port.end(),
-                                               [](const RViewPort& p) { return p.used; }));
+  GraphicsState().gs_viewports.Get().pt_used = int32_t(std::count_if(
+      GraphicsState().gs_viewports.Get().pt_port.begin(), GraphicsState().gs_viewports.Get().pt_port.end(),
+      [](const RViewPort& p) { return p.used; }));
 }
 
 std::string Room_Caption(const CRoom& room) {
@@ -284,10 +285,10 @@ std::string Room_Caption(const CRoom& room) {
 
 void Room_Draw() {
   CRoom* room = PlayState().ps_room;
-  if (!room || Drawing) return;
+  if (!room || GraphicsState().gs_drawing) return;
   struct RDrawing {
-    RDrawing() { Drawing = true; }
-    ~RDrawing() { Drawing = false; }
+    RDrawing() { GraphicsState().gs_drawing = true; }
+    ~RDrawing() { GraphicsState().gs_drawing = false; }
   } drawing;
   const RWindowState& window = WindowState();
   GR_Set_RenderArea(window.ws_regionw, window.ws_regionh);
@@ -351,7 +352,7 @@ void Ports_ToRoom(int32_t rx, int32_t ry, int32_t& x, int32_t& y) {
 
 bool Port_ToRegion(int32_t n, int32_t x, int32_t y, int32_t& rx, int32_t& ry) {
   if (n < 0 || n >= kViewPorts) return false;
-  const RViewPort& p = TheViewPorts.pt_port[size_t(n)];
+  const RViewPort& p = GraphicsState().gs_viewports.Get().pt_port[size_t(n)];
   if (!p.used || p.vw == 0 || p.vh == 0) return false;
   const double d = (x - p.vx) * p.pw / p.vw, e = (y - p.vy) * p.ph / p.vh;
   if (std::fabs(p.angle) < 0.01) {
@@ -366,12 +367,12 @@ bool Port_ToRegion(int32_t n, int32_t x, int32_t y, int32_t& rx, int32_t& ry) {
 
 int32_t Ports_First() {
   for (int32_t n = 0; n < kViewPorts; ++n)
-    if (TheViewPorts.pt_port[size_t(n)].used) return n;
+    if (GraphicsState().gs_viewports.Get().pt_port[size_t(n)].used) return n;
   return -1;
 }
 
 void ResetRoomDrawState() {
-  TheViewPorts = RViewPortTable();
+  GraphicsState().gs_viewports.Get() = RViewPortTable();
   GameVariables().gv_viewcurrent = 0;
 }
 

@@ -8,9 +8,11 @@ CGame::CGame() {
   InstallLibraryState(&g_library);
   InstallDataStructureState(&g_datastructures);
   InstallWorldState(&g_world);
+  InstallGraphicsState(&g_graphics);
 }
 
 CGame::~CGame() {
+  InstallGraphicsState(nullptr);
   InstallWorldState(nullptr);
   InstallDataStructureState(nullptr);
   InstallLibraryState(nullptr);

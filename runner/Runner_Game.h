@@ -5,6 +5,7 @@
 
 #include "data/Data_State.h"
 #include "datastructures/DS_State.h"
+#include "graphics/Graphics_State.h"
 #include "library/Library_State.h"
 #include "script/Script_State.h"
 #include "world/World_State.h"
@@ -24,6 +25,7 @@ private:
   RLibraryState g_library;
   RDataStructureState g_datastructures;
   RWorldState g_world;
+  RGraphicsState g_graphics;
 };
 
 } // namespace vl

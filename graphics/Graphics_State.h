@@ -1,0 +1,43 @@
+#pragma once
+// The drawing floor's state of one game: the game window with its state, the render device, the
+// shared drawing, primitive and text states, and the port table of the last room drawing. A game
+// owns one; the accessors reach the one installed.
+
+#include "data/Unit_State.h"
+#include "platform/Platform_Windows.h"
+
+#include <memory>
+
+namespace vl {
+
+struct RWindowState;
+struct RGraphicsDevice;
+struct RDrawState;
+struct RPrimitiveState;
+struct RTextState;
+struct RViewPortTable;
+
+struct RGraphicsState {
+  CUnitState<RWindowState> gs_window;
+  std::unique_ptr<TGameWindow> gs_gamewindow;
+  CUnitState<RGraphicsDevice> gs_device;
+  CUnitState<RDrawState> gs_draw;
+  CUnitState<RPrimitiveState> gs_primitive;
+  CUnitState<RTextState> gs_text;
+  CUnitState<RViewPortTable> gs_viewports;
+  bool gs_drawing = false; // the room is being drawn: a redraw asked for from inside does nothing
+};
+
+namespace detail {
+// Never null: the state outside any game until a game installs its own.
+extern RGraphicsState* InstalledGraphicsState;
+} // namespace detail
+
+// The installed game's drawing state, or the one used outside any game (tests, tools).
+inline RGraphicsState& GraphicsState() {
+  return *detail::InstalledGraphicsState;
+}
+// Makes state the current game's; null goes back to the state outside any game.
+void InstallGraphicsState(RGraphicsState* state);
+
+} // namespace vl
