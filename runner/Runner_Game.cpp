@@ -9,9 +9,11 @@ CGame::CGame() {
   InstallDataStructureState(&g_datastructures);
   InstallWorldState(&g_world);
   InstallGraphicsState(&g_graphics);
+  InstallSoundState(&g_sound);
 }
 
 CGame::~CGame() {
+  InstallSoundState(nullptr);
   InstallGraphicsState(nullptr);
   InstallWorldState(nullptr);
   InstallDataStructureState(nullptr);

@@ -8,6 +8,7 @@
 #include "graphics/Graphics_State.h"
 #include "library/Library_State.h"
 #include "script/Script_State.h"
+#include "sound/Sound_State.h"
 #include "world/World_State.h"
 
 namespace vl {
@@ -26,6 +27,7 @@ private:
   RDataStructureState g_datastructures;
   RWorldState g_world;
   RGraphicsState g_graphics;
+  RSoundState g_sound;
 };
 
 } // namespace vl

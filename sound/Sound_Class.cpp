@@ -2,6 +2,7 @@
 
 #include "library/Support_Random.h"
 #include "sound/Sound_Play.h"
+#include "sound/Sound_State.h"
 #include "world/Variable_World.h"
 
 #include <filesystem>
@@ -99,8 +100,7 @@ int32_t CSound::GetSoundId() {
 }
 
 CSoundTable& Sounds() {
-  static CSoundTable table;
-  return table;
+  return SoundState().so_sounds.Get();
 }
 
 int32_t CSoundTable::AddFromFile(const std::string& file, int32_t kind, bool preload) {

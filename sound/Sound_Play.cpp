@@ -1,6 +1,7 @@
 #include "sound/Sound_Play.h"
 
 #include "platform/Platform.h"
+#include "sound/Sound_State.h"
 
 #include <algorithm>
 #include <cmath>
@@ -57,8 +58,7 @@ CSoundLayer::CSoundLayer() : sl_mixer(std::make_unique<CMixer>()), sl_unheard(Cr
 CSoundLayer::~CSoundLayer() = default;
 
 CSoundLayer& SoundLayer() {
-  static CSoundLayer layer;
-  return layer;
+  return SoundState().so_layer.Get();
 }
 
 void CSoundLayer::Initialise() {

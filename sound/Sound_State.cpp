@@ -5,6 +5,23 @@
 
 namespace vl {
 
+namespace {
+
+// Made before any code runs: nothing reaches the sound state while statics are made.
+RSoundState Outside;
+
+} // namespace
+
+namespace detail {
+
+RSoundState* InstalledSoundState = &Outside;
+
+} // namespace detail
+
+void InstallSoundState(RSoundState* state) {
+  detail::InstalledSoundState = state ? state : &Outside;
+}
+
 void ResetSoundState() {
   FinishSounds();
   Sounds().ClearAll();

@@ -1,8 +1,32 @@
 #pragma once
-// The reset of the sound floor's process-wide state.
+// The sound floor's state of one game: its sound table and the playback layer with the mixer. A
+// game owns one; the accessors reach the one installed.
+
+#include "data/Unit_State.h"
 
 namespace vl {
 
+class CSoundTable;
+class CSoundLayer;
+
+struct RSoundState {
+  CUnitState<CSoundTable> so_sounds;
+  CUnitState<CSoundLayer> so_layer;
+};
+
+namespace detail {
+// Never null: the state outside any game until a game installs its own.
+extern RSoundState* InstalledSoundState;
+} // namespace detail
+
+// The installed game's sound state, or the one used outside any game (tests, tools).
+inline RSoundState& SoundState() {
+  return *detail::InstalledSoundState;
+}
+// Makes state the current game's; null goes back to the state outside any game.
+void InstallSoundState(RSoundState* state);
+
+// Stops every sound, closes the output and empties the sound table.
 void ResetSoundState();
 
 } // namespace vl
