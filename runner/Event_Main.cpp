@@ -1,6 +1,7 @@
 #include "runner/Event_Main.h"
 
 #include "runner/Event_Action.h"
+#include "runner/Runner_State.h"
 #include "world/Object_Class.h"
 #include "world/Room_Class.h"
 #include "world/Run_Handle_Collision.h"
@@ -70,16 +71,23 @@ void Perform_Event_All(int32_t type, int32_t number) {
     if (!inst->i_marked) Perform_Event_Object(inst, inst, inst->i_objectindex, type, number);
 }
 
+// For each event type and number, the objects that have the event themselves or through a parent.
+struct REventLists {
+  std::array<std::vector<std::vector<int32_t>>, kEventTypes> el_lists;
+};
+
 namespace {
 
-std::array<std::vector<std::vector<int32_t>>, kEventTypes> EventLists;
+std::array<std::vector<std::vector<int32_t>>, kEventTypes>& EventLists() {
+  return RunnerState().ru_eventlists.Get().el_lists;
+}
 
 } // namespace
 
 void Build_EventLists() {
   const CObjectTable& objects = Objects();
   for (int32_t type = 0; type < kEventTypes; ++type) {
-    auto& lists = EventLists[size_t(type)];
+    auto& lists = EventLists()[size_t(type)];
     lists.assign(size_t(kEventListBound[size_t(type)] + 1), {});
     for (int32_t number = 0; number < int32_t(lists.size()); ++number)
       for (int32_t o = 0; o < objects.Count(); ++o)
@@ -91,20 +99,22 @@ void Build_EventLists() {
 
 const std::vector<int32_t>& EventList(int32_t type, int32_t number) {
   static const std::vector<int32_t> none;
-  const auto& lists = EventLists[size_t(type)];
+  const auto& lists = EventLists()[size_t(type)];
   return number >= 0 && number < int32_t(lists.size()) ? lists[size_t(number)] : none;
 }
 
 namespace {
 
 // Buffers of finished snapshots; a few suffice, as passes nest only through events.
-std::vector<std::vector<CInstance*>> SpareBuffers;
+std::vector<std::vector<CInstance*>>& SpareBuffers() {
+  return RunnerState().ru_sparebuffers;
+}
 constexpr size_t kSpareBuffers = 8;
 
 std::vector<CInstance*> TakeBuffer() {
-  if (SpareBuffers.empty()) return {};
-  std::vector<CInstance*> buffer = std::move(SpareBuffers.back());
-  SpareBuffers.pop_back();
+  if (SpareBuffers().empty()) return {};
+  std::vector<CInstance*> buffer = std::move(SpareBuffers().back());
+  SpareBuffers().pop_back();
   return buffer;
 }
 
@@ -123,9 +133,9 @@ CInstanceSnapshot::CInstanceSnapshot(const std::vector<std::unique_ptr<CInstance
 }
 
 CInstanceSnapshot::~CInstanceSnapshot() {
-  if (SpareBuffers.size() >= kSpareBuffers) return;
+  if (SpareBuffers().size() >= kSpareBuffers) return;
   s_items.clear();
-  SpareBuffers.push_back(std::move(s_items));
+  SpareBuffers().push_back(std::move(s_items));
 }
 
 CInstanceSnapshot InstancesOf(int32_t object) {

@@ -2,12 +2,12 @@
 
 #include "data/Game_File.h"
 #include "data/Support_Stream.h"
+#include "runner/Runner_State.h"
 
 namespace vl {
 
 RGameInfo& GameInfo() {
-  static RGameInfo info;
-  return info;
+  return RunnerState().ru_info.Get();
 }
 
 bool Load_GameInfo(CStream& stream) {

@@ -7,6 +7,7 @@
 #include "runner/Event_Main.h"
 #include "runner/IO_Replay.h"
 #include "runner/Run_Main.h"
+#include "runner/Runner_State.h"
 #include "world/Event_Class.h"
 #include "world/Instance_Class.h"
 #include "world/World_Run.h"
@@ -45,8 +46,7 @@ int64_t ArrivalStep() {
 // Nothing is recorded while the game loads: it starts with its input cleared, and IO_Ready records
 // where the pointer and the joysticks are, which the clearing keeps.
 bool& Recording() {
-  static bool recording = false;
-  return recording;
+  return RunnerState().ru_recording;
 }
 
 void Record(const REvent& event) {
@@ -79,8 +79,7 @@ public:
 };
 
 std::deque<REvent>& Injected() {
-  static std::deque<REvent> injected;
-  return injected;
+  return RunnerState().ru_injected;
 }
 
 // The left/right code that goes with a key: a replay names only shift, control and alt, which count
@@ -189,8 +188,7 @@ void RStepInput::ClearButton(int32_t button) {
 }
 
 RStepInput& StepInput() {
-  static RStepInput input;
-  return input;
+  return RunnerState().ru_input.Get();
 }
 
 RJoystickState& JoystickOf(int32_t id) {

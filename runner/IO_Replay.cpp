@@ -1,5 +1,7 @@
 #include "runner/IO_Replay.h"
 
+#include "runner/Runner_State.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -293,13 +295,11 @@ bool CRecorder::Close(std::string& error) {
 }
 
 CReplay& Replay() {
-  static CReplay replay;
-  return replay;
+  return RunnerState().ru_replay.Get();
 }
 
 CRecorder& Recorder() {
-  static CRecorder recorder;
-  return recorder;
+  return RunnerState().ru_recorder.Get();
 }
 
 } // namespace vl

@@ -2,6 +2,7 @@
 
 #include "platform/Platform.h"
 #include "runner/IO_Main.h"
+#include "runner/Runner_State.h"
 
 #include <algorithm>
 
@@ -10,16 +11,15 @@ namespace vl {
 namespace {
 
 constexpr int64_t kSecond = 1000000;
-int64_t TimerBase = 0;
 
 } // namespace
 
 void Timer_Reset() {
-  TimerBase = Clock().Microseconds();
+  RunnerState().ru_timerbase = Clock().Microseconds();
 }
 
 int64_t Timer_Now() {
-  return Clock().Microseconds() - TimerBase;
+  return Clock().Microseconds() - RunnerState().ru_timerbase;
 }
 
 void Timer_Wait(int64_t delay) {

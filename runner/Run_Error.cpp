@@ -2,6 +2,7 @@
 
 #include "data/Game_File.h"
 #include "platform/Platform.h"
+#include "runner/Runner_State.h"
 #include "world/World_Run.h"
 
 #include <cstdio>
@@ -22,8 +23,7 @@ void TErrorMemo::Add(const std::string& message) {
 }
 
 RErrorState& ErrorState() {
-  static RErrorState state;
-  return state;
+  return RunnerState().ru_errors.Get();
 }
 
 namespace {

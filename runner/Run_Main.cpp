@@ -13,6 +13,7 @@
 #include "runner/Run_Clock.h"
 #include "runner/Run_Command.h"
 #include "runner/Runner_Load.h"
+#include "runner/Runner_State.h"
 #include "script/Code_Error.h"
 #include "script/Code_Exec.h"
 #include "script/Code_Main.h"
@@ -148,8 +149,7 @@ void Set_PlayedRoom(CRoom* room, int32_t index) {
 }
 
 RRunState& RunState() {
-  static RRunState state;
-  return state;
+  return RunnerState().ru_run.Get();
 }
 
 // ---- Game and rooms ----------------------------------------------------------------------------

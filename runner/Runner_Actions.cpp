@@ -10,6 +10,7 @@
 #include "runner/IO_Main.h"
 #include "runner/Run_Clock.h"
 #include "runner/Run_Command.h"
+#include "runner/Runner_State.h"
 #include "script/Builtin.h"
 #include "script/Code_Operator.h"
 #include "sound/Sound_Class.h"
@@ -34,13 +35,15 @@ std::string DialogText(const RValue& v) {
 
 // Set while the sleep's redraw runs: a sleep in a draw event would otherwise draw the room again
 // from inside its own drawing, without end.
-bool SleepRedrawing = false;
+bool& SleepRedrawing() {
+  return RunnerState().ru_sleepredrawing;
+}
 
 void action_sleep(RCall& c) {
-  if (c.Flag(1) && !SleepRedrawing) {
-    SleepRedrawing = true;
+  if (c.Flag(1) && !SleepRedrawing()) {
+    SleepRedrawing() = true;
     GR_Screen_Redraw();
-    SleepRedrawing = false;
+    SleepRedrawing() = false;
   }
   const double ms = c.Real(0);
   if (ms > 0) Timer_Wait(int64_t(std::min(ms, 1e12) * 1000));

@@ -10,9 +10,11 @@ CGame::CGame() {
   InstallWorldState(&g_world);
   InstallGraphicsState(&g_graphics);
   InstallSoundState(&g_sound);
+  InstallRunnerState(&g_runner);
 }
 
 CGame::~CGame() {
+  InstallRunnerState(nullptr);
   InstallSoundState(nullptr);
   InstallGraphicsState(nullptr);
   InstallWorldState(nullptr);

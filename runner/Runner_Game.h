@@ -7,6 +7,7 @@
 #include "datastructures/DS_State.h"
 #include "graphics/Graphics_State.h"
 #include "library/Library_State.h"
+#include "runner/Runner_State.h"
 #include "script/Script_State.h"
 #include "sound/Sound_State.h"
 #include "world/World_State.h"
@@ -28,6 +29,7 @@ private:
   RWorldState g_world;
   RGraphicsState g_graphics;
   RSoundState g_sound;
+  RRunnerState g_runner;
 };
 
 } // namespace vl

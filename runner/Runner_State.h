@@ -1,0 +1,52 @@
+#pragma once
+// The runner's state of one game: the input of the step with what was injected and recorded, the
+// replay and the recording, the frame clock's base, the error state, the run state with its event
+// lists, and the game information. The game (CGame) owns one; the accessors reach the one
+// installed.
+
+#include "data/Unit_State.h"
+#include "platform/Platform_Events.h"
+
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+namespace vl {
+
+class CInstance;
+class CReplay;
+class CRecorder;
+struct RStepInput;
+struct RErrorState;
+struct RRunState;
+struct REventLists;
+struct RGameInfo;
+
+struct RRunnerState {
+  CUnitState<RStepInput> ru_input;
+  std::deque<REvent> ru_injected; // keys the game sent itself, delivered at the next pump
+  bool ru_recording = false;      // events reaching the game are written to the recording
+  CUnitState<CReplay> ru_replay;
+  CUnitState<CRecorder> ru_recorder;
+  int64_t ru_timerbase = 0; // the frame clock's zero
+  CUnitState<RErrorState> ru_errors;
+  CUnitState<RRunState> ru_run;
+  bool ru_sleepredrawing = false; // a sleep that redraws is under way
+  CUnitState<REventLists> ru_eventlists;
+  std::vector<std::vector<CInstance*>> ru_sparebuffers; // instance snapshots' buffers to reuse
+  CUnitState<RGameInfo> ru_info;
+};
+
+namespace detail {
+// Never null: the state outside any game until a game installs its own.
+extern RRunnerState* InstalledRunnerState;
+} // namespace detail
+
+// The installed game's runner state, or the one used outside any game (tests).
+inline RRunnerState& RunnerState() {
+  return *detail::InstalledRunnerState;
+}
+// Makes state the current game's; null goes back to the state outside any game.
+void InstallRunnerState(RRunnerState* state);
+
+} // namespace vl
