@@ -22,7 +22,6 @@ namespace vl {
 namespace {
 
 void (*TraceHook)(const std::string&) = nullptr;
-void (*RoomDrawer)() = nullptr;
 
 void Trace(const std::string& line) {
   if (TraceHook) TraceHook(line);
@@ -131,10 +130,6 @@ void ResetGraphicsState() {
 
 void SetGraphicsTrace(void (*trace)(const std::string&)) {
   TraceHook = trace;
-}
-
-void SetRoomDrawer(void (*draw)()) {
-  RoomDrawer = draw;
 }
 
 // ---- Device and frame cycle ---------------------------------------------------------------------
@@ -470,7 +465,7 @@ void GR_Wait_VSync() {
 }
 
 void GR_Screen_Redraw() {
-  if (RoomDrawer) RoomDrawer();
+  Room_Draw();
   GR_D3D_End_Frame();
   GR_D3D_Start_Frame();
 }

@@ -52,8 +52,6 @@ void ResetGraphicsState();
 
 // Graphics writes trace texts through this hook (the runner's trace log); none drops them.
 void SetGraphicsTrace(void (*trace)(const std::string& line));
-// What screen_redraw draws before ending the frame; the runner sets the room drawing.
-void SetRoomDrawer(void (*draw)());
 
 // Device and frame cycle.
 bool GR_D3D_Init(TGameWindow* window, int32_t width, int32_t height, bool synchronization);

@@ -54,13 +54,11 @@ void Wire_Runner(TServices& services) {
   SetSoundFinder([](std::string_view name) { return Sounds().Find(name); });
   SetSoundTrace(Trace);
   SetGraphicsTrace(Trace);
-  SetRoomDrawer(Room_Draw);
   SetCharCodePage(DrawingCodePage);
 }
 
 void Unwire_Runner() {
   SetCharCodePage(nullptr);
-  SetRoomDrawer(nullptr);
   SetGraphicsTrace(nullptr);
   SetSoundTrace(nullptr);
   SetSoundFinder(nullptr);
