@@ -5,7 +5,6 @@
 #include "graphics/Graphics_Device.h"
 #include "graphics/Graphics_Text.h"
 #include "graphics/Graphics_Window.h"
-#include "graphics/Room_Draw.h"
 #include "library/Function_Math.h"
 #include "library/Function_Program.h"
 #include "library/Library_State.h"
