@@ -249,7 +249,7 @@ void Execute_Action(CInstance* self, CInstance* other, const CAction& action) {
     return;
   }
   SetRelative(action);
-  RValue args[kActionArguments];
+  RValue args[kMaxArguments]; // a function may read more than an action holds: those read 0
   for (int32_t i = 0; i < action.act_argumentcount; ++i) EvaluateArgument(action, i, self, other, args[i]);
   CallActionFunction(self, other, action, args, result);
 }
@@ -259,7 +259,7 @@ bool Evaluate_Question(CInstance* self, CInstance* other, const CAction& action)
   if (action.act_exetype != CAction::kExeFunction)
     return RunCodeAction(self, other, action, result) && IsTrue(result) != action.act_isnot;
   SetRelative(action);
-  RValue args[kActionArguments];
+  RValue args[kMaxArguments]; // a function may read more than an action holds: those read 0
   for (int32_t i = 0; i < action.act_argumentcount; ++i) EvaluateArgument(action, i, self, other, args[i]);
   CallActionFunction(self, other, action, args, result);
   return IsTrue(result) != action.act_isnot;

@@ -440,6 +440,19 @@ TEST_F(GameRun, WindowFollowsTheRoomAndTheCommandLine) {
   EXPECT_EQ(Play(project, "--fullscreen --windowed").status, 2);
 }
 
+// A function action may give its function fewer arguments than the function reads (a game file can
+// say anything); the rest read 0, never past the action's own arguments.
+TEST_F(GameRun, FunctionActionsGiveZerosBeyondTheirArguments) {
+  packing = "--no-check";
+  const RProcessResult r = Play(R"j({"objects": [{"name": "obj", "events": [
+      {"type": "draw", "actions": [{"function": "draw_rectangle_color", "args": ["0", "0", "10", "10"]}]},
+      {"type": "create", "actions": [{"code": "show_debug_message('drawn')"}]}]}],
+    "rooms": [{"name": "rm", "instances": [{"x": 0, "y": 0, "object": "obj"}]}]})j",
+                                "--steps 2");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(SplitLines(r.out), RLines{"drawn"});
+}
+
 // The backend is picked by name; --headless is one of the names, and a second, different choice or
 // an unknown name is a wrong command line.
 TEST_F(GameRun, TheBackendIsChosenByName) {

@@ -179,6 +179,15 @@ TEST_F(VlpackVlrun, ProjectsThatCannotRunAreRefused) {
         file + ":2: objects[0].events[0].actions[0].args[0]: FATAL ERROR in\naction number 1\nof Begin Step "
                "Event\nfor object obj:\n\nCOMPILATION ERROR in argument 0\nError in expression:x +\n"
                " position 3: Unexpected symbol in expression.\n"}},
+      {"function action arguments",
+       R"j({"objects": [{"name": "obj", "events": [{"type": "create", "actions": [
+         {"function": "draw_rectangle_color", "args": ["0", "0", "10", "10"]},
+         {"function": "sound_play", "args": ["boom"], "arg_kinds": [1]}]}]}],)j" +
+           room + "}",
+       {file + ":2: objects[0].events[0].actions[0]: Action function draw_rectangle_color takes 9 "
+               "arguments, not 4\n",
+        file + ":3: objects[0].events[0].actions[1].args[0]: Action function sound_play takes a number as "
+               "ind, not text\n"}},
       {"wrong type",
        "{\"objects\": [\n  {\"name\": \"obj\",\n   \"depth\": \"deep\"}]," + room + "}",
        {file + ":3: objects[0].depth: type must be number, but is string\n"}},

@@ -6,6 +6,7 @@
 #include "script/Constant_Main.h"
 #include "world/Event_Class.h"
 
+#include <algorithm>
 #include <fmt/format.h>
 #include <unordered_map>
 
@@ -55,6 +56,13 @@ public:
       return kFirstExtensionFunction + it->second;
     if (auto it = n_builtins.find(key); it != n_builtins.end()) return it->second;
     return -1;
+  }
+
+  // The built-in function of an id FindFunction gave, or null for scripts and extension functions.
+  const RBuiltinName* Builtin(int32_t id) const {
+    return id >= 0 && id < kFirstScriptFunction && size_t(id) < n_builtincounts.size()
+               ? &n_builtincounts[size_t(id)]
+               : nullptr;
   }
 
   int32_t FunctionArgCount(int32_t id) const override {
@@ -211,11 +219,42 @@ private:
                        description, c_project.gp_objects[size_t(object)]->name);
   }
 
+  // A built-in function's action gives it as many arguments as it takes, and text only where it takes
+  // text or any value: the runner would pass the function zeros for the rest, and 0 for a text where
+  // a number is read.
+  void CheckFunctionArguments(const RPackAction& a) {
+    const RBuiltinName* f = c_names.Builtin(c_names.FindFunction(a.function));
+    if (!f) return;
+    if (f->bn_argcount >= 0 && a.args.size() != size_t(f->bn_argcount))
+      Problem(a.place, fmt::format("Action function {} takes {} argument{}, not {}", a.function,
+                                   f->bn_argcount, f->bn_argcount == 1 ? "" : "s", a.args.size()));
+    const std::string_view params = f->bn_params;
+    size_t at = 0;
+    for (size_t i = 0; i < a.args.size() && at < params.size(); ++i) {
+      const size_t end = std::min(params.find(", ", at), params.size());
+      const std::string_view param = params.substr(at, end - at);
+      at = end + 2;
+      const size_t colon = param.find(':');
+      const std::string_view kind = colon == std::string_view::npos ? "real" : param.substr(colon + 1);
+      if (kind == "string" || kind == "any" || !IsTextArgument(a, i)) continue;
+      Problem(fmt::format("{}.args[{}]", a.place, i),
+              fmt::format("Action function {} takes a number as {}, not text", a.function,
+                          param.substr(0, colon)));
+    }
+  }
+
+  static bool IsTextArgument(const RPackAction& a, size_t i) {
+    const int32_t kind = i < a.argkinds.size() ? a.argkinds[i] : 0;
+    const std::string& text = a.args[i];
+    return kind == 1 || kind == 15 || (kind == 2 && (text.empty() || (text[0] != '\'' && text[0] != '"')));
+  }
+
   // What the runner checks of an action when it loads and compiles it.
   void CheckAction(const RPackAction& a, const std::string& header) {
     if (a.who >= 0 && a.who < 100000) Reference(c_project.gp_objects, a.who, "object", a.place + ".who");
     if (a.exetype == 1 && c_names.FindFunction(a.function) < 0)
       Problem(a.place, "Failed to locate action function " + a.function);
+    if (a.exetype == 1) CheckFunctionArguments(a);
     std::string code = a.code;
     size_t argcount = a.args.size();
     if (a.kind == 6 && a.args.size() >= 2) {

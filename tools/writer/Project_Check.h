@@ -12,10 +12,13 @@
 
 namespace vl {
 
-// One built-in function as the runner's table has it; -1 arguments takes 0 to 16.
+// One built-in function as the runner's table has it; -1 arguments takes 0 to 16. The parameters
+// are "name:kind" separated by ", " (kinds as vlrun --list-functions=long shows them), empty where
+// the function does not name them.
 struct RBuiltinName {
   const char* bn_name;
   int32_t bn_argcount;
+  const char* bn_params = "";
 };
 
 // One problem: the key path in the project where it lies and the message.
