@@ -3,6 +3,7 @@
 #include "data/Font_Class.h"
 #include "data/Sprite_Class.h"
 #include "script/Builtin.h"
+#include "script/Builtin_Resource.h"
 #include "world/World_Report.h"
 
 #include <string>
@@ -21,12 +22,6 @@ void Property(const RValue& ind, RValue& r, Get get) {
   r = RValue(font ? double(get(*font)) : -1.0);
 }
 
-void font_exists(RCall& c) {
-  c.Return(Fonts().Exists(c.Whole(0)) ? 1.0 : 0.0);
-}
-void font_get_name(RCall& c) {
-  c.Return(std::string_view(Fonts().Name(c.Whole(0))));
-}
 void font_get_fontname(RCall& c) {
   const CFont* font = FontOf(c.Arg(0));
   c.Return(std::string_view(font ? font->s_name : std::string()));
@@ -91,9 +86,9 @@ void font_delete(RCall& c) {
 }
 
 const RBuiltin kFontFunctions[] = {
-    {"font_exists", Builtin<font_exists>, "ind:resource"},
-    {"font_name", Builtin<font_get_name>, "ind:resource"},
-    {"font_get_name", Builtin<font_get_name>, "ind:resource"},
+    {"font_exists", Builtin<ResourceExists<Fonts>>, "ind:resource"},
+    {"font_name", Builtin<ResourceName<Fonts>>, "ind:resource"},
+    {"font_get_name", Builtin<ResourceName<Fonts>>, "ind:resource"},
     {"font_get_fontname", Builtin<font_get_fontname>, "ind:resource"},
     {"font_get_size", Builtin<font_get_size>, "ind:resource"},
     {"font_get_bold", Builtin<font_get_bold>, "ind:resource"},

@@ -4,6 +4,7 @@
 #include "image/Image_File.h"
 #include "library/Resource_Image.h"
 #include "script/Builtin.h"
+#include "script/Builtin_Resource.h"
 #include "script/Support_Report.h"
 
 #include <filesystem>
@@ -19,14 +20,6 @@ CBackground* BackgroundArg(const RValue& v) {
 
 uint32_t Colour(const RValue& v) {
   return uint32_t(ArgumentWhole(v));
-}
-
-void background_exists(RCall& c) {
-  c.Return(BackgroundArg(c.Arg(0)) ? 1.0 : 0.0);
-}
-
-void background_name(RCall& c) {
-  c.Return(Backgrounds().Name(c.Whole(0)));
 }
 
 void background_get_width(RCall& c) {
@@ -142,9 +135,9 @@ void action_replace_background(RCall& c) {
 }
 
 const RBuiltin kBackgroundFunctions[] = {
-    {"background_name", Builtin<background_name>, "ind:resource"},
-    {"background_exists", Builtin<background_exists>, "ind:resource"},
-    {"background_get_name", Builtin<background_name>, "ind:resource"},
+    {"background_name", Builtin<ResourceName<Backgrounds>>, "ind:resource"},
+    {"background_exists", Builtin<ResourceExists<Backgrounds>>, "ind:resource"},
+    {"background_get_name", Builtin<ResourceName<Backgrounds>>, "ind:resource"},
     {"background_get_width", Builtin<background_get_width>, "ind:resource"},
     {"background_get_height", Builtin<background_get_height>, "ind:resource"},
     {"background_set_alpha_from_background", Builtin<background_set_alpha_from_background>,

@@ -2,6 +2,7 @@
 
 #include "library/Path_Class.h"
 #include "script/Builtin.h"
+#include "script/Builtin_Resource.h"
 
 namespace vl {
 
@@ -16,14 +17,6 @@ template <typename Get>
 void Property(RCall& c, Get get) {
   const CPath* path = PathArg(c.Arg(0));
   c.Return(path ? double(get(*path)) : -1.0);
-}
-
-void path_exists(RCall& c) {
-  c.Return(PathArg(c.Arg(0)) ? 1.0 : 0.0);
-}
-
-void path_name(RCall& c) {
-  c.Return(Paths().Name(c.Whole(0)));
 }
 
 void path_get_length(RCall& c) {
@@ -156,9 +149,9 @@ void path_shift(RCall& c) {
 }
 
 const RBuiltin kPathFunctions[] = {
-    {"path_name", Builtin<path_name>, "ind:resource"},
-    {"path_exists", Builtin<path_exists>, "ind:resource"},
-    {"path_get_name", Builtin<path_name>, "ind:resource"},
+    {"path_name", Builtin<ResourceName<Paths>>, "ind:resource"},
+    {"path_exists", Builtin<ResourceExists<Paths>>, "ind:resource"},
+    {"path_get_name", Builtin<ResourceName<Paths>>, "ind:resource"},
     {"path_get_length", Builtin<path_get_length>, "ind:resource"},
     {"path_get_kind", Builtin<path_get_kind>, "ind:resource"},
     {"path_get_closed", Builtin<path_get_closed>, "ind:resource"},

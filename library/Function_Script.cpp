@@ -1,6 +1,7 @@
 #include "library/Function_Script.h"
 
 #include "script/Builtin.h"
+#include "script/Builtin_Resource.h"
 #include "script/Code_Error.h"
 #include "script/Script_Class.h"
 #include "script/Support_Report.h"
@@ -13,14 +14,6 @@ namespace vl {
 namespace {
 
 constexpr int32_t kScriptArguments = 16;
-
-void script_exists(RCall& c) {
-  c.Return(Scripts().Exists(c.Whole(0)) ? 1.0 : 0.0);
-}
-
-void script_name(RCall& c) {
-  c.Return(Scripts().Name(c.Whole(0)));
-}
 
 void script_get_text(RCall& c) {
   const CScript* script = Scripts().Get(c.Whole(0));
@@ -45,9 +38,9 @@ void script_execute(RCall& c) {
 }
 
 const RBuiltin kScriptFunctions[] = {
-    {"script_name", Builtin<script_name>, "ind:resource"},
-    {"script_exists", Builtin<script_exists>, "ind:resource"},
-    {"script_get_name", Builtin<script_name>, "ind:resource"},
+    {"script_name", Builtin<ResourceName<Scripts>>, "ind:resource"},
+    {"script_exists", Builtin<ResourceExists<Scripts>>, "ind:resource"},
+    {"script_get_name", Builtin<ResourceName<Scripts>>, "ind:resource"},
     {"script_get_text", Builtin<script_get_text>, "ind:resource"},
     {"script_execute", Builtin<script_execute>, "...:any"},
 };

@@ -3,6 +3,7 @@
 #include "data/Sprite_Class.h"
 #include "library/Resource_Image.h"
 #include "script/Builtin.h"
+#include "script/Builtin_Resource.h"
 #include "script/Support_Report.h"
 
 #include <filesystem>
@@ -21,14 +22,6 @@ template <typename Get>
 void Property(RValue& r, const RValue& ind, Get get) {
   const CSprite* spr = SpriteArg(ind);
   r = RValue(spr ? double(get(*spr)) : -1.0);
-}
-
-void sprite_exists(RCall& c) {
-  c.Return(SpriteArg(c.Arg(0)) ? 1.0 : 0.0);
-}
-
-void sprite_name(RCall& c) {
-  c.Return(Sprites().Name(c.Whole(0)));
 }
 
 void sprite_get_number(RCall& c) {
@@ -197,9 +190,9 @@ void action_replace_sprite(RCall& c) {
 }
 
 const RBuiltin kSpriteFunctions[] = {
-    {"sprite_name", Builtin<sprite_name>, "ind:resource"},
-    {"sprite_exists", Builtin<sprite_exists>, "ind:resource"},
-    {"sprite_get_name", Builtin<sprite_name>, "ind:resource"},
+    {"sprite_name", Builtin<ResourceName<Sprites>>, "ind:resource"},
+    {"sprite_exists", Builtin<ResourceExists<Sprites>>, "ind:resource"},
+    {"sprite_get_name", Builtin<ResourceName<Sprites>>, "ind:resource"},
     {"sprite_get_number", Builtin<sprite_get_number>, "ind:resource"},
     {"sprite_get_width", Builtin<sprite_get_width>, "ind:resource"},
     {"sprite_get_height", Builtin<sprite_get_height>, "ind:resource"},

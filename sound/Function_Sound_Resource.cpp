@@ -2,6 +2,7 @@
 
 #include "library/Resource_Image.h"
 #include "script/Builtin.h"
+#include "script/Builtin_Resource.h"
 #include "sound/Sound_Class.h"
 #include "world/World_Report.h"
 
@@ -14,14 +15,6 @@ namespace {
 
 CSound* SoundArg(const RValue& v) {
   return Sounds().Get(ArgumentWhole(v));
-}
-
-void sound_exists(RCall& c) {
-  c.Return(SoundArg(c.Arg(0)) ? 1.0 : 0.0);
-}
-
-void sound_name(RCall& c) {
-  c.Return(Sounds().Name(c.Whole(0)));
 }
 
 void sound_get_kind(RCall& c) {
@@ -71,9 +64,9 @@ void action_replace_sound(RCall& c) {
 }
 
 const RBuiltin kSoundResourceFunctions[] = {
-    {"sound_name", Builtin<sound_name>, "ind:resource"},
-    {"sound_exists", Builtin<sound_exists>, "ind:resource"},
-    {"sound_get_name", Builtin<sound_name>, "ind:resource"},
+    {"sound_name", Builtin<ResourceName<Sounds>>, "ind:resource"},
+    {"sound_exists", Builtin<ResourceExists<Sounds>>, "ind:resource"},
+    {"sound_get_name", Builtin<ResourceName<Sounds>>, "ind:resource"},
     {"sound_get_kind", Builtin<sound_get_kind>, "ind:resource"},
     {"sound_get_preload", Builtin<sound_get_preload>, "ind:resource"},
     {"sound_discard", Builtin<sound_discard>, "ind:resource"},

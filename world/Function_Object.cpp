@@ -1,6 +1,7 @@
 #include "world/Function_Object.h"
 
 #include "script/Builtin.h"
+#include "script/Builtin_Resource.h"
 #include "world/Object_Class.h"
 #include "world/Room_Class.h"
 #include "world/Run_Handle_Collision.h"
@@ -29,14 +30,6 @@ template <typename Get>
 void Property(RValue& r, const RValue& ind, Get get) {
   const CObject* object = ObjectArg(ind);
   r = RValue(object ? double(get(*object)) : -1.0);
-}
-
-void object_exists(RCall& c) {
-  c.Return(ObjectArg(c.Arg(0)) ? 1.0 : 0.0);
-}
-
-void object_name(RCall& c) {
-  c.Return(Objects().Name(c.Whole(0)));
 }
 
 void object_get_sprite(RCall& c) {
@@ -144,9 +137,9 @@ void object_event_add(RCall& c) {
 }
 
 const RBuiltin kObjectFunctions[] = {
-    {"object_name", Builtin<object_name>, "ind:resource"},
-    {"object_exists", Builtin<object_exists>, "ind:resource"},
-    {"object_get_name", Builtin<object_name>, "ind:resource"},
+    {"object_name", Builtin<ResourceName<Objects>>, "ind:resource"},
+    {"object_exists", Builtin<ResourceExists<Objects>>, "ind:resource"},
+    {"object_get_name", Builtin<ResourceName<Objects>>, "ind:resource"},
     {"object_get_sprite", Builtin<object_get_sprite>, "ind:resource"},
     {"object_get_solid", Builtin<object_get_solid>, "ind:resource"},
     {"object_get_visible", Builtin<object_get_visible>, "ind:resource"},

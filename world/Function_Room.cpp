@@ -2,6 +2,7 @@
 
 #include "data/Background_Class.h"
 #include "script/Builtin.h"
+#include "script/Builtin_Resource.h"
 #include "world/Room_Class.h"
 #include "world/World_Report.h"
 
@@ -13,14 +14,6 @@ namespace {
 
 CRoom* RoomArg(const RValue& v) {
   return Rooms().Get(ArgumentWhole(v));
-}
-
-void room_exists(RCall& c) {
-  c.Return(RoomArg(c.Arg(0)) ? 1.0 : 0.0);
-}
-
-void room_name(RCall& c) {
-  c.Return(Rooms().Name(c.Whole(0)));
 }
 
 void room_set_width(RCall& c) {
@@ -156,9 +149,9 @@ void room_tile_clear(RCall& c) {
 }
 
 const RBuiltin kRoomFunctions[] = {
-    {"room_name", Builtin<room_name>, "ind:resource"},
-    {"room_exists", Builtin<room_exists>, "ind:resource"},
-    {"room_get_name", Builtin<room_name>, "ind:resource"},
+    {"room_name", Builtin<ResourceName<Rooms>>, "ind:resource"},
+    {"room_exists", Builtin<ResourceExists<Rooms>>, "ind:resource"},
+    {"room_get_name", Builtin<ResourceName<Rooms>>, "ind:resource"},
     {"room_set_width", Builtin<room_set_width>, "ind:resource, val"},
     {"room_set_height", Builtin<room_set_height>, "ind:resource, val"},
     {"room_set_caption", Builtin<room_set_caption>, "ind:resource, val:string"},

@@ -1,6 +1,7 @@
 #include "world/Function_TimeLine.h"
 
 #include "script/Builtin.h"
+#include "script/Builtin_Resource.h"
 #include "world/TimeLine_Class.h"
 #include "world/World_Report.h"
 
@@ -9,14 +10,6 @@
 namespace vl {
 
 namespace {
-
-void timeline_exists(RCall& c) {
-  c.Return(TimeLines().Exists(c.Whole(0)) ? 1.0 : 0.0);
-}
-
-void timeline_name(RCall& c) {
-  c.Return(TimeLines().Name(c.Whole(0)));
-}
 
 void timeline_add(RCall& c) {
   c.Return(double(TimeLines().Add()));
@@ -48,9 +41,9 @@ void timeline_moment_add(RCall& c) {
 
 const RBuiltin kTimeLineFunctions[] = {
     {"timeline_add", Builtin<timeline_add>, ""},
-    {"timeline_name", Builtin<timeline_name>, "ind:resource"},
-    {"timeline_exists", Builtin<timeline_exists>, "ind:resource"},
-    {"timeline_get_name", Builtin<timeline_name>, "ind:resource"},
+    {"timeline_name", Builtin<ResourceName<TimeLines>>, "ind:resource"},
+    {"timeline_exists", Builtin<ResourceExists<TimeLines>>, "ind:resource"},
+    {"timeline_get_name", Builtin<ResourceName<TimeLines>>, "ind:resource"},
     {"timeline_delete", Builtin<timeline_delete>, "ind:resource"},
     {"timeline_clear", Builtin<timeline_clear>, "ind:resource"},
     {"timeline_moment_clear", Builtin<timeline_moment_clear>, "ind:resource, step"},
