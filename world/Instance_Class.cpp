@@ -3,6 +3,7 @@
 #include "data/Support_Stream.h"
 #include "library/Path_Class.h"
 #include "world/Object_Class.h"
+#include "world/World_State.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,17 +48,14 @@ const CPath* FollowedPath(int32_t index) {
   return path && path->Length() > 0 ? path : nullptr;
 }
 
-CBoxWatch* BoxWatch = nullptr;
-CBoxWatch* IndexWatch = nullptr;
-
 } // namespace
 
 void SetBoxWatch(CBoxWatch* watch) {
-  BoxWatch = watch;
+  WorldState().ws_boxwatch = watch;
 }
 
 void SetIndexBoxWatch(CBoxWatch* watch) {
-  IndexWatch = watch;
+  WorldState().ws_indexwatch = watch;
 }
 
 void CInstance::Create(int32_t id, int32_t objectind, double x, double y) {
@@ -278,11 +276,13 @@ void CInstance::Update_DirectionSpeed() {
 void CInstance::Update_BBox() {
   const RBounds before = i_bbox;
   ComputeBBox();
-  if ((!BoxWatch && !IndexWatch) || (before.left == i_bbox.left && before.top == i_bbox.top &&
+  CBoxWatch* const boxwatch = WorldState().ws_boxwatch;
+  CBoxWatch* const indexwatch = WorldState().ws_indexwatch;
+  if ((!boxwatch && !indexwatch) || (before.left == i_bbox.left && before.top == i_bbox.top &&
                                      before.right == i_bbox.right && before.bottom == i_bbox.bottom))
     return;
-  if (BoxWatch) BoxWatch->BoxChanged(*this);
-  if (IndexWatch) IndexWatch->BoxChanged(*this);
+  if (boxwatch) boxwatch->BoxChanged(*this);
+  if (indexwatch) indexwatch->BoxChanged(*this);
 }
 
 void CInstance::ComputeBBox() {

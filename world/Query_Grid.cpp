@@ -27,8 +27,6 @@ struct RListGrid {
 
 class CQueryGrids final : public CBoxWatch {
 public:
-  ~CQueryGrids() override { SetIndexBoxWatch(nullptr); }
-
   RListGrid* For(const CRoom& room, int32_t obj) {
     const std::vector<CInstance*>* objects = obj == kSelectAll ? nullptr : &room.ObjectListRecursive(obj);
     const size_t size = objects ? objects->size() : room.r_instance.size();

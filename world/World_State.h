@@ -20,6 +20,7 @@ struct RCurrentEvent;
 struct RGameVariables;
 struct RCollisionPairs;
 class CQueryGrids;
+class CBoxWatch;
 
 struct RWorldState {
   CUnitState<CObjectTable> ws_objects;
@@ -30,6 +31,8 @@ struct RWorldState {
   CUnitState<RCollisionPairs> ws_pairs;
   CUnitState<RCurrentEvent> ws_event;
   CUnitState<RGameVariables> ws_variables;
+  CBoxWatch* ws_boxwatch = nullptr;   // the collision pass under way, told of every box change
+  CBoxWatch* ws_indexwatch = nullptr; // the query grids, told of every box change
   CUnitState<CQueryGrids> ws_grids;
   std::vector<CInstance*> ws_candidates; // one buffer for every query's candidates
   uint64_t ws_listsversion = 0;          // the last version given to a room's instance lists
