@@ -52,20 +52,14 @@ fs::path MatchParts(fs::path result, const fs::path& rest) {
   return result;
 }
 
-// A read-only game's shipped folder seen beneath its working folder.
-struct RShipped {
-  fs::path sh_shipped, sh_working, sh_record;
-  std::set<std::string> sh_deleted; // names below sh_shipped, as matched there
-};
+RPathState* Installed = nullptr;
 
 std::optional<RShipped>& Shipped() {
-  static std::optional<RShipped> shipped;
-  return shipped;
+  return PathState().ps_shipped;
 }
 
 std::vector<fs::path>& WriteRoots() {
-  static std::vector<fs::path> roots;
-  return roots;
+  return PathState().ps_writeroots;
 }
 
 // Where path leads with every link followed, dangling ones too: writing through a link to a file
@@ -226,6 +220,15 @@ RCopyRecord ReadCopyRecord(const std::string& file) {
       record.cr_copied.push_back(name);
   }
   return record;
+}
+
+RPathState& PathState() {
+  static RPathState outside;
+  return Installed ? *Installed : outside;
+}
+
+void InstallPathState(RPathState* state) {
+  Installed = state;
 }
 
 } // namespace vl

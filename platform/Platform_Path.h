@@ -3,10 +3,29 @@
 // system, existing names match without regard to case, and a read-only game's shipped files are
 // seen beneath its working folder, copied there only when the game writes them.
 
+#include <filesystem>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace vl {
+
+// A read-only game's shipped folder seen beneath its working folder.
+struct RShipped {
+  std::filesystem::path sh_shipped, sh_working, sh_record;
+  std::set<std::string> sh_deleted; // names below sh_shipped, as matched there
+};
+
+// What the resolver knows of one game: its shipped folder, and the folders secure mode lets it
+// write in (none: anywhere). The game owns one; before a game is made, the one outside any game.
+struct RPathState {
+  std::optional<RShipped> ps_shipped;
+  std::vector<std::filesystem::path> ps_writeroots;
+};
+RPathState& PathState();
+// Makes state the current game's; null goes back to the state outside any game.
+void InstallPathState(RPathState* state);
 
 // What the caller does with the file, which decides where the name lies for a read-only game.
 enum class EPathUse {

@@ -3,6 +3,7 @@
 namespace vl {
 
 CGame::CGame() {
+  InstallPathState(&g_paths);
   InstallDataState(&g_data);
   InstallScriptState(&g_script);
   InstallLibraryState(&g_library);
@@ -22,6 +23,7 @@ CGame::~CGame() {
   InstallLibraryState(nullptr);
   InstallScriptState(nullptr);
   InstallDataState(nullptr);
+  InstallPathState(nullptr);
 }
 
 } // namespace vl

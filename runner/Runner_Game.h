@@ -7,6 +7,7 @@
 #include "datastructures/DS_State.h"
 #include "graphics/Graphics_State.h"
 #include "library/Library_State.h"
+#include "platform/Platform_Path.h"
 #include "runner/Runner_State.h"
 #include "script/Script_State.h"
 #include "sound/Sound_State.h"
@@ -22,6 +23,7 @@ public:
   CGame& operator=(const CGame&) = delete;
 
 private:
+  RPathState g_paths;
   RDataState g_data;
   RScriptState g_script;
   RLibraryState g_library;
