@@ -10,6 +10,7 @@ namespace vl {
 namespace detail {
 
 CCodeHost* Host = nullptr;
+int64_t LoopsLeft = INT64_MAX;
 size_t StackBudget = size_t(6) << 20;
 
 namespace {
@@ -152,7 +153,7 @@ bool Run(CInstance* self, CInstance* other, CVariableList* selfvars, const CCode
     RecordError(code, 1, "Internal Error: Executing code for nil instance.");
     return false;
   }
-  if (--LoopsLeft() < 0) [[unlikely]] {
+  if (--LoopsLeft < 0) [[unlikely]] {
     RecordError(code, 1, kRanTooLong);
     return false;
   }
@@ -197,7 +198,7 @@ bool RunCode(CInstance* self, CInstance* other, CVariableList& selfvars, const C
 }
 
 bool EnterNestedCall() {
-  if (--LoopsLeft() < 0 || !RoomToNest()) return false;
+  if (--LoopsLeft < 0 || !RoomToNest()) return false;
   ++RunDepth();
   return true;
 }
@@ -207,11 +208,11 @@ void SetRunStackBudget(size_t bytes) {
 }
 
 void SetLoopBudget(int64_t n) {
-  LoopsLeft() = n < 0 ? INT64_MAX : n;
+  LoopsLeft = n < 0 ? INT64_MAX : n;
 }
 
 bool LoopBudgetSpent() {
-  return LoopsLeft() < 0;
+  return LoopsLeft < 0;
 }
 
 void LeaveNestedCall() {

@@ -135,7 +135,7 @@ int CRun::Machine(const RMachine& machine, int32_t start) {
 #define VL_NEXT goto*(++p)->m_handler
 #define VL_GO(to)                                                                                            \
   do {                                                                                                       \
-    if (--LoopsLeft() < 0) [[unlikely]]                                                                      \
+    if (--LoopsLeft < 0) [[unlikely]]                                                                        \
       return FailCode(0, kRanTooLong);                                                                       \
     p = code + (to);                                                                                         \
     goto * p->m_handler;                                                                                     \

@@ -43,9 +43,9 @@ inline int& RunDepth() {
 }
 // Loop iterations, jumps and runs left before code fails as running too long (SetLoopBudget); more
 // than any run can spend unless a budget is set.
-inline int64_t& LoopsLeft() {
-  return ScriptState().ss_loopsleft;
-}
+// Process-wide, as the budget a harness sets is: it is decremented at every jump, where a load of
+// the game's state would cost.
+extern int64_t LoopsLeft;
 inline constexpr std::string_view kRanTooLong = "Code ran too long.";
 // Counts the outermost runs begun; what script calls found holds within one (RCallCache).
 inline uint64_t& OutermostRun() {

@@ -181,7 +181,7 @@ bool CRun::CallScriptReals(const RToken& n, const double* args, RCallCache& call
     callee.cc_name = callee.cc_code ? std::string_view(table->Name(index)) : std::string_view();
   }
   const CCode* const code = callee.cc_code;
-  if (--LoopsLeft() < 0) [[unlikely]]
+  if (--LoopsLeft < 0) [[unlikely]]
     return Fail(n.position, kRanTooLong);
   if (!code || RunDepth() >= kMaxRunDepth || StackSpentAt(RunDepth()) ||
       (StrictArgumentCount() && argc != code->i_Args)) {
@@ -518,7 +518,7 @@ int CRun::ExecIf(const RToken& n) {
 int CRun::ExecWhile(const RToken& n) {
   const RToken &cond = Child(n, 0), &body = Child(n, 1);
   for (;;) {
-    if (--LoopsLeft() < 0) [[unlikely]]
+    if (--LoopsLeft < 0) [[unlikely]]
       return FailCode(n.position, kRanTooLong);
     const int taken = Truth(cond, "Boolean expression expected");
     if (taken < 0) return EXEC_ERROR;
@@ -532,7 +532,7 @@ int CRun::ExecWhile(const RToken& n) {
 int CRun::ExecDo(const RToken& n) {
   const RToken &body = Child(n, 0), &cond = Child(n, 1);
   for (;;) {
-    if (--LoopsLeft() < 0) [[unlikely]]
+    if (--LoopsLeft < 0) [[unlikely]]
       return FailCode(n.position, kRanTooLong);
     int code = Exec(body);
     if (code == EXEC_BREAK) return EXEC_NORMAL;
@@ -547,7 +547,7 @@ int CRun::ExecFor(const RToken& n) {
   const RToken &cond = Child(n, 1), &step = Child(n, 2), &body = Child(n, 3);
   int code = Exec(Child(n, 0));
   while (code == EXEC_NORMAL) {
-    if (--LoopsLeft() < 0) [[unlikely]]
+    if (--LoopsLeft < 0) [[unlikely]]
       return FailCode(n.position, kRanTooLong);
     const int taken = Truth(cond, "Expression expected");
     if (taken < 0) return EXEC_ERROR;
@@ -567,7 +567,7 @@ int CRun::ExecRepeat(const RToken& n) {
   if (!v.IsReal()) return FailCode(count.position, "Repeat count must be a number");
   const RToken& body = Child(n, 1);
   for (int64_t i = 0, times = RoundToInt64(v.Real()); i < times; ++i) {
-    if (--LoopsLeft() < 0) [[unlikely]]
+    if (--LoopsLeft < 0) [[unlikely]]
       return FailCode(n.position, kRanTooLong);
     int code = Exec(body);
     if (code == EXEC_BREAK) return EXEC_NORMAL;

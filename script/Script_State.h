@@ -38,7 +38,6 @@ struct RScriptState {
 
   // Runs under way (Code_Run).
   int ss_rundepth = 0;
-  int64_t ss_loopsleft = INT64_MAX;
   uint64_t ss_outermostrun = 0;
   int32_t ss_idposition1 = -1, ss_idposition2 = -1; // the instance-id lookup's last finds
 

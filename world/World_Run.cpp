@@ -18,10 +18,6 @@ CPlayHost* Host = &NoPlayHost;
 
 } // namespace
 
-RPlayState& PlayState() {
-  return WorldState().ws_play.Get();
-}
-
 void SetPlayHost(CPlayHost* host) {
   Host = host ? host : &NoPlayHost;
 }

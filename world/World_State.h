@@ -7,6 +7,7 @@
 #include "data/Unit_State.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace vl {
@@ -15,18 +16,28 @@ class CObjectTable;
 class CRoomTable;
 class CTimeLineTable;
 class CInstance;
-struct RPlayState;
 struct RCurrentEvent;
 struct RGameVariables;
 struct RCollisionPairs;
 class CQueryGrids;
 class CBoxWatch;
 
+class CRoom;
+
+// What the world's functions share with the main loop about the room being played.
+struct RPlayState {
+  CRoom* ps_room = nullptr;         // the live room being played; null outside a game
+  int32_t ps_roomindex = -1;        // its index
+  int32_t ps_transition = 0;        // transition kind for the next room change
+  std::string ps_loadfile;          // the saved game to load when the new-room code is the load request
+  bool ps_argumentrelative = false; // the relative flag of the action being run
+};
+
 struct RWorldState {
   CUnitState<CObjectTable> ws_objects;
   CUnitState<CRoomTable> ws_rooms;
   CUnitState<CTimeLineTable> ws_timelines;
-  CUnitState<RPlayState> ws_play;
+  RPlayState ws_play;
   int32_t ws_newroom = -1; // the room requested; kRoomNone (-1) for none
   CUnitState<RCollisionPairs> ws_pairs;
   CUnitState<RCurrentEvent> ws_event;
