@@ -29,6 +29,10 @@ def declared_name(text):
     """The variable a declaration names, or None when it declares a function or no variable."""
     text = text.rstrip(';').strip()
     head = re.split(r'\s=\s|\{', text, maxsplit=1)[0].strip()
+    # Parentheses opening on a literal construct a variable ("v(10000, 0)"); others declare a function.
+    construct = re.match(r'^([^()]*[A-Za-z_]\w*)\s*\(\s*[-+\d"\'{]', head)
+    if construct:
+        head = construct.group(1)
     if '(' in head or not head:
         return None
     head = re.sub(r'\[[^\]]*\]$', '', head).strip()
@@ -61,7 +65,7 @@ def findings(path, lines):
         if 'R"(' in line and ')"' not in line.split('R"(', 1)[1]:
             raw = True
             continue
-        stripped = line.strip()
+        stripped = re.sub(r'\s*//.*$', '', line).strip()  # a comment after the declaration
         if not stripped.endswith(';') or NOT_STATE.match(stripped):
             continue
         if line[0] not in ' \t':
@@ -103,7 +107,8 @@ def main():
                 with open(full, encoding='utf-8') as f:
                     lines = f.read().split('\n')
                 if args.with_new_global and rel == 'runner/Run_Main.cpp':
-                    lines += ['int32_t NewStepCounter = 0;', 'void CountStep() {', '  static int32_t calls = 0;', '}']
+                    lines += ['int32_t NewStepCounter = 0;', 'std::vector<int32_t> NewSlots(16, 0);', 'void CountStep() {',
+                              '  static int32_t calls = 0; // a count', '}']
                 found += findings(rel, lines)
     allowed = read_allowed(os.path.join(args.source, 'tests', 'Global_State_Allowed.txt'))
     seen = {(path, name) for path, name, _ in found}
