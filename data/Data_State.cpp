@@ -4,14 +4,9 @@
 #include "data/Font_Class.h"
 #include "data/Game_File.h"
 #include "data/Sprite_Class.h"
+#include "platform/Platform_Installed.h"
 
 namespace vl {
-
-namespace {
-
-RDataState* Installed = nullptr;
-
-} // namespace
 
 RDataState::RDataState()
     : ds_game(std::make_unique<RGameData>()), ds_sprites(std::make_unique<CSpriteTable>()),
@@ -19,13 +14,18 @@ RDataState::RDataState()
 
 RDataState::~RDataState() = default;
 
+namespace {
+
+CInstalledState<RDataState> DataStates;
+
+} // namespace
+
 RDataState& DataState() {
-  static RDataState outside;
-  return Installed ? *Installed : outside;
+  return DataStates.Get();
 }
 
 void InstallDataState(RDataState* state) {
-  Installed = state;
+  DataStates.Install(state);
 }
 
 void ResetDataState() {

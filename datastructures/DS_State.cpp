@@ -1,20 +1,21 @@
 #include "datastructures/DS_State.h"
 
+#include "platform/Platform_Installed.h"
+
 namespace vl {
 
 namespace {
 
-RDataStructureState* Installed = nullptr;
+CInstalledState<RDataStructureState> DataStructureStates;
 
 } // namespace
 
 RDataStructureState& DataStructureState() {
-  static RDataStructureState outside;
-  return Installed ? *Installed : outside;
+  return DataStructureStates.Get();
 }
 
 void InstallDataStructureState(RDataStructureState* state) {
-  Installed = state;
+  DataStructureStates.Install(state);
 }
 
 void ResetDataStructureState() {

@@ -2,21 +2,14 @@
 
 namespace vl {
 
-namespace {
-
-// Made before any code runs: nothing reaches the drawing state while statics are made.
-RGraphicsState Outside;
-
-} // namespace
-
 namespace detail {
 
-RGraphicsState* InstalledGraphicsState = &Outside;
+CInstalledState<RGraphicsState> GraphicsStates;
 
 } // namespace detail
 
 void InstallGraphicsState(RGraphicsState* state) {
-  detail::InstalledGraphicsState = state ? state : &Outside;
+  detail::GraphicsStates.Install(state);
 }
 
 } // namespace vl

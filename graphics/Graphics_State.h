@@ -4,6 +4,7 @@
 // owns one; the accessors reach the one installed.
 
 #include "data/Unit_State.h"
+#include "platform/Platform_Installed.h"
 #include "platform/Platform_Windows.h"
 
 #include <memory>
@@ -29,13 +30,12 @@ struct RGraphicsState {
 };
 
 namespace detail {
-// Never null: the state outside any game until a game installs its own.
-extern RGraphicsState* InstalledGraphicsState;
+extern CInstalledState<RGraphicsState> GraphicsStates;
 } // namespace detail
 
 // The installed game's drawing state, or the one used outside any game (tests, tools).
 inline RGraphicsState& GraphicsState() {
-  return *detail::InstalledGraphicsState;
+  return detail::GraphicsStates.Get();
 }
 // Makes state the current game's; null goes back to the state outside any game.
 void InstallGraphicsState(RGraphicsState* state);

@@ -13,21 +13,14 @@
 
 namespace vl {
 
-namespace {
-
-// Made before any code runs: nothing reaches the library's state while statics are made.
-RLibraryState Outside;
-
-} // namespace
-
 namespace detail {
 
-RLibraryState* InstalledLibraryState = &Outside;
+CInstalledState<RLibraryState> LibraryStates;
 
 } // namespace detail
 
 void InstallLibraryState(RLibraryState* state) {
-  detail::InstalledLibraryState = state ? state : &Outside;
+  detail::LibraryStates.Install(state);
 }
 
 void ResetLibraryState() {

@@ -4,6 +4,7 @@
 // and the random generator. A game owns one; the accessors reach the one installed.
 
 #include "data/Unit_State.h"
+#include "platform/Platform_Installed.h"
 
 #include <cstdint>
 #include <optional>
@@ -32,13 +33,12 @@ struct RLibraryState {
 };
 
 namespace detail {
-// Never null: the state outside any game until a game installs its own.
-extern RLibraryState* InstalledLibraryState;
+extern CInstalledState<RLibraryState> LibraryStates;
 } // namespace detail
 
 // The installed game's library state, or the one used outside any game (tests, tools).
 inline RLibraryState& LibraryState() {
-  return *detail::InstalledLibraryState;
+  return detail::LibraryStates.Get();
 }
 // Makes state the current game's; null goes back to the state outside any game.
 void InstallLibraryState(RLibraryState* state);

@@ -1,6 +1,7 @@
 #include "platform/Platform_Path.h"
 
 #include "platform/Platform_File.h"
+#include "platform/Platform_Installed.h"
 #include "platform/Platform_Os.h"
 
 #include <algorithm>
@@ -51,8 +52,6 @@ fs::path MatchParts(fs::path result, const fs::path& rest) {
   }
   return result;
 }
-
-RPathState* Installed = nullptr;
 
 std::optional<RShipped>& Shipped() {
   return PathState().ps_shipped;
@@ -222,13 +221,18 @@ RCopyRecord ReadCopyRecord(const std::string& file) {
   return record;
 }
 
+namespace {
+
+CInstalledState<RPathState> PathStates;
+
+} // namespace
+
 RPathState& PathState() {
-  static RPathState outside;
-  return Installed ? *Installed : outside;
+  return PathStates.Get();
 }
 
 void InstallPathState(RPathState* state) {
-  Installed = state;
+  PathStates.Install(state);
 }
 
 } // namespace vl

@@ -2,21 +2,14 @@
 
 namespace vl {
 
-namespace {
-
-// Made before any code runs: nothing reaches the runner's state while statics are made.
-RRunnerState Outside;
-
-} // namespace
-
 namespace detail {
 
-RRunnerState* InstalledRunnerState = &Outside;
+CInstalledState<RRunnerState> RunnerStates;
 
 } // namespace detail
 
 void InstallRunnerState(RRunnerState* state) {
-  detail::InstalledRunnerState = state ? state : &Outside;
+  detail::RunnerStates.Install(state);
 }
 
 } // namespace vl

@@ -6,6 +6,7 @@
 
 #include "data/Unit_State.h"
 #include "platform/Platform_Events.h"
+#include "platform/Platform_Installed.h"
 
 #include <cstdint>
 #include <deque>
@@ -38,13 +39,12 @@ struct RRunnerState {
 };
 
 namespace detail {
-// Never null: the state outside any game until a game installs its own.
-extern RRunnerState* InstalledRunnerState;
+extern CInstalledState<RRunnerState> RunnerStates;
 } // namespace detail
 
 // The installed game's runner state, or the one used outside any game (tests).
 inline RRunnerState& RunnerState() {
-  return *detail::InstalledRunnerState;
+  return detail::RunnerStates.Get();
 }
 // Makes state the current game's; null goes back to the state outside any game.
 void InstallRunnerState(RRunnerState* state);

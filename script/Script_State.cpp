@@ -10,16 +10,9 @@
 
 namespace vl {
 
-namespace {
-
-// Made before any code runs: nothing reaches the script state while statics are made.
-RScriptState Outside;
-
-} // namespace
-
 namespace detail {
 
-RScriptState* InstalledScriptState = &Outside;
+CInstalledState<RScriptState> ScriptStates;
 
 } // namespace detail
 
@@ -31,7 +24,7 @@ RScriptState::RScriptState()
 RScriptState::~RScriptState() = default;
 
 void InstallScriptState(RScriptState* state) {
-  detail::InstalledScriptState = state ? state : &Outside;
+  detail::ScriptStates.Install(state);
 }
 
 void ResetScriptState() {

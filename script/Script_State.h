@@ -4,6 +4,7 @@
 // options. A game owns one; the accessors reach the one installed. The function table and the
 // built-in variable registry are the runner's, not a game's.
 
+#include "platform/Platform_Installed.h"
 #include "script/Code_Names.h"
 #include "script/Name_Map.h"
 #include "script/Variable_Value.h"
@@ -67,14 +68,12 @@ struct RScriptState {
 };
 
 namespace detail {
-// Never null: the state outside any game until a game installs its own. The interpreter reaches
-// its state at every call and argument, so this is one load.
-extern RScriptState* InstalledScriptState;
+extern CInstalledState<RScriptState> ScriptStates;
 } // namespace detail
 
 // The installed game's script state, or the one used outside any game (tests, tools).
 inline RScriptState& ScriptState() {
-  return *detail::InstalledScriptState;
+  return detail::ScriptStates.Get();
 }
 // Makes state the current game's; null goes back to the state outside any game.
 void InstallScriptState(RScriptState* state);

@@ -5,21 +5,14 @@
 
 namespace vl {
 
-namespace {
-
-// Made before any code runs: nothing reaches the sound state while statics are made.
-RSoundState Outside;
-
-} // namespace
-
 namespace detail {
 
-RSoundState* InstalledSoundState = &Outside;
+CInstalledState<RSoundState> SoundStates;
 
 } // namespace detail
 
 void InstallSoundState(RSoundState* state) {
-  detail::InstalledSoundState = state ? state : &Outside;
+  detail::SoundStates.Install(state);
 }
 
 void ResetSoundState() {

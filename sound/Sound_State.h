@@ -3,6 +3,7 @@
 // game owns one; the accessors reach the one installed.
 
 #include "data/Unit_State.h"
+#include "platform/Platform_Installed.h"
 
 namespace vl {
 
@@ -15,13 +16,12 @@ struct RSoundState {
 };
 
 namespace detail {
-// Never null: the state outside any game until a game installs its own.
-extern RSoundState* InstalledSoundState;
+extern CInstalledState<RSoundState> SoundStates;
 } // namespace detail
 
 // The installed game's sound state, or the one used outside any game (tests, tools).
 inline RSoundState& SoundState() {
-  return *detail::InstalledSoundState;
+  return detail::SoundStates.Get();
 }
 // Makes state the current game's; null goes back to the state outside any game.
 void InstallSoundState(RSoundState* state);

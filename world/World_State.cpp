@@ -10,21 +10,14 @@
 
 namespace vl {
 
-namespace {
-
-// Made before any code runs: nothing reaches the world's state while statics are made.
-RWorldState Outside;
-
-} // namespace
-
 namespace detail {
 
-RWorldState* InstalledWorldState = &Outside;
+CInstalledState<RWorldState> WorldStates;
 
 } // namespace detail
 
 void InstallWorldState(RWorldState* state) {
-  detail::InstalledWorldState = state ? state : &Outside;
+  detail::WorldStates.Install(state);
 }
 
 void ResetWorldState() {

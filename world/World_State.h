@@ -5,6 +5,7 @@
 // installed.
 
 #include "data/Unit_State.h"
+#include "platform/Platform_Installed.h"
 
 #include <cstdint>
 #include <string>
@@ -50,13 +51,12 @@ struct RWorldState {
 };
 
 namespace detail {
-// Never null: the state outside any game until a game installs its own.
-extern RWorldState* InstalledWorldState;
+extern CInstalledState<RWorldState> WorldStates;
 } // namespace detail
 
 // The installed game's world, or the one used outside any game (tests, tools).
 inline RWorldState& WorldState() {
-  return *detail::InstalledWorldState;
+  return detail::WorldStates.Get();
 }
 // Makes state the current game's; null goes back to the state outside any game.
 void InstallWorldState(RWorldState* state);
