@@ -1,6 +1,7 @@
 #include "graphics/Function_Window.h"
 
 #include "data/Game_File.h"
+#include "graphics/Graphics_Device.h"
 #include "graphics/Graphics_Window.h"
 #include "platform/Platform.h"
 #include "script/Builtin.h"
@@ -11,8 +12,6 @@
 namespace vl {
 
 namespace {
-
-void (*DisplayReset)() = nullptr;
 
 RWindowState& S() {
   return WindowState();
@@ -161,7 +160,7 @@ RDisplayMode Wanted(int32_t w, int32_t h, int32_t f, int32_t d) {
 
 void ChangeDisplay(RValue& result, const RDisplayMode& wanted) {
   result.SetReal(Display().SetMode(wanted));
-  if (DisplayReset) DisplayReset();
+  GR_D3D_Reset();
 }
 
 void display_set_size(RCall& c) {
@@ -243,10 +242,6 @@ const RBuiltin kWindowFunctions[] = {
 };
 
 } // namespace
-
-void Window_SetDisplayReset(void (*reset)()) {
-  DisplayReset = reset;
-}
 
 void Register_Function_Window() {
   RegisterBuiltins(kWindowFunctions);

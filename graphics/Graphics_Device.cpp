@@ -1,6 +1,5 @@
 #include "graphics/Graphics_Device.h"
 
-#include "graphics/Function_Window.h"
 #include "graphics/Graphics_Draw.h"
 #include "graphics/Graphics_Primitive.h"
 #include "graphics/Graphics_State.h"
@@ -21,10 +20,8 @@ namespace vl {
 
 namespace {
 
-void (*TraceHook)(const std::string&) = nullptr;
-
 void Trace(const std::string& line) {
-  if (TraceHook) TraceHook(line);
+  if (const auto trace = GraphicsState().gs_host.gh_trace) trace(line);
 }
 
 TRenderDevice* Device() {
@@ -129,7 +126,7 @@ void ResetGraphicsState() {
 }
 
 void SetGraphicsTrace(void (*trace)(const std::string&)) {
-  TraceHook = trace;
+  GraphicsState().gs_host.gh_trace = trace;
 }
 
 // ---- Device and frame cycle ---------------------------------------------------------------------
@@ -178,8 +175,6 @@ bool GR_D3D_Init(TGameWindow* window, int32_t width, int32_t height, bool synchr
   Trace("D3D Create Device :: Texture Init");
   ClearTextures();
   SetTexturePool(&DevicePool());
-  Window_SetRepaint(GR_D3D_Refresh);
-  Window_SetDisplayReset([] { GR_D3D_Reset(); });
   Trace("D3D Create Device :: Settings Init");
   ApplyStates();
   Trace("D3D Create Device :: Finished");
@@ -210,8 +205,6 @@ void GR_D3D_Finish() {
   if (!gd.gd_device) return;
   ClearTextures();
   SetTexturePool(nullptr);
-  Window_SetRepaint(nullptr);
-  Window_SetDisplayReset(nullptr);
   gd.gd_device.reset();
 }
 

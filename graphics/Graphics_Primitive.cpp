@@ -30,8 +30,6 @@ RPrimitiveState& State() {
   return GraphicsState().gs_primitive.Get();
 }
 
-TPrimitiveRecorder Recorder = nullptr;
-
 const std::vector<RUnitPoint>& UnitCircle() {
   RPrimitiveState& ps = State();
   if (ps.ps_circle.empty()) {
@@ -265,7 +263,8 @@ void Draw_PrimitiveEnd() {
   default: return;
   }
   if (used == 0) return;
-  if (Recorder && Recorder(kind, ps.ps_texture, ps.ps_vertices.data(), used)) return;
+  const TPrimitiveRecorder recorder = GraphicsState().gs_host.gh_recorder;
+  if (recorder && recorder(kind, ps.ps_texture, ps.ps_vertices.data(), used)) return;
   TRenderDevice* device = GR_Device();
   if (!device) return;
   device->SetStates(GR_DrawStates(true));
@@ -275,7 +274,7 @@ void Draw_PrimitiveEnd() {
 }
 
 void SetPrimitiveRecorder(TPrimitiveRecorder recorder) {
-  Recorder = recorder;
+  GraphicsState().gs_host.gh_recorder = recorder;
 }
 
 void ResetPrimitiveState() {

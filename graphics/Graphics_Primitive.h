@@ -3,6 +3,7 @@
 // primitive a game builds vertex by vertex, clearing, and drawing a path. Shapes are drawn as the
 // device's strips, fans and lists; the device batches consecutive shapes of one kind.
 
+#include "graphics/Graphics_State.h"
 #include "platform/Platform_Render.h"
 
 #include <cstdint>
@@ -48,7 +49,7 @@ void Draw_Vertex(double x, double y, uint32_t colour, double u, double v);
 void Draw_PrimitiveEnd();
 // Takes the vertices of draw_primitive_end when it returns true (a 3D model being recorded) and
 // then nothing is drawn; null: always drawn.
-using TPrimitiveRecorder = bool (*)(TPrimitive kind, int32_t texture, const RVertex* vertices, int32_t count);
+using TPrimitiveRecorder = decltype(RGraphicsHost::gh_recorder);
 void SetPrimitiveRecorder(TPrimitiveRecorder recorder);
 
 // Forgets the precision and the primitive being built.

@@ -5,9 +5,12 @@
 
 #include "data/Unit_State.h"
 #include "platform/Platform_Installed.h"
+#include "platform/Platform_Render.h"
 #include "platform/Platform_Windows.h"
 
+#include <cstdint>
 #include <memory>
+#include <string>
 
 namespace vl {
 
@@ -18,7 +21,19 @@ struct RPrimitiveState;
 struct RTextState;
 struct RViewPortTable;
 
+class CParticleDraw;
+
+// What the floors above lend to drawing for one game. Null: no trace of the device's steps, no
+// particles among the room's depths, and every primitive drawn (none recorded into a model).
+struct RGraphicsHost {
+  void (*gh_trace)(const std::string& line) = nullptr;
+  CParticleDraw* gh_particles = nullptr;
+  // Takes the vertices of draw_primitive_end when it returns true.
+  bool (*gh_recorder)(TPrimitive kind, int32_t texture, const RVertex* vertices, int32_t count) = nullptr;
+};
+
 struct RGraphicsState {
+  RGraphicsHost gs_host;
   CUnitState<RWindowState> gs_window;
   std::unique_ptr<TGameWindow> gs_gamewindow;
   CUnitState<RGraphicsDevice> gs_device;

@@ -1,6 +1,7 @@
 // The game window's state, the room region's place in it and the window callbacks.
 #include "graphics/Graphics_Window.h"
 
+#include "graphics/Graphics_Device.h"
 #include "graphics/Graphics_State.h"
 #include "platform/Platform.h"
 #include "script/Code_Operator.h"
@@ -19,7 +20,6 @@ RWindowState& State() {
 std::unique_ptr<TGameWindow>& Window() {
   return GraphicsState().gs_gamewindow;
 }
-bool (*Repaint)() = nullptr;
 
 int32_t Round(double v) {
   return RoundToInt32(v);
@@ -74,10 +74,6 @@ TGameWindow* GameWindow() {
 void Window_Create() {
   Window() = Windows().CreateGameWindow();
   Window()->SetClientRect(State().ws_client);
-}
-
-void Window_SetRepaint(bool (*repaint)()) {
-  Repaint = repaint;
 }
 
 RWindowPort Window_PresentPort() {
@@ -277,7 +273,7 @@ void Room_SetRegion(const CRoom& room) {
 
 void Window_Paint() {
   // The device clears the bands around the port as it presents.
-  if (Repaint) Repaint();
+  GR_D3D_Refresh();
 }
 
 void Window_Resize() {

@@ -41,8 +41,6 @@ TGameWindow* GameWindow();
 // Makes the game window on the installed windows service, hidden, with the state's geometry.
 void Window_Create();
 RWindowPort Window_PresentPort();
-// Presents the last frame again; installed by the render device, nothing until then.
-void Window_SetRepaint(bool (*repaint)());
 
 // Where a region of rw x rh sits in a client area of cw x ch at scale s, in client coordinates.
 RRect Window_PortOf(int32_t cw, int32_t ch, int32_t rw, int32_t rh, double s);

@@ -20,7 +20,6 @@
 namespace vl {
 namespace {
 
-CParticleDraw* Particles = nullptr;
 // Set while the room is drawn. A drawing asked for by a draw event (screen_redraw) would draw the
 // room again from inside its own draw events, without end: it does nothing instead.
 
@@ -146,7 +145,8 @@ void DrawInstance(CInstance* inst, RDrawsByEvent& known) {
 // afresh at every turn. At equal depths particle systems come first, then instances, then tiles.
 void MergeByDepth(CRoom& room, const RArea& r) {
   size_t i = 0, j = 0;
-  double p = Particles ? Particles->HighestDepth() : kNoParticles;
+  CParticleDraw* const particles = GraphicsState().gs_host.gh_particles;
+  double p = particles ? particles->HighestDepth() : kNoParticles;
   RDrawsByEvent known;
   for (;;) {
     while (i < room.r_instance.size() && (room.r_instance[i]->i_marked || !room.r_instance[i]->i_visible))
@@ -157,8 +157,8 @@ void MergeByDepth(CRoom& room, const RArea& r) {
     if (IsParticleDepth(p) && (!instance || p >= room.r_instance[i]->i_depth) &&
         (!tile || p >= room.r_tile[j].depth)) {
       SetDrawingDepth(std::min(p, 11000.0));
-      Particles->DrawAt(p);
-      const double below = Particles->DepthBelow(p);
+      particles->DrawAt(p);
+      const double below = particles->DepthBelow(p);
       p = below < p ? below : kNoParticles; // a drawer that does not descend must not hold the loop
     } else if (!instance || (tile && room.r_tile[j].depth > room.r_instance[i]->i_depth)) {
       DrawTile(room.r_tile[j++], r);
@@ -241,7 +241,7 @@ RViewPortTable& ViewPorts() {
 }
 
 void SetParticleDraw(CParticleDraw* draw) {
-  Particles = draw;
+  GraphicsState().gs_host.gh_particles = draw;
 }
 
 void Room_FollowViews(CRoom& room) {

@@ -1,5 +1,6 @@
 #include "library/Function_Math.h"
 
+#include "library/Library_State.h"
 #include "library/Support_Random.h"
 #include "platform/Platform_CodePage.h"
 #include "platform/Platform_Text.h"
@@ -164,7 +165,11 @@ std::string ChangeCase(const RValue& v, bool upper) {
 
 namespace {
 
-int32_t (*CharCodePage)() = nullptr;
+// The code page chr and the like read bytes in: the drawing's, when the runner gives it.
+int32_t CharCodePage() {
+  const auto codepage = LibraryState().ls_host.lh_codepage;
+  return codepage ? codepage() : 1252;
+}
 
 template <class Keep>
 std::string Filter(std::string_view s, Keep keep) {
@@ -403,7 +408,7 @@ void string(RCall& c) {
 void chr(RCall& c) {
   const auto b = static_cast<uint32_t>(static_cast<uint64_t>(RoundToInt64(c.Real(0))) & 0xFF);
   const char byte = char(b);
-  c.c_result = Text(CodePageToUtf8(std::string_view(&byte, 1), CharCodePage ? CharCodePage() : 1252));
+  c.c_result = Text(CodePageToUtf8(std::string_view(&byte, 1), CharCodePage()));
 }
 
 void ansi_char(RCall& c) {
@@ -734,7 +739,7 @@ bool StringToReal(std::string_view text, double& value) {
 }
 
 void SetCharCodePage(int32_t (*codepage)()) {
-  CharCodePage = codepage;
+  LibraryState().ls_host.lh_codepage = codepage;
 }
 
 void Register_Function_Math() {

@@ -21,7 +21,6 @@ namespace vl {
 
 struct RProgramState {
   std::vector<std::string> ps_parameters;
-  void (*ps_pump)() = nullptr;
 };
 
 namespace {
@@ -78,7 +77,7 @@ void execute_program(RCall& c) {
   if (pid < 0) return CannotExecute(prog, argv[0], why);
   if (!c.Arg(2).IsReal() || c.Arg(2).Real() < 0.5) return;
   while (ProgramRunning(pid)) {
-    if (State().ps_pump) State().ps_pump();
+    if (const auto pump = LibraryState().ls_host.lh_pump) pump();
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
 }
@@ -167,7 +166,7 @@ void SetGameParameters(std::vector<std::string> parameters) {
 }
 
 void SetProgramWaitPump(void (*pump)()) {
-  State().ps_pump = pump;
+  LibraryState().ls_host.lh_pump = pump;
 }
 
 void Register_Function_Program() {

@@ -19,7 +19,15 @@ struct RIniState;
 class CIncludedFileTable;
 class CPathList;
 
+// What the floors above lend to the function library for one game. Null: waiting for a program
+// handles no events, and chr and the like read text as code page 1252.
+struct RLibraryHost {
+  void (*lh_pump)() = nullptr;
+  int32_t (*lh_codepage)() = nullptr;
+};
+
 struct RLibraryState {
+  RLibraryHost ls_host;
   CUnitState<CPathList> ls_paths;
   CUnitState<CIncludedFileTable> ls_included;
   CUnitState<RIniState> ls_ini;

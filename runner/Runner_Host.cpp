@@ -3,6 +3,7 @@
 #include "runner/Event_Main.h"
 #include "runner/Run_Command.h"
 #include "runner/Run_Error.h"
+#include "runner/Runner_State.h"
 #include "script/Code_Function.h"
 #include "script/Extension_Class.h"
 #include "script/Script_Class.h"
@@ -68,8 +69,7 @@ void CRunnerHost::ReportFunctionError(std::string_view message) {
 }
 
 CRunnerHost& RunnerHost() {
-  static CRunnerHost host;
-  return host;
+  return RunnerState().ru_host.Get();
 }
 
 } // namespace vl

@@ -2,14 +2,13 @@
 
 #include "data/Background_Class.h"
 #include "data/Sprite_Class.h"
+#include "runner/Runner_State.h"
 
 #include <algorithm>
 
 namespace vl {
 
 namespace {
-
-CImageShapes Shapes;
 
 RSpritePlace PlaceOf(const RMaskPlace& place) {
   const RBounds& b = place.mp_bbox;
@@ -27,7 +26,7 @@ RBox Ordered(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
 } // namespace
 
 CImageShapes& ImageShapes() {
-  return Shapes;
+  return RunnerState().ru_shapes.Get();
 }
 
 bool CImageShapes::Shape(int32_t sprite, RSpriteShape& shape) const {

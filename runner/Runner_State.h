@@ -22,6 +22,8 @@ struct RErrorState;
 struct RRunState;
 struct REventLists;
 struct RGameInfo;
+class CRunnerHost;
+class CImageShapes;
 
 struct RRunnerState {
   CUnitState<RStepInput> ru_input;
@@ -36,6 +38,9 @@ struct RRunnerState {
   CUnitState<REventLists> ru_eventlists;
   std::vector<std::vector<CInstance*>> ru_sparebuffers; // instance snapshots' buffers to reuse
   CUnitState<RGameInfo> ru_info;
+  // What the lower floors are lent: made for this game, so that it reaches this game's tables.
+  CUnitState<CRunnerHost> ru_host;
+  CUnitState<CImageShapes> ru_shapes;
 };
 
 namespace detail {

@@ -61,16 +61,16 @@ public:
 };
 
 CStandardErrorSink StandardErrorSink;
-CErrorSink* Sink = &StandardErrorSink;
 
 } // namespace
 
 void SetErrorSink(CErrorSink* sink) {
-  Sink = sink ? sink : &StandardErrorSink;
+  ScriptState().ss_host.sh_errors = sink;
 }
 
 void ReportError(const std::string& text, bool fatal) {
-  if (!Sink->Report(text, fatal)) return;
+  CErrorSink* sink = ScriptState().ss_host.sh_errors;
+  if (!(sink ? sink : &StandardErrorSink)->Report(text, fatal)) return;
   LastError() = text;
   ErrorOccurred() = true;
 }

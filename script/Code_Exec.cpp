@@ -9,7 +9,6 @@ namespace vl {
 
 namespace detail {
 
-CCodeHost* Host = nullptr;
 int64_t LoopsLeft = INT64_MAX;
 size_t StackBudget = size_t(6) << 20;
 
@@ -40,18 +39,20 @@ bool RoomToNest() {
 }
 
 CInstance* FindInstanceById(int32_t id) {
-  const int32_t count = Host->InstanceCount();
-  for (int32_t pos : {ScriptState().ss_idposition1, ScriptState().ss_idposition2})
+  CCodeHost& host = *Host();
+  RScriptState& ss = ScriptState();
+  const int32_t count = host.InstanceCount();
+  for (int32_t pos : {ss.ss_idposition1, ss.ss_idposition2})
     if (pos >= 0 && pos < count)
-      if (CInstance* inst = Host->InstanceAt(pos); inst && Host->InstanceId(*inst) == id)
-        return Host->IsDeleted(*inst) ? nullptr : inst;
-  ScriptState().ss_idposition2 = ScriptState().ss_idposition1;
-  ScriptState().ss_idposition1 = -1;
+      if (CInstance* inst = host.InstanceAt(pos); inst && host.InstanceId(*inst) == id)
+        return host.IsDeleted(*inst) ? nullptr : inst;
+  ss.ss_idposition2 = ss.ss_idposition1;
+  ss.ss_idposition1 = -1;
   for (int32_t pos = count - 1; pos >= 0; --pos) {
-    CInstance* inst = Host->InstanceAt(pos);
-    if (inst && Host->InstanceId(*inst) == id) {
-      ScriptState().ss_idposition1 = pos;
-      return Host->IsDeleted(*inst) ? nullptr : inst;
+    CInstance* inst = host.InstanceAt(pos);
+    if (inst && host.InstanceId(*inst) == id) {
+      ss.ss_idposition1 = pos;
+      return host.IsDeleted(*inst) ? nullptr : inst;
     }
   }
   return nullptr;
@@ -95,41 +96,43 @@ bool WriteInstance(CInstance* inst, CVariableList& vars, const RRef& ref, int32_
 }
 
 bool ReadOf(const RRef& ref, int32_t& slot, RValue& out) {
+  CCodeHost& host = *Host();
   CInstance* owner = nullptr;
   if (ref.scope >= kFirstInstanceId) {
     owner = FindInstanceById(ref.scope);
   } else if (ref.scope == SCOPE_ALL) {
-    for (int32_t i = 0, count = Host->InstanceCount(); i < count && !owner; ++i)
-      if (CInstance* inst = Host->InstanceAt(i); inst && !Host->IsDeleted(*inst)) owner = inst;
+    for (int32_t i = 0, count = host.InstanceCount(); i < count && !owner; ++i)
+      if (CInstance* inst = host.InstanceAt(i); inst && !host.IsDeleted(*inst)) owner = inst;
   } else if (ref.scope >= 0) {
     std::vector<CInstance*> list;
-    Host->ObjectInstances(ref.scope, list);
+    host.ObjectInstances(ref.scope, list);
     for (CInstance* inst : list)
-      if (!Host->IsDeleted(*inst)) {
+      if (!host.IsDeleted(*inst)) {
         owner = inst;
         break;
       }
   }
-  return owner && ReadInstance(owner, Host->Variables(*owner), ref, slot, out);
+  return owner && ReadInstance(owner, host.Variables(*owner), ref, slot, out);
 }
 
 bool WriteOf(const RRef& ref, int32_t& slot, const RValue& value) {
+  CCodeHost& host = *Host();
   if (ref.scope >= kFirstInstanceId) {
     CInstance* inst = FindInstanceById(ref.scope);
-    return !inst || WriteInstance(inst, Host->Variables(*inst), ref, slot, value);
+    return !inst || WriteInstance(inst, host.Variables(*inst), ref, slot, value);
   }
   bool ok = true;
   if (ref.scope == SCOPE_ALL) {
-    for (int32_t i = 0, count = Host->InstanceCount(); i < count; ++i)
-      if (CInstance* inst = Host->InstanceAt(i); inst && !Host->IsDeleted(*inst))
-        ok = WriteInstance(inst, Host->Variables(*inst), ref, slot, value);
+    for (int32_t i = 0, count = host.InstanceCount(); i < count; ++i)
+      if (CInstance* inst = host.InstanceAt(i); inst && !host.IsDeleted(*inst))
+        ok = WriteInstance(inst, host.Variables(*inst), ref, slot, value);
     return ok;
   }
   if (ref.scope < 0) return false;
   std::vector<CInstance*> list;
-  Host->ObjectInstances(ref.scope, list);
+  host.ObjectInstances(ref.scope, list);
   for (CInstance* inst : list)
-    if (!Host->IsDeleted(*inst)) ok = WriteInstance(inst, Host->Variables(*inst), ref, slot, value);
+    if (!host.IsDeleted(*inst)) ok = WriteInstance(inst, host.Variables(*inst), ref, slot, value);
   return ok;
 }
 
@@ -149,7 +152,7 @@ bool Run(CInstance* self, CInstance* other, CVariableList* selfvars, const CCode
     result = code.i_value;
     return true;
   }
-  if (!self || !other || !Host) {
+  if (!self || !other || !Host()) {
     RecordError(code, 1, "Internal Error: Executing code for nil instance.");
     return false;
   }
@@ -161,7 +164,7 @@ bool Run(CInstance* self, CInstance* other, CVariableList* selfvars, const CCode
     RecordError(code, 1, "Script calls are nested too deeply.");
     return false;
   }
-  if (!selfvars) selfvars = &Host->Variables(*self);
+  if (!selfvars) selfvars = &Host()->Variables(*self);
   const RToken& root = code.Root();
   if (code.i_kind == CCode::kCode && root.kind == NODE_BLOCK)
     return RunBlock(self, other, selfvars, code, result);
@@ -180,13 +183,13 @@ bool Run(CInstance* self, CInstance* other, CVariableList* selfvars, const CCode
 using namespace detail;
 
 void SetCodeHost(CCodeHost* host) {
-  Host = host;
+  ScriptState().ss_host.sh_code = host;
 }
 CCodeHost& CodeHost() {
-  return *Host;
+  return *Host();
 }
 bool HasCodeHost() {
-  return Host != nullptr;
+  return Host() != nullptr;
 }
 
 bool RunCode(CInstance* self, CInstance* other, const CCode& code, RValue& result) {
@@ -221,12 +224,12 @@ void LeaveNestedCall() {
 
 bool ReadVariableOf(int32_t scope, int32_t id, int32_t k, RValue& value) {
   int32_t slot = 0;
-  return Host && (scope == SCOPE_ALL || scope >= 0) && ReadOf(RRef{scope, id, k}, slot, value);
+  return Host() && (scope == SCOPE_ALL || scope >= 0) && ReadOf(RRef{scope, id, k}, slot, value);
 }
 
 bool WriteVariableOf(int32_t scope, int32_t id, int32_t k, const RValue& value) {
   int32_t slot = 0;
-  return Host && (scope == SCOPE_ALL || scope >= 0) && WriteOf(RRef{scope, id, k}, slot, value);
+  return Host() && (scope == SCOPE_ALL || scope >= 0) && WriteOf(RRef{scope, id, k}, slot, value);
 }
 
 bool RunCodeOrError(CInstance* self, CInstance* other, const CCode& code, RValue& result) {

@@ -1,5 +1,7 @@
 #include "script/Code_Names.h"
 
+#include "script/Script_State.h"
+
 namespace vl {
 
 namespace {
@@ -13,16 +15,16 @@ public:
 };
 
 const CNoNames NoNames;
-const CCodeNames* CurrentNames = &NoNames;
 
 } // namespace
 
 void SetCodeNames(const CCodeNames* names) {
-  CurrentNames = names ? names : &NoNames;
+  ScriptState().ss_host.sh_names = names;
 }
 
 const CCodeNames& CodeNames() {
-  return *CurrentNames;
+  const CCodeNames* names = ScriptState().ss_host.sh_names;
+  return names ? *names : NoNames;
 }
 
 } // namespace vl

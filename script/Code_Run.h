@@ -11,6 +11,7 @@
 #include "script/Code_Main.h"
 #include "script/Code_Operator.h"
 #include "script/Script_Class.h"
+#include "script/Script_State.h"
 #include "script/Variable_BuiltIn.h"
 #include "script/Variable_Class.h"
 
@@ -23,7 +24,10 @@
 
 namespace vl::detail {
 
-extern CCodeHost* Host;
+// The game's host of running code; null outside a game that has one.
+inline CCodeHost* Host() {
+  return ScriptState().ss_host.sh_code;
+}
 
 // Nested runs (script calls) allowed before an 8 MiB machine stack would run out; frames are several
 // times larger under AddressSanitizer.
@@ -135,8 +139,8 @@ bool Run(CInstance* self, CInstance* other, CVariableList* selfvars, const CCode
 
 // The compiled code of script n, with its name, or null.
 [[gnu::always_inline]] inline const CCode* ScriptEntry(int32_t n, std::string_view& name) {
-  const CScriptTable* table = Host->h_scripts;
-  if (!table) return Host->ScriptEntry(n, name);
+  const CScriptTable* table = Host()->h_scripts;
+  if (!table) return Host()->ScriptEntry(n, name);
   const CCode* code = CompiledCode(*table, n);
   if (code) name = table->Name(n);
   return code;
@@ -481,7 +485,7 @@ int CRun::WithOne(CInstance* inst, F&& body) {
   CVariableList* selfvars = r_selfvars;
   r_other = r_self;
   r_self = inst;
-  r_selfvars = &Host->Variables(*inst);
+  r_selfvars = &Host()->Variables(*inst);
   int code = body();
   r_self = self;
   r_other = other;
@@ -498,7 +502,7 @@ int CRun::WithEach(const RToken& n, F&& body) {
   const int64_t target = RoundToInt64(v.Real());
   // Looping forms: 0 and continue go on, break ends the with, other codes end it and are passed on.
   auto each = [&](CInstance* inst, int& code) {
-    if (!inst || Host->IsDeleted(*inst)) return true;
+    if (!inst || Host()->IsDeleted(*inst)) return true;
     code = WithOne(inst, body);
     if (code == EXEC_NORMAL || code == EXEC_CONTINUE) return true;
     if (code == EXEC_BREAK) code = EXEC_NORMAL;
@@ -509,24 +513,25 @@ int CRun::WithEach(const RToken& n, F&& body) {
     // The instances as the with begins: those the body adds or activates are not visited, and one
     // that leaves the active list (deactivated) does not make the walk skip the next.
     std::vector<CInstance*> list;
-    list.reserve(size_t(Host->InstanceCount()));
-    for (int32_t i = 0, count = Host->InstanceCount(); i < count; ++i) list.push_back(Host->InstanceAt(i));
+    list.reserve(size_t(Host()->InstanceCount()));
+    for (int32_t i = 0, count = Host()->InstanceCount(); i < count; ++i)
+      list.push_back(Host()->InstanceAt(i));
     for (CInstance* inst : list)
       if (!each(inst, code)) return code;
     return EXEC_NORMAL;
   }
   if (target >= 0 && target < kFirstInstanceId) {
     std::vector<CInstance*> list;
-    Host->ObjectInstances(static_cast<int32_t>(target), list);
+    Host()->ObjectInstances(static_cast<int32_t>(target), list);
     for (CInstance* inst : list)
       if (!each(inst, code)) return code;
     return EXEC_NORMAL;
   }
   CInstance* single = nullptr;
   if (target >= kFirstInstanceId) {
-    for (int32_t i = 0, count = Host->InstanceCount(); i < count && !single; ++i)
-      if (CInstance* inst = Host->InstanceAt(i); inst && Host->InstanceId(*inst) == target) single = inst;
-    if (!single || Host->IsDeleted(*single)) return EXEC_NORMAL;
+    for (int32_t i = 0, count = Host()->InstanceCount(); i < count && !single; ++i)
+      if (CInstance* inst = Host()->InstanceAt(i); inst && Host()->InstanceId(*inst) == target) single = inst;
+    if (!single || Host()->IsDeleted(*single)) return EXEC_NORMAL;
   } else if (target == SCOPE_OTHER) {
     single = r_other;
   } else if (target == SCOPE_SELF || target == SCOPE_UNQUALIFIED) {

@@ -99,7 +99,7 @@ bool CRun::ReadOwner(const RRef& ref, const RToken& node, RValue& out) {
     return cell != nullptr;
   }
   case SCOPE_GLOBAL: return ReadList(GlobalVariables(), ref, node.slot, out);
-  case SCOPE_OTHER: return ReadInstance(r_other, Host->Variables(*r_other), ref, node.slot, out);
+  case SCOPE_OTHER: return ReadInstance(r_other, Host()->Variables(*r_other), ref, node.slot, out);
   case SCOPE_NOONE: return false;
   default: break;
   }
@@ -136,7 +136,7 @@ bool CRun::Write(const RRef& ref, const RToken& node, const RValue& value) {
     return true;
   }
   case SCOPE_GLOBAL: WriteList(GlobalVariables(), ref, node.slot, value); return true;
-  case SCOPE_OTHER: return WriteInstance(r_other, Host->Variables(*r_other), ref, node.slot, value);
+  case SCOPE_OTHER: return WriteInstance(r_other, Host()->Variables(*r_other), ref, node.slot, value);
   case SCOPE_NOONE: return false;
   default: return WriteOf(ref, node.slot, value);
   }
@@ -156,7 +156,7 @@ bool CRun::Call(const RToken& n, RValue& out) {
     out = std::move(result);
     return true;
   }
-  return Host->CallExtension(n.ind - kFirstExtensionFunction, r_self, r_other, argc, args, out);
+  return Host()->CallExtension(n.ind - kFirstExtensionFunction, r_self, r_other, argc, args, out);
 }
 
 // The arguments go straight into the callee's slots, and the script runs for the same instances
@@ -174,7 +174,7 @@ bool CRun::CallScriptReals(const RToken& n, const double* args, RCallCache& call
   const int32_t argc = n.itemnumb;
   if (callee.cc_run != OutermostRun()) [[unlikely]] {
     const int32_t index = n.ind - kFirstScriptFunction;
-    const CScriptTable* const table = Host->h_scripts;
+    const CScriptTable* const table = Host()->h_scripts;
     const CCode* const code = table ? CompiledCode(*table, index) : nullptr;
     callee.cc_run = OutermostRun();
     callee.cc_code = code && code->i_machine ? code : nullptr;

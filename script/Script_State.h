@@ -24,12 +24,26 @@ class CScript;
 class CTriggerTable;
 class CExtensionTable;
 class CVariableList;
+class CCodeHost;
+class CErrorSink;
+class CFunctionErrorSink;
+
+// What the floors above lend to the script language for one game. Null: no instances or scripts
+// to reach, no names, and errors to the standard error stream.
+struct RScriptHost {
+  CCodeHost* sh_code = nullptr;
+  const CCodeNames* sh_names = nullptr;
+  CErrorSink* sh_errors = nullptr;
+  CFunctionErrorSink* sh_functionerrors = nullptr;
+};
 
 struct RScriptState {
   RScriptState();
   ~RScriptState();
   RScriptState(const RScriptState&) = delete;
   RScriptState& operator=(const RScriptState&) = delete;
+
+  RScriptHost ss_host;
 
   // The error of a compilation or run (Code_Error).
   bool ss_errorpending = false;

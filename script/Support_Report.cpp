@@ -1,5 +1,7 @@
 #include "script/Support_Report.h"
 
+#include "script/Script_State.h"
+
 #include <fmt/format.h>
 
 namespace vl {
@@ -12,16 +14,16 @@ public:
 };
 
 CStandardErrorSink StandardErrorSink;
-CFunctionErrorSink* Sink = &StandardErrorSink;
 
 } // namespace
 
 void SetFunctionErrorSink(CFunctionErrorSink* sink) {
-  Sink = sink ? sink : &StandardErrorSink;
+  ScriptState().ss_host.sh_functionerrors = sink;
 }
 
 void ReportFunctionError(std::string_view message) {
-  Sink->ReportFunctionError(message);
+  CFunctionErrorSink* sink = ScriptState().ss_host.sh_functionerrors;
+  (sink ? sink : &StandardErrorSink)->ReportFunctionError(message);
 }
 
 } // namespace vl

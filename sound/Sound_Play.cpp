@@ -15,10 +15,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void (*SoundTrace)(const std::string&) = nullptr;
-
 void TraceLine(const std::string& line) {
-  if (SoundTrace) SoundTrace(line);
+  if (const auto trace = SoundState().so_host.sdh_trace) trace(line);
 }
 
 int32_t RoundEven(double v) {
@@ -48,7 +46,7 @@ std::shared_ptr<const RSegment> MediaSegment(const std::string& file) {
 } // namespace
 
 void SetSoundTrace(void (*trace)(const std::string& line)) {
-  SoundTrace = trace;
+  SoundState().so_host.sdh_trace = trace;
 }
 
 CSoundLayer::CSoundLayer() : sl_mixer(std::make_unique<CMixer>()), sl_unheard(CreateClockedAudio()) {

@@ -5,12 +5,20 @@
 #include "data/Unit_State.h"
 #include "platform/Platform_Installed.h"
 
+#include <string>
+
 namespace vl {
 
 class CSoundTable;
 class CSoundLayer;
 
+// What the floors above lend to sound for one game. Null: no trace of the output's steps.
+struct RSoundHost {
+  void (*sdh_trace)(const std::string& line) = nullptr;
+};
+
 struct RSoundState {
+  RSoundHost so_host;
   CUnitState<CSoundTable> so_sounds;
   CUnitState<CSoundLayer> so_layer;
 };

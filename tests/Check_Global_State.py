@@ -29,6 +29,9 @@ def declared_name(text):
     """The variable a declaration names, or None when it declares a function or no variable."""
     text = text.rstrip(';').strip()
     head = re.split(r'\s=\s|\{', text, maxsplit=1)[0].strip()
+    pointer = re.match(r'^[^()]*\(\s*\*\s*([A-Za-z_]\w*)\s*\)\s*\(', head)  # "void (*Hook)(int)"
+    if pointer:
+        return pointer.group(1)
     # Parentheses opening on a literal construct a variable ("v(10000, 0)"); others declare a function.
     construct = re.match(r'^([^()]*[A-Za-z_]\w*)\s*\(\s*[-+\d"\'{]', head)
     if construct:
@@ -108,7 +111,7 @@ def main():
                     lines = f.read().split('\n')
                 if args.with_new_global and rel == 'runner/Run_Main.cpp':
                     lines += ['int32_t NewStepCounter = 0;', 'std::vector<int32_t> NewSlots(16, 0);', 'void CountStep() {',
-                              '  static int32_t calls = 0; // a count', '}']
+                              '  static int32_t calls = 0; // a count', '}', 'void (*NewHook)(int32_t) = nullptr;']
                 found += findings(rel, lines)
     allowed = read_allowed(os.path.join(args.source, 'tests', 'Global_State_Allowed.txt'))
     seen = {(path, name) for path, name, _ in found}

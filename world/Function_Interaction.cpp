@@ -11,6 +11,7 @@
 #include "world/Room_Class.h"
 #include "world/World_Report.h"
 #include "world/World_Run.h"
+#include "world/World_State.h"
 
 #include <algorithm>
 #include <cmath>
@@ -343,15 +344,13 @@ void F_MoveBounce(RCall& c) {
 
 // ---- Waiting ------------------------------------------------------------------------------------
 
-void (*SleepWait)(int64_t) = nullptr;
-
 // sleep(milliseconds): no step runs and nothing is drawn meanwhile.
 void F_Sleep(RCall& c) {
   const double ms = c.Real(0);
   if (!(ms > 0)) return;
   const int64_t microseconds = int64_t(std::min(ms, 1e12) * 1000);
-  if (SleepWait)
-    SleepWait(microseconds);
+  if (const auto wait = WorldState().ws_host.wh_sleep)
+    wait(microseconds);
   else
     Clock().SleepMicroseconds(microseconds);
 }
@@ -472,7 +471,7 @@ void Instance_Sprite(CInstance* self, int32_t sprite) {
 }
 
 void SetSleepWait(void (*wait)(int64_t microseconds)) {
-  SleepWait = wait;
+  WorldState().ws_host.wh_sleep = wait;
 }
 
 void Register_Function_Interaction() {

@@ -7,14 +7,13 @@
 #include "world/Run_Handle_Collision.h"
 #include "world/World_Report.h"
 #include "world/World_Run.h"
+#include "world/World_State.h"
 
 #include <string>
 
 namespace vl {
 
 namespace {
-
-void (*Builder)() = nullptr;
 
 // The played room's lists of the instances of an object and its descendants follow the parents.
 void RebuildRoomLists() {
@@ -164,12 +163,12 @@ const RBuiltin kObjectFunctions[] = {
 } // namespace
 
 void SetEventTablesBuilder(void (*build)()) {
-  Builder = build;
+  WorldState().ws_host.wh_buildeventtables = build;
 }
 
 void Build_EventTables() {
-  if (Builder)
-    Builder();
+  if (const auto build = WorldState().ws_host.wh_buildeventtables)
+    build();
   else
     Build_CollisionPairs();
 }

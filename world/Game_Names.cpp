@@ -10,23 +10,18 @@
 #include "world/Object_Class.h"
 #include "world/Room_Class.h"
 #include "world/TimeLine_Class.h"
+#include "world/World_State.h"
 
 namespace vl {
 
-namespace {
-
-TResourceFinder SoundFinder = nullptr;
-
-} // namespace
-
 void SetSoundFinder(TResourceFinder find) {
-  SoundFinder = find;
+  WorldState().ws_host.wh_findsound = find;
 }
 
 bool LookupGameName(std::string_view name, RValue& value) {
   int32_t index = Objects().Find(name);
   if (index < 0) index = Sprites().Find(name);
-  if (index < 0 && SoundFinder) index = SoundFinder(name);
+  if (const TResourceFinder find = WorldState().ws_host.wh_findsound; index < 0 && find) index = find(name);
   if (index < 0) index = Backgrounds().Find(name);
   if (index < 0) index = Paths().Find(name);
   if (index < 0) index = Fonts().Find(name);

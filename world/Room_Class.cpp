@@ -13,8 +13,6 @@ namespace vl {
 
 namespace {
 
-const CBackgroundSizes* InstalledSizes = nullptr;
-
 // Depth order for drawing: highest first; a NaN depth sorts as the lowest.
 double DepthKey(double depth) {
   return std::isnan(depth) ? -HUGE_VAL : depth;
@@ -41,7 +39,7 @@ const std::vector<CInstance*>& ListOf(const std::vector<std::vector<CInstance*>>
 } // namespace
 
 void SetBackgroundSizes(const CBackgroundSizes* sizes) {
-  InstalledSizes = sizes;
+  WorldState().ws_host.wh_sizes = sizes;
 }
 
 void CRoom::Clear() {
@@ -130,7 +128,8 @@ bool CRoom::LoadFromStream(CStream& s) {
     b.hspeed = s.ReadInteger();
     b.vspeed = s.ReadInteger();
     int32_t w, h;
-    if (s.ReadBoolean() && InstalledSizes && InstalledSizes->Size(b.index, w, h)) {
+    const CBackgroundSizes* sizes = WorldState().ws_host.wh_sizes;
+    if (s.ReadBoolean() && sizes && sizes->Size(b.index, w, h)) {
       if (w > 0) b.xscale = double(r_width) / w;
       if (h > 0) b.yscale = double(r_height) / h;
     }

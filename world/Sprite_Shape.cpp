@@ -1,17 +1,15 @@
 #include "world/Sprite_Shape.h"
 
+#include "world/World_State.h"
+
 namespace vl {
 
-namespace {
-const CSpriteShapes* Installed = nullptr;
-}
-
 const CSpriteShapes* SpriteShapes() {
-  return Installed;
+  return WorldState().ws_host.wh_shapes;
 }
 
 void SetSpriteShapes(const CSpriteShapes* shapes) {
-  Installed = shapes;
+  WorldState().ws_host.wh_shapes = shapes;
 }
 
 } // namespace vl

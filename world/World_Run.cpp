@@ -14,16 +14,16 @@ public:
 };
 
 CNoPlayHost NoPlayHost;
-CPlayHost* Host = &NoPlayHost;
 
 } // namespace
 
 void SetPlayHost(CPlayHost* host) {
-  Host = host ? host : &NoPlayHost;
+  WorldState().ws_host.wh_play = host;
 }
 
 CPlayHost& PlayHost() {
-  return *Host;
+  CPlayHost* host = WorldState().ws_host.wh_play;
+  return host ? *host : NoPlayHost;
 }
 
 } // namespace vl

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vl {
@@ -24,6 +25,21 @@ class CQueryGrids;
 class CBoxWatch;
 
 class CRoom;
+class CPlayHost;
+class CSpriteShapes;
+class CBackgroundSizes;
+
+// What the floors above lend to the world for one game. Null: events and saving do nothing, no
+// sprite shapes or background sizes are known, no sound is found by name, sleeping waits on the
+// clock alone, and event tables are only the collision pairs.
+struct RWorldHost {
+  CPlayHost* wh_play = nullptr;
+  const CSpriteShapes* wh_shapes = nullptr;
+  const CBackgroundSizes* wh_sizes = nullptr;
+  int32_t (*wh_findsound)(std::string_view name) = nullptr;
+  void (*wh_sleep)(int64_t microseconds) = nullptr;
+  void (*wh_buildeventtables)() = nullptr;
+};
 
 // What the world's functions share with the main loop about the room being played.
 struct RPlayState {
@@ -35,6 +51,7 @@ struct RPlayState {
 };
 
 struct RWorldState {
+  RWorldHost ws_host;
   CUnitState<CObjectTable> ws_objects;
   CUnitState<CRoomTable> ws_rooms;
   CUnitState<CTimeLineTable> ws_timelines;

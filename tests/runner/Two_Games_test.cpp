@@ -15,10 +15,11 @@ namespace vl::test {
 namespace {
 
 TEST(TwoGames, OneProcessPlaysThemAsSeparateProcessesDo) {
-  // The first game comes back last: whatever the others left behind would show in its output.
-  const std::vector<std::string> games = {BuiltProgram("examples/hello.vlg"),
-                                          BuiltProgram("examples/world.vlg"),
-                                          BuiltProgram("examples/hello.vlg")};
+  // The first game comes back last: whatever the others left behind would show in its output. The
+  // one with scripts comes after another, whose tables must not be the ones its calls reach.
+  const std::vector<std::string> games = {
+      BuiltProgram("examples/hello.vlg"), BuiltProgram("examples/arcade.vlg"),
+      BuiltProgram("examples/world.vlg"), BuiltProgram("examples/hello.vlg")};
   TScratchDir dir;
   std::string separate;
   for (const std::string& game : games) {
