@@ -160,14 +160,14 @@ void file_bin_write_byte(RCall& c) {
 }
 
 const RBuiltin kBinaryFileFunctions[] = {
-    {"file_bin_open", Builtin<file_bin_open>, "arg0:string, arg1:any"},
-    {"file_bin_rewrite", Builtin<file_bin_rewrite>, "arg0:any"},
-    {"file_bin_close", Builtin<file_bin_close>, "arg0:any"},
-    {"file_bin_size", Builtin<file_bin_size>, "arg0:any"},
-    {"file_bin_position", Builtin<file_bin_position>, "arg0:any"},
-    {"file_bin_seek", Builtin<file_bin_seek>, "arg0:any, arg1:any"},
-    {"file_bin_read_byte", Builtin<file_bin_read_byte>, "arg0:any"},
-    {"file_bin_write_byte", Builtin<file_bin_write_byte>, "arg0:any, arg1:any"},
+    {"file_bin_open", Builtin<file_bin_open>, "fname:string, mode:any"},
+    {"file_bin_rewrite", Builtin<file_bin_rewrite>, "file:any"},
+    {"file_bin_close", Builtin<file_bin_close>, "file:any"},
+    {"file_bin_size", Builtin<file_bin_size>, "file:any"},
+    {"file_bin_position", Builtin<file_bin_position>, "file:any"},
+    {"file_bin_seek", Builtin<file_bin_seek>, "file:any, pos:any"},
+    {"file_bin_read_byte", Builtin<file_bin_read_byte>, "file:any"},
+    {"file_bin_write_byte", Builtin<file_bin_write_byte>, "file:any, byte:any"},
 };
 
 } // namespace

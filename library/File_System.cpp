@@ -282,24 +282,24 @@ void filename_change_ext(RCall& c) {
 }
 
 const RBuiltin kFileSystemFunctions[] = {
-    {"file_exists", Builtin<file_exists>, "arg0:any"},
-    {"file_delete", Builtin<file_delete>, "arg0:any"},
-    {"file_rename", Builtin<file_rename>, "arg0:any, arg1:any"},
-    {"file_copy", Builtin<file_copy>, "arg0:any, arg1:any"},
-    {"directory_exists", Builtin<directory_exists>, "arg0:any"},
-    {"directory_create", Builtin<directory_create>, "arg0:any"},
-    {"file_find_first", Builtin<file_find_first>, "arg0:any, arg1:any"},
+    {"file_exists", Builtin<file_exists>, "fname:any"},
+    {"file_delete", Builtin<file_delete>, "fname:any"},
+    {"file_rename", Builtin<file_rename>, "oldname:any, newname:any"},
+    {"file_copy", Builtin<file_copy>, "fname:any, newname:any"},
+    {"directory_exists", Builtin<directory_exists>, "dname:any"},
+    {"directory_create", Builtin<directory_create>, "dname:any"},
+    {"file_find_first", Builtin<file_find_first>, "mask:any, attr:any"},
     {"file_find_next", Builtin<file_find_next>, ""},
     {"file_find_close", Builtin<file_find_close>, ""},
-    {"file_attributes", Builtin<file_attributes>, "arg0:any, arg1:any"},
+    {"file_attributes", Builtin<file_attributes>, "fname:any, attr:any"},
     {"disk_free", Builtin<disk_free>, "...:any"},
     {"disk_size", Builtin<disk_size>, "...:any"},
-    {"filename_name", Builtin<filename_name>, "arg0:string"},
-    {"filename_path", Builtin<filename_path>, "arg0:string"},
-    {"filename_dir", Builtin<filename_dir>, "arg0:string"},
-    {"filename_drive", Builtin<filename_drive>, "arg0:string"},
-    {"filename_ext", Builtin<filename_ext>, "arg0:string"},
-    {"filename_change_ext", Builtin<filename_change_ext>, "arg0:string, arg1:string"},
+    {"filename_name", Builtin<filename_name>, "fname:string"},
+    {"filename_path", Builtin<filename_path>, "fname:string"},
+    {"filename_dir", Builtin<filename_dir>, "fname:string"},
+    {"filename_drive", Builtin<filename_drive>, "fname:string"},
+    {"filename_ext", Builtin<filename_ext>, "fname:string"},
+    {"filename_change_ext", Builtin<filename_change_ext>, "fname:string, newext:string"},
 };
 
 } // namespace

@@ -108,11 +108,11 @@ void environment_get_variable(RCall& c) {
 }
 
 const RBuiltin kProgramFunctions[] = {
-    {"execute_program", Builtin<execute_program>, "arg0:string, arg1:string, arg2:any"},
-    {"execute_shell", Builtin<execute_shell>, "arg0:string, arg1:string"},
+    {"execute_program", Builtin<execute_program>, "prog:string, arg:string, wait:any"},
+    {"execute_shell", Builtin<execute_shell>, "prog:string, arg:string"},
     {"parameter_count", Builtin<parameter_count>, ""},
-    {"parameter_string", Builtin<parameter_string>, "arg0:any"},
-    {"environment_get_variable", Builtin<environment_get_variable>, "arg0:string"},
+    {"parameter_string", Builtin<parameter_string>, "n:any"},
+    {"environment_get_variable", Builtin<environment_get_variable>, "name:string"},
 };
 
 } // namespace

@@ -135,13 +135,13 @@ const RBuiltin kRegistryFunctions[] = {
     {"registry_write_real", Builtin<registry_write_real>, "arg0:any, arg1"},
     {"registry_read_string", Builtin<registry_read_string>, "arg0:string"},
     {"registry_read_real", Builtin<registry_read_real>, "arg0:string"},
-    {"registry_exists", Builtin<registry_exists>, "arg0:any"},
+    {"registry_exists", Builtin<registry_exists>, "name:any"},
     {"registry_write_string_ext", Builtin<registry_write_string_ext>, "arg0:any, arg1:any, arg2:any"},
     {"registry_write_real_ext", Builtin<registry_write_real_ext>, "arg0:any, arg1:any, arg2"},
     {"registry_read_string_ext", Builtin<registry_read_string_ext>, "arg0:any, arg1:string"},
     {"registry_read_real_ext", Builtin<registry_read_real_ext>, "arg0:any, arg1:string"},
-    {"registry_exists_ext", Builtin<registry_exists_ext>, "arg0:any, arg1:any"},
-    {"registry_set_root", Builtin<registry_set_root>, "arg0"},
+    {"registry_exists_ext", Builtin<registry_exists_ext>, "key:any, name:any"},
+    {"registry_set_root", Builtin<registry_set_root>, "root"},
 };
 
 } // namespace

@@ -174,9 +174,9 @@ void discard_include_file(RCall& c) {
 }
 
 const RBuiltin kIncludedFileFunctions[] = {
-    {"export_include_file", Builtin<export_include_file>, "arg0:any"},
-    {"export_include_file_location", Builtin<export_include_file_location>, "arg0:any, arg1:string"},
-    {"discard_include_file", Builtin<discard_include_file>, "arg0:any"},
+    {"export_include_file", Builtin<export_include_file>, "fname:any"},
+    {"export_include_file_location", Builtin<export_include_file_location>, "fname:any, location:string"},
+    {"discard_include_file", Builtin<discard_include_file>, "fname:any"},
 };
 
 } // namespace

@@ -297,12 +297,12 @@ void ini_section_delete(RCall& c) {
 }
 
 const RBuiltin kIniFunctions[] = {
-    {"ini_open", Builtin<ini_open>, "arg0:any"},
+    {"ini_open", Builtin<ini_open>, "fname:any"},
     {"ini_close", Builtin<ini_close>, ""},
-    {"ini_read_string", Builtin<ini_read_string>, "arg0:string, arg1:string, arg2:any"},
-    {"ini_read_real", Builtin<ini_read_real>, "arg0:string, arg1:string, arg2"},
-    {"ini_write_string", Builtin<ini_write_string>, "arg0:string, arg1:string, arg2:string"},
-    {"ini_write_real", Builtin<ini_write_real>, "arg0:string, arg1:string, arg2"},
+    {"ini_read_string", Builtin<ini_read_string>, "section:string, key:string, default:any"},
+    {"ini_read_real", Builtin<ini_read_real>, "section:string, key:string, default"},
+    {"ini_write_string", Builtin<ini_write_string>, "section:string, key:string, str:string"},
+    {"ini_write_real", Builtin<ini_write_real>, "section:string, key:string, x"},
     {"ini_key_exists", Builtin<ini_key_exists>, "arg0:string, arg1:string"},
     {"ini_section_exists", Builtin<ini_section_exists>, "arg0:string"},
     {"ini_key_delete", Builtin<ini_key_delete>, "arg0:string, arg1:string"},
