@@ -13,7 +13,6 @@
 #include "world/Instance_Class.h"
 #include "world/Room_Class.h"
 #include "world/Variable_World.h"
-#include "world/World_Report.h"
 #include "world/World_Run.h"
 
 #include <algorithm>
@@ -50,7 +49,7 @@ constexpr double kNudge = 0.01;
 
 const CSprite* SpriteToDraw(const RValue& v) {
   const CSprite* spr = Sprites().Get(ArgumentWhole(v));
-  if (!spr) ReportEventError("Trying to draw a non-existing sprite.", false);
+  if (!spr) ReportFunctionError("Trying to draw a non-existing sprite.");
   return spr;
 }
 
@@ -66,7 +65,7 @@ void action_draw_sprite(RCall& c) {
 // Tiled, the background covers the room being played from its place.
 void action_draw_background(RCall& c) {
   const CBackground* back = Backgrounds().Get(c.Whole(0));
-  if (!back) return ReportEventError("Trying to draw a non-existing background.", false);
+  if (!back) return ReportFunctionError("Trying to draw a non-existing background.");
   const double x = PointX(c.c_self, c.Arg(1)), y = PointY(c.c_self, c.Arg(2));
   if (!c.Flag(3)) return DrawSimple(*back, x, y);
   const CRoom* room = PlayState().ps_room;

@@ -4,7 +4,6 @@
 #include "data/Sprite_Class.h"
 #include "script/Builtin.h"
 #include "script/Builtin_Resource.h"
-#include "world/World_Report.h"
 
 #include <string>
 
@@ -49,7 +48,7 @@ void font_add(RCall& c) {
 }
 void font_add_sprite(RCall& c) {
   if (!Sprites().Exists(c.Whole(0))) {
-    ReportEventError("Trying to create font from non-existing sprite.", false);
+    ReportFunctionError("Trying to create font from non-existing sprite.");
     c.Return(-1.0);
     return;
   }
@@ -59,7 +58,7 @@ void font_add_sprite(RCall& c) {
 void font_replace(RCall& c) {
   CFont* font = Fonts().Get(c.Whole(0));
   if (!font) {
-    ReportEventError("Trying to replace non-existing font.", false);
+    ReportFunctionError("Trying to replace non-existing font.");
     return;
   }
   font->CreateFont(std::string(c.Str(1)), c.Whole(2), c.Flag(3), c.Flag(4), c.Whole(5), c.Whole(6));
@@ -68,18 +67,18 @@ void font_replace(RCall& c) {
 void font_replace_sprite(RCall& c) {
   CFont* font = Fonts().Get(c.Whole(0));
   if (!font) {
-    ReportEventError("Trying to replace non-existing font.", false);
+    ReportFunctionError("Trying to replace non-existing font.");
     return;
   }
   if (!Sprites().Exists(c.Whole(1))) {
-    ReportEventError("Trying to replace font from non-existing sprite.", false);
+    ReportFunctionError("Trying to replace font from non-existing sprite.");
     return;
   }
   c.Return(font->CreateFromSprite(c.Whole(1), c.Whole(2), c.Flag(3), c.Whole(4)) ? 1.0 : 0.0);
 }
 void font_delete(RCall& c) {
   if (!Fonts().Remove(c.Whole(0))) {
-    ReportEventError("Trying to delete non-existing font.", false);
+    ReportFunctionError("Trying to delete non-existing font.");
     return;
   }
   c.Return(1.0);

@@ -7,7 +7,6 @@
 #include "script/Code_Operator.h"
 #include "world/Instance_Class.h"
 #include "world/Room_Class.h"
-#include "world/World_Report.h"
 #include "world/World_Run.h"
 
 namespace vl {
@@ -16,13 +15,13 @@ namespace {
 // The sprite of argument 0, or null after reporting it missing.
 const CSprite* SpriteArg(const RCall& c) {
   const CSprite* spr = Sprites().Get(c.Whole(0));
-  if (!spr) ReportEventError("Trying to draw non-existing sprite.", false);
+  if (!spr) ReportFunctionError("Trying to draw non-existing sprite.");
   return spr;
 }
 
 const CBackground* BackgroundArg(const RCall& c) {
   const CBackground* back = Backgrounds().Get(c.Whole(0));
-  if (!back) ReportEventError("Trying to draw non-existing background.", false);
+  if (!back) ReportFunctionError("Trying to draw non-existing background.");
   return back;
 }
 
@@ -45,7 +44,7 @@ constexpr int32_t kWhite = 0xFFFFFF;
 void draw_self(RCall& c) {
   if (!c.c_self) return;
   const CSprite* spr = Sprites().Get(c.c_self->i_spriteindex);
-  if (!spr) return ReportEventError("Trying to draw non-existing sprite.", false);
+  if (!spr) return ReportFunctionError("Trying to draw non-existing sprite.");
   Draw(*spr, FrameOf(c.c_self->i_imageindex), c.c_self->i_x, c.c_self->i_y, c.c_self->i_imagescalex,
        c.c_self->i_imagescaley, c.c_self->i_imageangle, int32_t(c.c_self->i_imageblend),
        c.c_self->i_imagealpha);

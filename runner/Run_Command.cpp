@@ -11,10 +11,10 @@
 #include "runner/IO_Main.h"
 #include "runner/Run_Main.h"
 #include "script/Code_Error.h"
+#include "script/Support_Report.h"
 #include "script/Variable_Class.h"
 #include "world/Room_Class.h"
 #include "world/Variable_World.h"
-#include "world/World_Report.h"
 #include "world/World_Run.h"
 
 #include <algorithm>
@@ -93,7 +93,7 @@ bool ReadBody(CStream& s, RSavedGame& game) {
 }
 
 void Failed(const std::string& message) {
-  ReportEventError(message, false);
+  ReportFunctionError(message);
 }
 
 } // namespace
@@ -179,7 +179,7 @@ std::string Key_SaveFile() {
 }
 
 void Save_Screen(const std::string& file) {
-  if (file.empty()) return ReportEventError("Trying to save screen to empty image file name.", false);
+  if (file.empty()) return ReportFunctionError("Trying to save screen to empty image file name.");
   std::unique_ptr<TBitmap32> screen = GR_Read_Whole();
   if (!screen) return;
   const std::string mapped = WritePath(file, EPathUse::Create, kOutsideRefusal);

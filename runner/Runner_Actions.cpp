@@ -16,7 +16,6 @@
 #include "sound/Sound_Class.h"
 #include "sound/Sound_Play.h"
 #include "world/Variable_World.h"
-#include "world/World_Report.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -79,13 +78,13 @@ CSound* SoundOf(const RValue& v) {
 
 void action_sound(RCall& c) {
   CSound* sound = SoundOf(c.Arg(0));
-  if (!sound) return ReportEventError("Trying to play non-existing sound.", false);
+  if (!sound) return c.Error("Trying to play non-existing sound.");
   SoundLayer().Play(sound->GetSoundId(), c.Flag(1));
 }
 
 void action_end_sound(RCall& c) {
   CSound* sound = SoundOf(c.Arg(0));
-  if (!sound) return ReportEventError("Trying to stop non-existing sound.", false);
+  if (!sound) return c.Error("Trying to stop non-existing sound.");
   SoundLayer().Stop(sound->GetSoundId());
 }
 
@@ -113,9 +112,9 @@ void action_snapshot(RCall& c) {
 }
 
 void action_webpage(RCall& c) {
-  if (SecureMode()) return ReportEventError("In secure mode you cannot open webpages.", false);
+  if (SecureMode()) return c.Error("In secure mode you cannot open webpages.");
   std::string why;
-  if (!OpenDocument(std::string(c.Str(0)), "", why)) ReportEventError("Failed to open the webpage.", false);
+  if (!OpenDocument(std::string(c.Str(0)), "", why)) c.Error("Failed to open the webpage.");
 }
 
 // ---- Actions of subsystems still to come --------------------------------------------------------

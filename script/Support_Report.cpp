@@ -1,16 +1,16 @@
 #include "script/Support_Report.h"
 
+#include "script/Code_Error.h"
 #include "script/Script_State.h"
-
-#include <fmt/format.h>
 
 namespace vl {
 
 namespace {
 
+// Without a runner, a function's error is the script language's own.
 class CStandardErrorSink final : public CFunctionErrorSink {
 public:
-  void ReportFunctionError(std::string_view message) override { fmt::print(stderr, "{}\n", message); }
+  void ReportFunctionError(std::string_view message) override { ReportError(std::string(message), false); }
 };
 
 CStandardErrorSink StandardErrorSink;

@@ -3,7 +3,6 @@
 #include "script/Builtin.h"
 #include "sound/Sound_Class.h"
 #include "sound/Sound_Play.h"
-#include "world/World_Report.h"
 
 #include <cstdio>
 #include <string>
@@ -17,7 +16,7 @@ namespace {
 int32_t SampleOf(const RValue& snd) {
   CSound* sound = Sounds().Get(RoundToInt32(ArgumentReal(snd)));
   if (!sound) {
-    ReportEventError("Sound does not exist.", false);
+    ReportFunctionError("Sound does not exist.");
     return -1;
   }
   return sound->GetSoundId();

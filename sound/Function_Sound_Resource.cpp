@@ -4,7 +4,6 @@
 #include "script/Builtin.h"
 #include "script/Builtin_Resource.h"
 #include "sound/Sound_Class.h"
-#include "world/World_Report.h"
 
 #include <filesystem>
 #include <string>
@@ -41,12 +40,12 @@ void sound_add(RCall& c) {
 
 void sound_replace(RCall& c) {
   const int32_t ind = c.Whole(0);
-  if (!Sounds().Exists(ind)) return ReportEventError("Trying to replace non-existing sound.", false);
+  if (!Sounds().Exists(ind)) return c.Error("Trying to replace non-existing sound.");
   c.Return(Sounds().ReplaceFromFile(ind, GameFile(c.Str(1)), c.Whole(2), c.Flag(3)) ? 1.0 : 0.0);
 }
 
 void sound_delete(RCall& c) {
-  if (!Sounds().Remove(c.Whole(0))) return ReportEventError("Trying to delete non-existing sound.", false);
+  if (!Sounds().Remove(c.Whole(0))) return c.Error("Trying to delete non-existing sound.");
   c.Return(1.0);
 }
 
@@ -54,10 +53,10 @@ void sound_delete(RCall& c) {
 void action_replace_sound(RCall& c) {
   const std::string file = GameFile(c.Str(1));
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) return ReportEventError("File does not exist.", false);
+  if (!std::filesystem::is_regular_file(file, ec)) return c.Error("File does not exist.");
   const int32_t ind = c.Whole(0);
   const CSound* sound = Sounds().Get(ind);
-  if (!sound) return ReportEventError("Trying to replace non-existing resource.", false);
+  if (!sound) return c.Error("Trying to replace non-existing resource.");
   const int32_t kind = sound->s_kind;
   const bool preload = sound->s_preload;
   Sounds().ReplaceFromFile(ind, file, kind, preload);

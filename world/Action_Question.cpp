@@ -9,7 +9,6 @@
 #include "world/Interaction_Query.h"
 #include "world/Room_Class.h"
 #include "world/Variable_World.h"
-#include "world/World_Report.h"
 #include "world/World_Run.h"
 
 #include <algorithm>
@@ -120,7 +119,7 @@ const RBuiltin kQuestionActions[] = {
 
 bool Action_Compare(const RValue& value1, const RValue& value2, int32_t operation) {
   if (value1.Kind() != value2.Kind()) {
-    ReportEventError("Cannot compare arguments.", false);
+    ReportFunctionError("Cannot compare arguments.");
     return false;
   }
   const double d = value1.IsReal() ? value1.Real() - value2.Real() : double(CompareStrings(value1, value2));

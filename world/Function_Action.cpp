@@ -13,7 +13,6 @@
 #include "world/Room_Class.h"
 #include "world/Sprite_Shape.h"
 #include "world/Variable_World.h"
-#include "world/World_Report.h"
 #include "world/World_Run.h"
 
 #include <algorithm>
@@ -63,7 +62,7 @@ void action_move(RCall& c) {
   if (!c.c_self) return;
   const std::string_view text = c.Str(0);
   if (!c.Arg(0).IsString() || c.Arg(0).CharCount() != kMoveDirections.size()) {
-    ReportEventError("Wrong argument to action_move().", false);
+    ReportFunctionError("Wrong argument to action_move().");
     return;
   }
   // The text may hold other characters than '0' and '1'; positions count characters.
@@ -348,7 +347,7 @@ void action_execute_script(RCall& c) {
   std::array<RValue, 5> args{c.Arg(1), c.Arg(2), c.Arg(3), c.Arg(4), c.Arg(5)};
   if (!CallScript(c.Whole(0), c.c_self, c.c_other, c.c_result, false, args.data(), int32_t(args.size())) &&
       ErrorPending()) {
-    ReportEventError(ErrorText(), false);
+    ReportFunctionError(ErrorText());
     ClearError();
   }
 }

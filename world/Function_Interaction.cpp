@@ -74,7 +74,7 @@ struct RMotion {
 CInstance* CreateWith(int32_t object, double x, double y, const RMotion* motion) {
   CRoom* room = PlayState().ps_room;
   if (!Objects().Exists(object)) {
-    ReportEventError("Creating instance for non-existing object: " + std::to_string(object), false);
+    ReportFunctionError("Creating instance for non-existing object: " + std::to_string(object));
     return nullptr;
   }
   if (!room) return nullptr;
@@ -108,7 +108,7 @@ void Destroy_Instance(CInstance* inst) {
 namespace {
 
 void ReportNoObject(int32_t object) {
-  ReportEventError("Asking to change into non-existing object: " + std::to_string(object), false);
+  ReportFunctionError("Asking to change into non-existing object: " + std::to_string(object));
 }
 
 // The active instances containing the point, in room order, before any of them is acted on.
@@ -466,7 +466,7 @@ const RBuiltin kInteractionFunctions[] = {
 void Instance_Sprite(CInstance* self, int32_t sprite) {
   if (!self) return;
   if (!Sprites().Exists(sprite))
-    ReportEventError("Setting instance to non-existing sprite: " + std::to_string(sprite), false);
+    ReportFunctionError("Setting instance to non-existing sprite: " + std::to_string(sprite));
   self->SetSpriteIndex(sprite);
 }
 

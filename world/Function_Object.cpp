@@ -5,7 +5,6 @@
 #include "world/Object_Class.h"
 #include "world/Room_Class.h"
 #include "world/Run_Handle_Collision.h"
-#include "world/World_Report.h"
 #include "world/World_Run.h"
 #include "world/World_State.h"
 
@@ -95,9 +94,9 @@ void object_set_parent(RCall& c) {
   if (parent < 0) {
     parent = -1;
   } else if (!Objects().Exists(parent)) {
-    return ReportEventError("Setting a non-existing parent.", false);
+    return ReportFunctionError("Setting a non-existing parent.");
   } else if (parent == ind || Objects().Get(parent)->IsDecendentOf(ind)) {
-    return ReportEventError("Creating a cycle in the parent relation.", false);
+    return ReportFunctionError("Creating a cycle in the parent relation.");
   }
   Objects().SetParent(ind, parent);
   RebuildRoomLists();
@@ -111,7 +110,7 @@ void object_add(RCall& c) {
 
 void object_delete(RCall& c) {
   const int32_t ind = c.Whole(0);
-  if (!Objects().Exists(ind)) return ReportEventError("Trying to delete non-existing object.", false);
+  if (!Objects().Exists(ind)) return ReportFunctionError("Trying to delete non-existing object.");
   Objects().Delete(ind);
   RebuildRoomLists();
   Build_EventTables();

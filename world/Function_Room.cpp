@@ -4,7 +4,6 @@
 #include "script/Builtin.h"
 #include "script/Builtin_Resource.h"
 #include "world/Room_Class.h"
-#include "world/World_Report.h"
 
 #include <string>
 
@@ -94,12 +93,12 @@ void room_add(RCall& c) {
 
 void room_duplicate(RCall& c) {
   const int32_t ind = c.Whole(0);
-  if (!Rooms().Exists(ind)) return ReportEventError("Trying to duplicate non-existing room.", false);
+  if (!Rooms().Exists(ind)) return ReportFunctionError("Trying to duplicate non-existing room.");
   c.Return(double(Rooms().Duplicate(ind)));
 }
 
 void room_assign(RCall& c) {
-  if (!Rooms().Assign(c.Whole(0), c.Whole(1))) ReportEventError("Error assigning a room.", false);
+  if (!Rooms().Assign(c.Whole(0), c.Whole(1))) ReportFunctionError("Error assigning a room.");
 }
 
 void room_instance_add(RCall& c) {
@@ -117,7 +116,7 @@ void room_instance_clear(RCall& c) {
 // The background is checked before the room.
 void AddTile(RCall& c, double xscale, double yscale, double alpha) {
   const int32_t back = c.Whole(1);
-  if (!Backgrounds().Exists(back)) return ReportEventError("Background does not exist.", false);
+  if (!Backgrounds().Exists(back)) return ReportFunctionError("Background does not exist.");
   c.Return(-1.0);
   CRoom* room = RoomArg(c.Arg(0));
   if (!room) return;

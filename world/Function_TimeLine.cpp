@@ -3,7 +3,6 @@
 #include "script/Builtin.h"
 #include "script/Builtin_Resource.h"
 #include "world/TimeLine_Class.h"
-#include "world/World_Report.h"
 
 #include <string>
 
@@ -17,7 +16,7 @@ void timeline_add(RCall& c) {
 
 void timeline_delete(RCall& c) {
   const int32_t ind = c.Whole(0);
-  if (!TimeLines().Exists(ind)) return ReportEventError("Trying to delete non-existing timeline.", false);
+  if (!TimeLines().Exists(ind)) return ReportFunctionError("Trying to delete non-existing timeline.");
   TimeLines().Delete(ind);
   c.Return(1.0);
 }

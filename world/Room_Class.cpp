@@ -1,8 +1,8 @@
 #include "world/Room_Class.h"
 
 #include "data/Support_Stream.h"
+#include "script/Support_Report.h"
 #include "world/Object_Class.h"
-#include "world/World_Report.h"
 #include "world/World_State.h"
 
 #include <algorithm>
@@ -494,7 +494,7 @@ bool CRoomTable::LoadSection(CStream& stream) {
 
 std::optional<int32_t> CRoomTable::NextInstanceId() {
   if (t_lastinstanceid == std::numeric_limits<int32_t>::max()) {
-    ReportEventError("Cannot create an instance: every instance id is in use.", false);
+    ReportFunctionError("Cannot create an instance: every instance id is in use.");
     return std::nullopt;
   }
   return ++t_lastinstanceid;
@@ -502,7 +502,7 @@ std::optional<int32_t> CRoomTable::NextInstanceId() {
 
 std::optional<int32_t> CRoomTable::NextTileId() {
   if (t_lasttileid == std::numeric_limits<int32_t>::max()) {
-    ReportEventError("Cannot add a tile: every tile id is in use.", false);
+    ReportFunctionError("Cannot add a tile: every tile id is in use.");
     return std::nullopt;
   }
   return ++t_lasttileid;

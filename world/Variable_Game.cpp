@@ -6,6 +6,7 @@
 #include "script/Code_Error.h"
 #include "script/Code_Function.h"
 #include "script/Code_Operator.h"
+#include "script/Support_Report.h"
 #include "script/Variable_BuiltIn.h"
 #include "world/Event_Class.h"
 #include "world/Function_Interaction.h"
@@ -106,11 +107,10 @@ struct RGameVariable {
 
 bool GetArgument(CInstance*, int32_t k, RValue& v) {
   if (StrictArgumentCount() && k >= ArgumentCount()) {
-    ReportEventError(
+    ReportFunctionError(
         fmt::format("Illegal array index in script \"{}\".\rtrying to access argument[{}], but only "
                     "{} arguments have been supplied.",
-                    CurrentScriptName(), k, ArgumentCount()),
-        false);
+                    CurrentScriptName(), k, ArgumentCount()));
     return false;
   }
   v = Arguments()[ArgumentSlot(k)];
@@ -125,7 +125,7 @@ bool SetRoom(CInstance*, int32_t, const RValue& v) {
 bool SetRoomSpeed(CInstance*, int32_t, const RValue& v) {
   const int32_t speed = ArgumentWhole(v);
   if (speed <= 0) {
-    ReportEventError("Trying to set the room speed to a value <= 0.", false);
+    ReportFunctionError("Trying to set the room speed to a value <= 0.");
     return false;
   }
   if (!Room()) return false;
