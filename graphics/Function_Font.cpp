@@ -76,13 +76,6 @@ void font_replace_sprite(RCall& c) {
   }
   c.Return(font->CreateFromSprite(c.Whole(1), c.Whole(2), c.Flag(3), c.Whole(4)) ? 1.0 : 0.0);
 }
-void font_delete(RCall& c) {
-  if (!Fonts().Remove(c.Whole(0))) {
-    ReportFunctionError("Trying to delete non-existing font.");
-    return;
-  }
-  c.Return(1.0);
-}
 
 const RBuiltin kFontFunctions[] = {
     {"font_exists", Builtin<ResourceExists<Fonts>>, "ind:resource"},
@@ -99,7 +92,7 @@ const RBuiltin kFontFunctions[] = {
     {"font_replace", Builtin<font_replace>,
      "ind:resource, name:string, size, bold:flag, italic:flag, first, last"},
     {"font_replace_sprite", Builtin<font_replace_sprite>, "ind:resource, spr, first, prop:flag, sep"},
-    {"font_delete", Builtin<font_delete>, "ind:resource"},
+    {"font_delete", Builtin<ResourceDelete<Fonts, "font">>, "ind:resource"},
 };
 
 } // namespace

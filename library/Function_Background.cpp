@@ -88,21 +88,6 @@ void background_replace_background(RCall& c) {
   c.Return(loaded ? 1.0 : 0.0);
 }
 
-void background_delete(RCall& c) {
-  if (!Backgrounds().Remove(c.Whole(0))) return c.Error("Trying to delete non-existing background.");
-  c.Return(1.0);
-}
-
-void background_duplicate(RCall& c) {
-  const int32_t ind = c.Whole(0);
-  if (!Backgrounds().Exists(ind)) return c.Error("Trying to duplicate non-existing background.");
-  c.Return(double(Backgrounds().Duplicate(ind)));
-}
-
-void background_assign(RCall& c) {
-  if (!Backgrounds().Assign(c.Whole(0), c.Whole(1))) c.Error("Error assigning a background.");
-}
-
 void background_save(RCall& c) {
   const CBackground* back = BackgroundArg(c.Arg(0));
   if (!back) return c.Error("Trying to save non-existing background bitmap.");
@@ -154,9 +139,9 @@ const RBuiltin kBackgroundFunctions[] = {
     {"background_replace", Builtin<background_replace>,
      "ind:resource, fname:string, removeback:flag, smooth:flag"},
     {"background_replace_background", Builtin<background_replace_background>, "ind:resource, fname:string"},
-    {"background_delete", Builtin<background_delete>, "arg0"},
-    {"background_duplicate", Builtin<background_duplicate>, "arg0"},
-    {"background_assign", Builtin<background_assign>, "ind:resource, back"},
+    {"background_delete", Builtin<ResourceDelete<Backgrounds, "background">>, "ind:resource"},
+    {"background_duplicate", Builtin<ResourceDuplicate<Backgrounds, "background">>, "ind:resource"},
+    {"background_assign", Builtin<ResourceAssign<Backgrounds, "background">>, "ind:resource, back"},
     {"background_save", Builtin<background_save>, "ind:resource, fname:string"},
     {"action_replace_background", Builtin<action_replace_background>, "arg0:any, arg1:string"},
 };

@@ -79,23 +79,6 @@ void path_add(RCall& c) {
   c.Return(double(Paths().Add()));
 }
 
-void path_duplicate(RCall& c) {
-  const int32_t ind = c.Whole(0);
-  if (!Paths().Exists(ind)) return c.Error("Trying to duplicate non-existing path.");
-  c.Return(double(Paths().Duplicate(ind)));
-}
-
-void path_assign(RCall& c) {
-  if (!Paths().Assign(c.Whole(0), c.Whole(1))) c.Error("Error assigning a path.");
-}
-
-void path_delete(RCall& c) {
-  const int32_t ind = c.Whole(0);
-  if (!Paths().Exists(ind)) return c.Error("Trying to delete non-existing path.");
-  Paths().Delete(ind);
-  c.Return(1.0);
-}
-
 void path_append(RCall& c) {
   CPath* path = PathArg(c.Arg(0));
   if (!path) return c.Error("Appending to non-existing path.");
@@ -167,10 +150,10 @@ const RBuiltin kPathFunctions[] = {
     {"path_set_closed", Builtin<path_set_closed>, "ind:resource, val:flag"},
     {"path_set_precision", Builtin<path_set_precision>, "ind:resource, val"},
     {"path_add", Builtin<path_add>, ""},
-    {"path_duplicate", Builtin<path_duplicate>, "ind:resource"},
-    {"path_assign", Builtin<path_assign>, "ind:resource, path:resource"},
+    {"path_duplicate", Builtin<ResourceDuplicate<Paths, "path">>, "ind:resource"},
+    {"path_assign", Builtin<ResourceAssign<Paths, "path">>, "ind:resource, path:resource"},
     {"path_append", Builtin<path_append>, "ind:resource, path:resource"},
-    {"path_delete", Builtin<path_delete>, "ind:resource"},
+    {"path_delete", Builtin<ResourceDelete<Paths, "path">>, "ind:resource"},
     {"path_add_point", Builtin<path_add_point>, "ind:resource, x, y, speed"},
     {"path_insert_point", Builtin<path_insert_point>, "ind:resource, n, x, y, speed"},
     {"path_change_point", Builtin<path_change_point>, "ind:resource, n, x, y, speed"},

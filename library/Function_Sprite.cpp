@@ -106,21 +106,6 @@ void sprite_replace_sprite(RCall& c) {
                                                                                                     : 0.0);
 }
 
-void sprite_delete(RCall& c) {
-  if (!Sprites().Remove(c.Whole(0))) return c.Error("Trying to delete non-existing sprite.");
-  c.Return(1.0);
-}
-
-void sprite_duplicate(RCall& c) {
-  const int32_t ind = c.Whole(0);
-  if (!Sprites().Exists(ind)) return c.Error("Trying to duplicate non-existing sprite.");
-  c.Return(double(Sprites().Duplicate(ind)));
-}
-
-void sprite_assign(RCall& c) {
-  if (!Sprites().Assign(c.Whole(0), c.Whole(1))) c.Error("Error assigning a sprite.");
-}
-
 void sprite_merge(RCall& c) {
   CSprite* to = SpriteArg(c.Arg(0));
   if (!to) return c.Error("Trying to merge to non-existing sprite.");
@@ -217,9 +202,9 @@ const RBuiltin kSpriteFunctions[] = {
     {"sprite_replace", Builtin<sprite_replace>,
      "ind:resource, fname:string, imgnumb, removeback:flag, smooth:flag, xorig, yorig"},
     {"sprite_replace_sprite", Builtin<sprite_replace_sprite>, "ind:resource, fname:string"},
-    {"sprite_delete", Builtin<sprite_delete>, "arg0"},
-    {"sprite_duplicate", Builtin<sprite_duplicate>, "arg0"},
-    {"sprite_assign", Builtin<sprite_assign>, "ind:resource, spr"},
+    {"sprite_delete", Builtin<ResourceDelete<Sprites, "sprite">>, "ind:resource"},
+    {"sprite_duplicate", Builtin<ResourceDuplicate<Sprites, "sprite">>, "ind:resource"},
+    {"sprite_assign", Builtin<ResourceAssign<Sprites, "sprite">>, "ind:resource, spr"},
     {"sprite_merge", Builtin<sprite_merge>, "ind1:resource, ind2:any"},
     {"sprite_save", Builtin<sprite_save>, "ind:resource, subimg, fname:string"},
     {"sprite_save_strip", Builtin<sprite_save_strip>, "ind:resource, fname:string"},

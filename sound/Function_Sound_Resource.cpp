@@ -44,11 +44,6 @@ void sound_replace(RCall& c) {
   c.Return(Sounds().ReplaceFromFile(ind, GameFile(c.Str(1)), c.Whole(2), c.Flag(3)) ? 1.0 : 0.0);
 }
 
-void sound_delete(RCall& c) {
-  if (!Sounds().Remove(c.Whole(0))) return c.Error("Trying to delete non-existing sound.");
-  c.Return(1.0);
-}
-
 // The sound keeps its kind and whether it is preloaded.
 void action_replace_sound(RCall& c) {
   const std::string file = GameFile(c.Str(1));
@@ -72,7 +67,7 @@ const RBuiltin kSoundResourceFunctions[] = {
     {"sound_restore", Builtin<sound_restore>, "ind:resource"},
     {"sound_add", Builtin<sound_add>, "fname:string, kind, preload:flag"},
     {"sound_replace", Builtin<sound_replace>, "ind:resource, fname:string, kind, preload:flag"},
-    {"sound_delete", Builtin<sound_delete>, "ind:resource"},
+    {"sound_delete", Builtin<ResourceDelete<Sounds, "sound">>, "ind:resource"},
     {"action_replace_sound", Builtin<action_replace_sound>, "arg0, arg1:string"},
 };
 

@@ -91,16 +91,6 @@ void room_add(RCall& c) {
   c.Return(double(Rooms().Add()));
 }
 
-void room_duplicate(RCall& c) {
-  const int32_t ind = c.Whole(0);
-  if (!Rooms().Exists(ind)) return ReportFunctionError("Trying to duplicate non-existing room.");
-  c.Return(double(Rooms().Duplicate(ind)));
-}
-
-void room_assign(RCall& c) {
-  if (!Rooms().Assign(c.Whole(0), c.Whole(1))) ReportFunctionError("Error assigning a room.");
-}
-
 void room_instance_add(RCall& c) {
   c.Return(-1.0);
   CRoom* room = RoomArg(c.Arg(0));
@@ -164,8 +154,8 @@ const RBuiltin kRoomFunctions[] = {
      "vborder, hspeed, vspeed, obj"},
     {"room_set_view_enabled", Builtin<room_set_view_enabled>, "ind:resource, val:flag"},
     {"room_add", Builtin<room_add>, ""},
-    {"room_duplicate", Builtin<room_duplicate>, "arg0"},
-    {"room_assign", Builtin<room_assign>, "ind:resource, room"},
+    {"room_duplicate", Builtin<ResourceDuplicate<Rooms, "room">>, "ind:resource"},
+    {"room_assign", Builtin<ResourceAssign<Rooms, "room">>, "ind:resource, room"},
     {"room_instance_add", Builtin<room_instance_add>, "ind:resource, x, y, obj"},
     {"room_instance_clear", Builtin<room_instance_clear>, "ind:resource"},
     {"room_tile_add", Builtin<room_tile_add>, "ind:resource, back, left, top, width, height, x, y, depth"},

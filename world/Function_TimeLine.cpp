@@ -14,13 +14,6 @@ void timeline_add(RCall& c) {
   c.Return(double(TimeLines().Add()));
 }
 
-void timeline_delete(RCall& c) {
-  const int32_t ind = c.Whole(0);
-  if (!TimeLines().Exists(ind)) return ReportFunctionError("Trying to delete non-existing timeline.");
-  TimeLines().Delete(ind);
-  c.Return(1.0);
-}
-
 void timeline_clear(RCall& c) {
   if (CTimeLine* timeline = TimeLines().Get(c.Whole(0))) timeline->Clear();
 }
@@ -43,7 +36,7 @@ const RBuiltin kTimeLineFunctions[] = {
     {"timeline_name", Builtin<ResourceName<TimeLines>>, "ind:resource"},
     {"timeline_exists", Builtin<ResourceExists<TimeLines>>, "ind:resource"},
     {"timeline_get_name", Builtin<ResourceName<TimeLines>>, "ind:resource"},
-    {"timeline_delete", Builtin<timeline_delete>, "ind:resource"},
+    {"timeline_delete", Builtin<ResourceDelete<TimeLines, "timeline">>, "ind:resource"},
     {"timeline_clear", Builtin<timeline_clear>, "ind:resource"},
     {"timeline_moment_clear", Builtin<timeline_moment_clear>, "ind:resource, step"},
     {"timeline_moment_add", Builtin<timeline_moment_add>, "ind:resource, step, code:string"},
