@@ -27,11 +27,6 @@ namespace vl {
 
 namespace {
 
-// Text for the dialogs: a real as string() writes it.
-std::string DialogText(const RValue& v) {
-  return v.IsString() ? std::string(v.Str()) : RealToString(v.Real());
-}
-
 // Set while the sleep's redraw runs: a sleep in a draw event would otherwise draw the room again
 // from inside its own drawing, without end.
 bool& SleepRedrawing() {
@@ -49,17 +44,6 @@ void action_sleep(RCall& c) {
 }
 
 // The dialogs take the keys and buttons the player used on them; the game must not see them.
-void action_message(RCall& c) {
-  Dialogs().ShowMessage(DialogText(c.Arg(0)));
-  StepInput().Clear();
-}
-
-// Yes is the dialog's first button, the one Enter chooses, and so the answer without a player.
-void action_if_question(RCall& c) {
-  c.Return(Dialogs().AskYesNo(DialogText(c.Arg(0)), true) ? 1.0 : 0.0);
-  StepInput().Clear();
-}
-
 // Button 0 asks that none is held; 1 left, 2 right, 3 middle: held, or released in this step.
 void action_if_mouse(RCall& c) {
   const RStepInput& input = StepInput();
@@ -140,8 +124,6 @@ constexpr RLaterAction kLaterActions[] = {
     {"action_splash_web", 2},
     {"action_splash_settings", 5},
     {"action_show_info", 0},
-    {"action_highscore_show", 5},
-    {"action_highscore_clear", 0},
     // Particles.
     {"action_partsyst_create", 1},
     {"action_partsyst_destroy", 0},
@@ -178,8 +160,6 @@ void RegisterLater(std::index_sequence<I...>) {
 
 const RBuiltin kRunnerActions[] = {
     {"action_sleep", Builtin<action_sleep>, "arg0, arg1:flag"},
-    {"action_message", Builtin<action_message>, "arg0:any"},
-    {"action_if_question", Builtin<action_if_question>, "arg0:any"},
     {"action_if_mouse", Builtin<action_if_mouse>, "arg0"},
     {"action_sound", Builtin<action_sound>, "arg0:any, arg1:flag"},
     {"action_end_sound", Builtin<action_end_sound>, "arg0:any"},

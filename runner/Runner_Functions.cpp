@@ -24,6 +24,7 @@
 #include "library/Function_Sprite.h"
 #include "library/Include_File.h"
 #include "library/Ini_File.h"
+#include "runner/Function_Dialog.h"
 #include "runner/Function_Input.h"
 #include "runner/Run_Main.h"
 #include "runner/Runner_Actions.h"
@@ -100,6 +101,8 @@ void RegisterBuiltinFunctions() {
   Register_Function_Input();
   Register_Function_Text();
   Register_Function_Font();
+  Register_Function_Dialog();
+  Register_Function_Highscore();
 }
 
 void ListBuiltinFunctions(bool detailed) {

@@ -24,6 +24,7 @@ struct REventLists;
 struct RGameInfo;
 class CRunnerHost;
 class CImageShapes;
+struct RDialogState;
 
 struct RRunnerState {
   CUnitState<RStepInput> ru_input;
@@ -41,6 +42,7 @@ struct RRunnerState {
   // What the lower floors are lent: made for this game, so that it reaches this game's tables.
   CUnitState<CRunnerHost> ru_host;
   CUnitState<CImageShapes> ru_shapes;
+  CUnitState<RDialogState> ru_dialogs; // the dialogs' settings and the high-score table
 };
 
 namespace detail {

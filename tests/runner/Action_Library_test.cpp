@@ -339,14 +339,14 @@ TEST_F(Actions, DialogsShowTheTextAndClearTheInput) {
   Act("action_message", inst, {S("Hello")});
   EXPECT_FALSE(StepInput().si_keyheld.test(65));
   Act("action_message", inst, {RValue(3.5)});
-  EXPECT_EQ(platform.messages, (std::vector<std::string>{"Hello", "3.50"}));
+  EXPECT_EQ(platform.buttonCaptions.back(), (std::array<std::string, 3>{"", "OK", ""}));
   StepInput().si_buttonheld.set(1);
-  platform.answer = false;
+  platform.buttonAnswer = 3; // No
   EXPECT_FALSE(Ask("action_if_question", inst, {S("Quit?")}));
   EXPECT_FALSE(StepInput().si_buttonheld.test(1));
-  platform.answer = true;
+  platform.buttonAnswer = 1; // Yes
   EXPECT_TRUE(Ask("action_if_question", inst, {RValue(4.0)}));
-  EXPECT_EQ(platform.questions, (std::vector<std::string>{"Quit?", "4"}));
+  EXPECT_EQ(platform.questions, (std::vector<std::string>{"Hello", "3.50", "Quit?", "4"}));
 }
 
 TEST_F(Actions, CaptionSwitchesThePartsAndTheirLabels) {

@@ -23,6 +23,23 @@ public:
     m_p.questions.push_back(text);
     return m_p.answer;
   }
+  int32_t AskButtons(const std::string& text, const std::array<std::string, 3>& captions,
+                     int32_t defaultButton) override {
+    m_p.questions.push_back(text);
+    m_p.buttonCaptions.push_back(captions);
+    return m_p.buttonAnswer >= 0 ? m_p.buttonAnswer : defaultButton;
+  }
+  std::string AskText(const std::string& text, const std::string& preset) override {
+    m_p.questions.push_back(text);
+    return m_p.textAnswer.value_or(preset);
+  }
+  int32_t AskMenu(const std::vector<std::string>& captions) override {
+    m_p.menus.push_back(captions);
+    return m_p.menuAnswer;
+  }
+  std::optional<int32_t> ChooseColor(int32_t) override { return std::nullopt; }
+  std::string ChooseFile(bool, const std::string&, const std::string&) override { return ""; }
+  std::string ChooseFolder(const std::string&, const std::string&) override { return ""; }
   EErrorAnswer ShowError(const std::vector<std::string>& lines, size_t first, bool ignoreVisible) override {
     std::string message;
     for (size_t i = first; i < lines.size(); ++i) message += (i > first ? "\r" : "") + lines[i];

@@ -4,6 +4,7 @@
 #include "platform/Platform.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,11 @@ public:
   std::vector<std::string> messages;
   std::vector<std::string> questions;
   bool answer = true;
+  std::vector<std::array<std::string, 3>> buttonCaptions; // of every AskButtons
+  int32_t buttonAnswer = -1;                              // -1: the default button
+  std::optional<std::string> textAnswer;                  // none: the preset
+  std::vector<std::vector<std::string>> menus;
+  int32_t menuAnswer = -1;
   // Each message the error window showed, its lines joined with CR as the window breaks them.
   std::vector<std::string> errors;
   std::vector<bool> ignoreOffered;

@@ -7,6 +7,15 @@ namespace vl {
 
 namespace {
 
+// "text [Label]": the answer taken, its caption without the "&" of its shortcut.
+void PrintButtons(const std::string& text, const std::array<std::string, 3>& captions, int32_t answer) {
+  std::string label;
+  if (answer >= 1 && answer <= 3)
+    for (const char c : captions[size_t(answer - 1)])
+      if (c != '&') label += c;
+  std::fprintf(stderr, label.empty() ? "%s\n" : "%s [%s]\n", text.c_str(), label.c_str());
+}
+
 class THeadlessDialogs final : public TDialogs {
 public:
   void SetTitle(const std::string&) override {}
@@ -14,6 +23,33 @@ public:
   bool AskYesNo(const std::string& text, bool defaultYes) override {
     std::fprintf(stderr, "%s [%s]\n", text.c_str(), defaultYes ? "Yes" : "No");
     return defaultYes;
+  }
+  int32_t AskButtons(const std::string& text, const std::array<std::string, 3>& captions,
+                     int32_t defaultButton) override {
+    PrintButtons(text, captions, defaultButton);
+    return defaultButton;
+  }
+  std::string AskText(const std::string& text, const std::string& preset) override {
+    std::fprintf(stderr, "%s [%s]\n", text.c_str(), preset.c_str());
+    return preset;
+  }
+  int32_t AskMenu(const std::vector<std::string>& captions) override {
+    std::string line;
+    for (const std::string& caption : captions) line += (line.empty() ? "" : "|") + caption;
+    std::fprintf(stderr, "menu: %s\n", line.c_str());
+    return -1;
+  }
+  std::optional<int32_t> ChooseColor(int32_t) override {
+    std::fprintf(stderr, "colour dialog: cancelled\n");
+    return std::nullopt;
+  }
+  std::string ChooseFile(bool save, const std::string&, const std::string&) override {
+    std::fprintf(stderr, "%s dialog: cancelled\n", save ? "save file" : "open file");
+    return "";
+  }
+  std::string ChooseFolder(const std::string&, const std::string&) override {
+    std::fprintf(stderr, "folder dialog: cancelled\n");
+    return "";
   }
   // Prints the newest message as the window shows it and takes the default answer.
   EErrorAnswer ShowError(const std::vector<std::string>& lines, size_t first, bool) override {

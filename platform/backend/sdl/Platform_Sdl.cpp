@@ -49,6 +49,66 @@ public:
     return answer == 1;
   }
 
+  // Esc and the window's close give 0.
+  int32_t AskButtons(const std::string& text, const std::array<std::string, 3>& captions,
+                     int32_t defaultButton) override {
+    std::array<std::string, 3> labels;
+    std::vector<SDL_MessageBoxButtonData> buttons;
+    for (int32_t b = 1; b <= 3; ++b) {
+      const std::string& caption = captions[size_t(b - 1)];
+      if (caption.empty()) continue;
+      for (size_t i = 0; i < caption.size(); ++i) {
+        if (caption[i] == '&' && i + 1 < caption.size()) ++i; // "&x" shows x, "&&" an "&"
+        labels[size_t(b - 1)] += caption[i];
+      }
+      buttons.push_back({b == defaultButton ? Uint32(SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT) : 0u, b,
+                         labels[size_t(b - 1)].c_str()});
+    }
+    const SDL_MessageBoxData data{SDL_MESSAGEBOX_INFORMATION | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT,
+                                  nullptr,
+                                  Title(),
+                                  text.c_str(),
+                                  int(buttons.size()),
+                                  buttons.data(),
+                                  nullptr};
+    int answer = defaultButton;
+    TModalScope modal;
+    if (Sdl().SDL_ShowMessageBox(&data, &answer) != 0) {
+      std::fprintf(stderr, "%s\n", text.c_str());
+      return defaultButton;
+    }
+    return answer < 0 ? 0 : answer;
+  }
+
+  // No text field in a message box: the preset is the answer until the runner draws its own.
+  std::string AskText(const std::string& text, const std::string& preset) override {
+    std::fprintf(stderr, "%s [%s]\n", text.c_str(), preset.c_str());
+    return preset;
+  }
+
+  // The items as the buttons of a box, separators left out.
+  int32_t AskMenu(const std::vector<std::string>& captions) override {
+    std::vector<SDL_MessageBoxButtonData> buttons;
+    for (size_t i = 0; i < captions.size(); ++i)
+      if (captions[i] != "-") buttons.push_back({0, int(i), captions[i].c_str()});
+    const SDL_MessageBoxData data{SDL_MESSAGEBOX_INFORMATION | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT,
+                                  nullptr,
+                                  Title(),
+                                  "",
+                                  int(buttons.size()),
+                                  buttons.data(),
+                                  nullptr};
+    int answer = -1;
+    TModalScope modal;
+    if (Sdl().SDL_ShowMessageBox(&data, &answer) != 0) return -1;
+    return answer;
+  }
+
+  // The desktop's choosers come later; until then they answer as cancelled.
+  std::optional<int32_t> ChooseColor(int32_t) override { return std::nullopt; }
+  std::string ChooseFile(bool, const std::string&, const std::string&) override { return ""; }
+  std::string ChooseFolder(const std::string&, const std::string&) override { return ""; }
+
   // A message box stands in for the error window.
   EErrorAnswer ShowError(const std::vector<std::string>& lines, size_t first, bool ignoreVisible) override {
     std::string text;

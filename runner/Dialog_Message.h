@@ -1,0 +1,52 @@
+#pragma once
+// The rules of the message dialog, the input dialog and the pop-up menu, apart from how they are
+// shown: the "#" line breaks of dialog texts, button shortcuts, what a key chooses, the answer
+// Enter gives, the items of a menu and the integer an answer reads as.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vl {
+
+// "#" becomes a line break (a carriage return) and "\#" a "#".
+std::string DialogLines(std::string_view text);
+
+// The message dialog: its text, the captions of its three buttons (empty: hidden) and whether the
+// text field is shown.
+struct RMessageRequest {
+  std::string mr_text;
+  std::array<std::string, 3> mr_captions;
+  bool mr_textfield = false;
+  std::string mr_preset; // the text field's text to start with
+};
+
+// The letter after the caption's "&" ("&&" is an "&" itself), lower case; 0 for none.
+uint32_t ButtonShortcut(std::string_view caption);
+// The caption as shown, without its "&" marks.
+std::string ButtonLabel(std::string_view caption);
+
+// The first visible button (1 to 3), what Enter chooses; 0 when none is visible.
+int32_t FirstButton(const RMessageRequest& request);
+
+// What a key in the dialog does. key is the key code (27 Esc, 13 Enter, 32 space), typed the
+// character it types (0 for none) and alt whether Alt is held. The chosen button (1 to 3), 0 for
+// Esc, or nothing when the key chooses nothing (it may then type into the text field).
+std::optional<int32_t> MessageKey(const RMessageRequest& request, int32_t key, uint32_t typed, bool alt);
+
+// A pop-up menu's items: every "|" ends one (a last "|" adds no empty item); "-" is a separator,
+// numbered -1, the others are numbered from 0.
+struct RMenuItem {
+  std::string mi_caption;
+  int32_t mi_number = -1;
+};
+std::vector<RMenuItem> MenuItems(std::string_view text);
+
+// The answer of get_integer: an optional sign and decimal digits, spaces around allowed; nothing
+// when it is not such an integer or does not fit 32 bits.
+std::optional<int32_t> AnswerInteger(std::string_view text);
+
+} // namespace vl

@@ -1,0 +1,152 @@
+// The rules of the dialogs apart from their look, and the dialog and high-score functions in a
+// running game with the test platform's answers.
+#include "runner/Dialog_Highscore.h"
+#include "runner/Dialog_Message.h"
+#include "runner/Run_Main.h"
+#include "tests/runner/Run_Test_Support.h"
+#include "world/Room_Class.h"
+#include "world/Variable_World.h"
+
+#include <gtest/gtest.h>
+
+namespace vl::test {
+namespace {
+
+TEST(DialogRules, KeysChooseAsTheDialogSays) {
+  const RMessageRequest yesno{"?", {"&Yes", "", "&No"}};
+  const RMessageRequest field{"?", {"", "&OK", ""}, true};
+  const RMessageRequest escape{"?", {"&\x1b", "&Go", ""}};
+  struct {
+    const RMessageRequest& request;
+    int32_t key;
+    uint32_t typed;
+    bool alt;
+    std::optional<int32_t> answer;
+  } cases[] = {
+      {yesno, 27, 27, false, 0},              // Esc
+      {escape, 27, 27, false, 0},             // Esc even when a button's shortcut is its character
+      {yesno, 13, 0, false, 1},               // Enter: the first visible button
+      {field, 13, 0, false, 2},               //   which may be the middle one
+      {yesno, 32, ' ', false, 1},             // space without the text field
+      {field, 32, ' ', false, std::nullopt},  //   types a space with it
+      {yesno, 'N', 'N', false, 3},            // a shortcut, whatever its case
+      {yesno, 'X', 'x', false, std::nullopt}, // no button's letter
+      {field, 'O', 'o', false, std::nullopt}, // letters go into the text field
+      {field, 'O', 0, true, 2},               //   unless Alt is held
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(MessageKey(c.request, c.key, c.typed, c.alt), c.answer) << c.key << " " << c.alt;
+  EXPECT_EQ(FirstButton({"?", {"", "", ""}}), 0);
+  EXPECT_EQ(ButtonLabel("Save && &Quit"), "Save & Quit");
+  EXPECT_EQ(ButtonShortcut("Save && &Quit"), uint32_t('q'));
+}
+
+TEST(DialogRules, TextsMenusAndIntegers) {
+  EXPECT_EQ(DialogLines("a#b\\#c"), "a\rb#c");
+  std::vector<std::pair<std::string, int32_t>> menu;
+  for (const RMenuItem& item : MenuItems("Open|-|Save|Quit|"))
+    menu.emplace_back(item.mi_caption, item.mi_number);
+  EXPECT_EQ(menu,
+            (std::vector<std::pair<std::string, int32_t>>{{"Open", 0}, {"-", -1}, {"Save", 1}, {"Quit", 2}}));
+  EXPECT_TRUE(MenuItems("").empty());
+  EXPECT_EQ(MenuItems("a||b").size(), 3u); // an empty item inside counts
+  for (const auto& [text, value] :
+       std::vector<std::pair<std::string, std::optional<int32_t>>>{{"12", 12},
+                                                                   {" -7 ", -7},
+                                                                   {"+3", 3},
+                                                                   {"3.5", {}},
+                                                                   {"abc", {}},
+                                                                   {"", {}},
+                                                                   {"9999999999", {}},
+                                                                   {"+-3", {}}})
+    EXPECT_EQ(AnswerInteger(text), value) << text;
+}
+
+TEST(DialogRules, HighscoreValuesFollowTheStatedEncoding) {
+  // "Al" with 300 for game 5, written by hand: entry k (from 0) is shifted by k + 1 + 5, and each
+  // byte is two letters from 'A'. Score bytes 44, 1, 0 x 14; name bytes 65, 108.
+  const std::string expected = "DCAI"
+                               "AIAJAKALAMANAOAPBABBBCBDBEBF"
+                               "FHID";
+  EXPECT_EQ(EncodeHighscore({"Al", 300}, 5), expected);
+  const std::optional<RHighscoreEntry> read = DecodeHighscore(expected, 5);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->he_name, "Al");
+  EXPECT_EQ(read->he_score, 300);
+  for (const RHighscoreEntry& entry : {RHighscoreEntry{"", -5}, RHighscoreEntry{"Zoë", 2147483647}}) {
+    const auto back = DecodeHighscore(EncodeHighscore(entry, -123456), -123456);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->he_name, entry.he_name);
+    EXPECT_EQ(back->he_score, entry.he_score);
+  }
+  for (const std::string& bad :
+       std::vector<std::string>{"", "ABC", std::string(32, 'Z'), std::string(30, 'A')})
+    EXPECT_FALSE(DecodeHighscore(bad, 5)) << bad;
+}
+
+class DialogFunctions : public RunnerGame {
+protected:
+  void SetUp() override {
+    RunnerGame::SetUp();
+    platform.errorAnswer = EErrorAnswer::Ignore;
+    Room();
+  }
+  std::string Play(const std::string& code) {
+    const int32_t controller = Object("controller");
+    On(controller, ev_step, 0, {code});
+    Rooms().Get(0)->AddInstance(controller, 0, 0);
+    Compile();
+    Game_Start();
+    Trace();
+    Run_Step();
+    return Trace();
+  }
+};
+
+TEST_F(DialogFunctions, MessagesQuestionsAndInputsTakeTheAnswers) {
+  platform.textAnswer = "4.5";
+  platform.menuAnswer = 2; // the third caption, "Save": item 1
+  const std::string seen =
+      Play("show_message('a#b'); trace(show_question(12), show_message_ext('m', 'x', '', 'y'), "
+           "get_integer('n', 6.5), get_string('s', 'p'), show_menu('Open|-|Save', -1))");
+  EXPECT_EQ(seen, "1 1 6 4.5 1");
+  ASSERT_EQ(platform.buttonCaptions.size(), 3u);
+  EXPECT_EQ(platform.buttonCaptions[0], (std::array<std::string, 3>{"", "OK", ""}));
+  EXPECT_EQ(platform.questions[0], "a\nb");
+  EXPECT_EQ(platform.questions[1], "12");
+  EXPECT_EQ(platform.menus.at(0), (std::vector<std::string>{"Open", "-", "Save"}));
+}
+
+TEST_F(DialogFunctions, AMenuLeftWithoutChoiceGivesItsDefault) {
+  EXPECT_EQ(Play("trace(show_menu_pos(0, 0, 'a|b', 'none'), get_color(255), "
+                 "string_length(get_open_filename('', '')))"),
+            "none -1 0");
+}
+
+TEST_F(DialogFunctions, HighscoresRankKeepAndRead) {
+  EXPECT_EQ(
+      Play("highscore_clear(); highscore_add('a', 500); highscore_add('b', 400); highscore_add('c', 300); "
+           "highscore_add('d', 300); trace(highscore_name(3), highscore_name(4), highscore_value(4), "
+           "highscore_value(11), highscore_name(0))"),
+      "c d 300 0 <nobody>");
+  DialogState().ds_scores.reset(); // read back from the registry
+  EXPECT_EQ(Highscores()[3].he_name, "d");
+  EXPECT_EQ(Highscores()[9].he_name, "<nobody>");
+}
+
+TEST_F(DialogFunctions, AddCurrentAtRankTensScoreAsksButKeepsTheTable) {
+  EXPECT_EQ(Play("highscore_clear(); score = 0; highscore_add_current(); trace(highscore_name(1))"),
+            "<nobody>");
+  ASSERT_EQ(platform.questions.size(), 1u);
+  EXPECT_EQ(platform.questions[0], "You reached a place in the highscore table.\nPlease provide your name.");
+}
+
+TEST_F(DialogFunctions, AMissingLookResourceIsReported) {
+  Play("message_background(3); message_button(4)");
+  ASSERT_EQ(platform.errors.size(), 2u);
+  EXPECT_NE(platform.errors[0].find("Trying to set a non-existing message background"), std::string::npos);
+  EXPECT_NE(platform.errors[1].find("Trying to set a non-existing message button"), std::string::npos);
+}
+
+} // namespace
+} // namespace vl::test
