@@ -7,5 +7,6 @@ namespace vl {
 
 void Register_Function_Dialog();
 void Register_Function_Highscore();
+void Register_Function_Splash();
 
 } // namespace vl

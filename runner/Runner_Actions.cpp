@@ -117,10 +117,6 @@ constexpr RLaterAction kLaterActions[] = {
     {"action_cd_present", 0},
     {"action_cd_playing", 0},
     // Splash screens and video, the game information, the high-score window.
-    {"action_show_video", 3},
-    {"action_splash_video", 2},
-    {"action_splash_text", 1},
-    {"action_splash_image", 1},
     {"action_splash_web", 2},
     {"action_splash_settings", 5},
     {"action_show_info", 0},

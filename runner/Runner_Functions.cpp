@@ -103,6 +103,7 @@ void RegisterBuiltinFunctions() {
   Register_Function_Font();
   Register_Function_Dialog();
   Register_Function_Highscore();
+  Register_Function_Splash();
 }
 
 void ListBuiltinFunctions(bool detailed) {

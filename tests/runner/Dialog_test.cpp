@@ -2,11 +2,14 @@
 // running game with the test platform's answers.
 #include "runner/Dialog_Highscore.h"
 #include "runner/Dialog_Message.h"
+#include "runner/Dialog_Splash.h"
 #include "runner/Run_Main.h"
 #include "tests/runner/Run_Test_Support.h"
 #include "world/Room_Class.h"
 #include "world/Variable_World.h"
 
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace vl::test {
@@ -84,6 +87,17 @@ TEST(DialogRules, HighscoreValuesFollowTheStatedEncoding) {
     EXPECT_FALSE(DecodeHighscore(bad, 5)) << bad;
 }
 
+TEST(DialogRules, SplashesFitScaleAndKeepTheirPlace) {
+  EXPECT_EQ(SplashFit(-1, 640, 480, 320, 240), (RSplashArea{0, 0, 640, 480}));    // fitted: s = 2
+  EXPECT_EQ(SplashFit(1, 640, 480, 320, 240), (RSplashArea{160, 120, 320, 240})); // unstretched, centred
+  EXPECT_EQ(SplashFit(-1, 100, 100, 300, 100), (RSplashArea{0, 33, 100, 33}));
+  RSplashSettings settings;
+  settings.sp_x = -1, settings.sp_y = 50;
+  EXPECT_EQ(SplashWindow(settings, 1024, 768), (RSplashArea{290, 50, 640, 480})); // the left edge stays
+  settings.sp_fullscreen = true;
+  EXPECT_EQ(SplashWindow(settings, 1024, 768), (RSplashArea{0, 0, 1024, 768}));
+}
+
 class DialogFunctions : public RunnerGame {
 protected:
   void SetUp() override {
@@ -146,6 +160,23 @@ TEST_F(DialogFunctions, AMissingLookResourceIsReported) {
   ASSERT_EQ(platform.errors.size(), 2u);
   EXPECT_NE(platform.errors[0].find("Trying to set a non-existing message background"), std::string::npos);
   EXPECT_NE(platform.errors[1].find("Trying to set a non-existing message button"), std::string::npos);
+}
+
+TEST_F(DialogFunctions, SplashesOfMissingFilesAreReportedAndSettersRoundTheirTruth) {
+  std::filesystem::create_directories("splash");
+  const std::string longname = "splash/" + std::string(119, 'v') + ".avi"; // 127 characters
+  std::ofstream(longname) << "x";
+  Play("splash_show_video('" + longname +
+       "', 0); splash_show_image('no.png', 0); show_text('no.txt', 1, 255, 0); "
+       "splash_set_fullscreen(0.5); splash_set_top(0.6)");
+  ASSERT_EQ(platform.errors.size(), 3u);
+  EXPECT_NE(platform.errors[0].find("Video file not found (or name too long)."), std::string::npos);
+  EXPECT_NE(platform.errors[1].find("Image file not found."), std::string::npos);
+  EXPECT_NE(platform.errors[2].find("Text file not found."), std::string::npos);
+  const RSplashSettings& splash = DialogState().ds_splash;
+  EXPECT_FALSE(splash.sp_fullscreen); // show_text set it, the setter's 0.5 rounds to 0
+  EXPECT_TRUE(splash.sp_top);
+  EXPECT_EQ(splash.sp_color, 255);
 }
 
 } // namespace

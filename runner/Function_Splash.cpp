@@ -1,0 +1,161 @@
+#include "library/File_System.h"
+#include "library/Resource_Image.h"
+#include "platform/Platform.h"
+#include "platform/Platform_Process.h"
+#include "runner/Dialog_State.h"
+#include "runner/Function_Dialog.h"
+#include "runner/IO_Main.h"
+#include "script/Builtin.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace vl {
+
+namespace {
+
+RSplashSettings& Splash() {
+  return DialogState().ds_splash;
+}
+
+// Shows one item of a splash. The runner does not draw splash screens yet: it says what it would
+// show, on standard error as headless runs do, and goes on as when the player closed it.
+void ShowSplash(const char* kind, const std::string& what) {
+  std::fprintf(stderr, "splash: %s %s\n", kind, what.c_str());
+  StepInput().Clear();
+}
+
+bool FileThere(const std::string& file) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(file, ec);
+}
+
+void splash_show_video(RCall& c) {
+  const std::string file = GameFile(c.Str(0));
+  if (c.Str(0).size() >= 127 || !FileThere(file)) return c.Error("Video file not found (or name too long).");
+  ShowSplash(c.Rounded(1) ? "video (looping)" : "video", file);
+}
+
+void splash_show_image(RCall& c) {
+  const std::string file = GameFile(c.Str(0));
+  if (!FileThere(file)) return c.Error("Image file not found.");
+  ShowSplash("image", file);
+}
+
+void splash_show_text(RCall& c) {
+  const std::string file = GameFile(c.Str(0));
+  if (!FileThere(file)) return c.Error("Text file not found.");
+  ShowSplash("text", file);
+}
+
+// The desktop's browser shows the page; there is no splash to wait for. Headless runs start none.
+void splash_show_web(RCall& c) {
+  if (SecureMode()) return c.Error("In secure mode you cannot open webpages.");
+  const std::string url(c.Str(0));
+  std::string why;
+  if (Clock().IsVirtual())
+    ShowSplash("web", url);
+  else if (!OpenDocument(url, "", why))
+    Dialogs().ShowMessage("Failed to display the webpage");
+}
+
+// show_image, show_video and show_text choose full screen or the game window for later splashes too.
+void ChooseFullScreen(RCall& c) {
+  Splash().sp_fullscreen = c.NonZero(1);
+  Splash().sp_main = !Splash().sp_fullscreen;
+}
+
+void show_image(RCall& c) {
+  ChooseFullScreen(c);
+  const RValue args[] = {c.Arg(0), c.Arg(2)};
+  RCall shown{c.c_self, c.c_other, 2, c.c_result, args};
+  splash_show_image(shown);
+}
+
+void show_video(RCall& c) {
+  ChooseFullScreen(c);
+  const RValue args[] = {c.Arg(0), RValue(c.NonZero(2) ? 1.0 : 0.0)};
+  RCall shown{c.c_self, c.c_other, 2, c.c_result, args};
+  splash_show_video(shown);
+}
+
+void show_text(RCall& c) {
+  ChooseFullScreen(c);
+  Splash().sp_color = c.Whole(2);
+  const RValue args[] = {c.Arg(0), c.Arg(3)};
+  RCall shown{c.c_self, c.c_other, 2, c.c_result, args};
+  splash_show_text(shown);
+}
+
+void action_splash_file(RCall& c, void (*show)(RCall&)) {
+  const RValue args[] = {c.Arg(0), RValue(0.0)};
+  RCall shown{c.c_self, c.c_other, 2, c.c_result, args};
+  show(shown);
+}
+void action_splash_text(RCall& c) {
+  action_splash_file(c, splash_show_text);
+}
+void action_splash_image(RCall& c) {
+  action_splash_file(c, splash_show_image);
+}
+
+// The setters only store; their truth arguments count from a rounded 1.
+template <bool RSplashSettings::*Field>
+void SetFlag(RCall& c) {
+  Splash().*Field = c.Rounded(0);
+}
+void splash_set_caption(RCall& c) {
+  Splash().sp_caption = c.Str(0);
+}
+void splash_set_size(RCall& c) {
+  Splash().sp_width = c.Whole(0);
+  Splash().sp_height = c.Whole(1);
+}
+void splash_set_position(RCall& c) {
+  Splash().sp_x = c.Whole(0);
+  Splash().sp_y = c.Whole(1);
+}
+void splash_set_color(RCall& c) {
+  Splash().sp_color = c.Whole(0);
+}
+void splash_set_scale(RCall& c) {
+  Splash().sp_scale = c.Real(0);
+}
+
+const RBuiltin kSplashFunctions[] = {
+    {"splash_set_caption", Builtin<splash_set_caption>, "cap:string"},
+    {"splash_set_fullscreen", Builtin<SetFlag<&RSplashSettings::sp_fullscreen>>, "full:rounded"},
+    {"splash_set_border", Builtin<SetFlag<&RSplashSettings::sp_border>>, "border:rounded"},
+    {"splash_set_size", Builtin<splash_set_size>, "w, h"},
+    {"splash_set_position", Builtin<splash_set_position>, "x, y"},
+    {"splash_set_adapt", Builtin<SetFlag<&RSplashSettings::sp_adapt>>, "adapt:rounded"},
+    {"splash_set_top", Builtin<SetFlag<&RSplashSettings::sp_top>>, "top:rounded"},
+    {"splash_set_color", Builtin<splash_set_color>, "col"},
+    {"splash_set_main", Builtin<SetFlag<&RSplashSettings::sp_main>>, "main:rounded"},
+    {"splash_set_scale", Builtin<splash_set_scale>, "scale"},
+    {"splash_set_cursor", Builtin<SetFlag<&RSplashSettings::sp_cursor>>, "show:rounded"},
+    {"splash_set_interrupt", Builtin<SetFlag<&RSplashSettings::sp_interrupt>>, "interrupt:rounded"},
+    {"splash_set_stop_key", Builtin<SetFlag<&RSplashSettings::sp_stopkey>>, "stop:rounded"},
+    {"splash_set_stop_mouse", Builtin<SetFlag<&RSplashSettings::sp_stopmouse>>, "stop:rounded"},
+    {"splash_set_close_button", Builtin<SetFlag<&RSplashSettings::sp_closebutton>>, "show:rounded"},
+    {"splash_show_video", Builtin<splash_show_video>, "fname:string, loop:rounded"},
+    {"splash_show_image", Builtin<splash_show_image>, "fname:string, delay"},
+    {"splash_show_text", Builtin<splash_show_text>, "fname:string, delay"},
+    {"splash_show_web", Builtin<splash_show_web>, "url:string, delay"},
+    {"show_image", Builtin<show_image>, "fname:string, full:nonzero, delay"},
+    {"show_video", Builtin<show_video>, "fname:string, full:nonzero, loop:nonzero"},
+    {"show_text", Builtin<show_text>, "fname:string, full:nonzero, backcol, delay"},
+    {"action_show_video", Builtin<show_video>, "fname:string, full:nonzero, loop:nonzero"},
+    {"action_splash_video", Builtin<splash_show_video>, "fname:string, loop:rounded"},
+    {"action_splash_text", Builtin<action_splash_text>, "fname:string"},
+    {"action_splash_image", Builtin<action_splash_image>, "fname:string"},
+};
+
+} // namespace
+
+void Register_Function_Splash() {
+  RegisterBuiltins(kSplashFunctions);
+}
+
+} // namespace vl
