@@ -3,9 +3,11 @@
 #include "data/Background_Class.h"
 #include "data/Sprite_Class.h"
 #include "library/Function_Math.h"
+#include "library/Resource_Image.h"
 #include "platform/Platform.h"
 #include "runner/Dialog_Message.h"
 #include "runner/Dialog_State.h"
+#include "runner/Help_Main.h"
 #include "runner/IO_Main.h"
 #include "runner/Runner_State.h"
 #include "script/Builtin.h"
@@ -202,6 +204,14 @@ void message_caption(RCall& c) {
   DialogState().ds_message.ml_captiontext = c.Str(1);
 }
 
+void show_info(RCall&) {
+  Show_GameInfo();
+}
+
+void load_info(RCall& c) {
+  c.Return(Load_GameInfoFile(GameFile(c.Str(0))) ? 1.0 : 0.0);
+}
+
 // This platform's codes, as os_type and os_device give them.
 void Kiri_GetPlatform(RCall& c) {
   c.Return(0.0);
@@ -237,6 +247,9 @@ const RBuiltin kDialogFunctions[] = {
     {"message_position", Builtin<message_position>, "x, y"},
     {"message_size", Builtin<message_size>, "w, h"},
     {"message_caption", Builtin<message_caption>, "show, str:string"},
+    {"show_info", Builtin<show_info>, ""},
+    {"action_show_info", Builtin<show_info>, ""},
+    {"load_info", Builtin<load_info>, "fname:string"},
     {"Kiri_GetPlatform", Builtin<Kiri_GetPlatform>, ""},
     {"Kiri_GetDevice", Builtin<Kiri_GetDevice>, ""},
 };

@@ -1,8 +1,15 @@
 #include "runner/Help_Main.h"
 
 #include "data/Game_File.h"
+#include "data/Rich_Text.h"
 #include "data/Support_Stream.h"
+#include "platform/Platform.h"
+#include "runner/IO_Main.h"
 #include "runner/Runner_State.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace vl {
 
@@ -28,6 +35,23 @@ bool Load_GameInfo(CStream& stream) {
   info.gi_pause = block->ReadBoolean();
   const std::unique_ptr<CStream> text = block->ReadStream();
   info.gi_text.assign(text->Bytes().begin(), text->Bytes().end());
+  return true;
+}
+
+void Show_GameInfo() {
+  std::string text = PlainText(ReadRichText(GameInfo().gi_text));
+  if (!text.empty() && text.back() == '\n') text.pop_back();
+  Dialogs().ShowMessage(text);
+  StepInput().Clear();
+}
+
+bool Load_GameInfoFile(const std::string& file) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) return false;
+  std::ifstream in(file, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return false;
+  GameInfo().gi_text = std::move(bytes);
   return true;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/Platform_Memory.h"
 #include "runner/Event_Action.h"
 #include "runner/Event_Main.h"
+#include "runner/Help_Main.h"
 #include "runner/IO_Main.h"
 #include "runner/Run_Clock.h"
 #include "runner/Run_Command.h"
@@ -406,8 +407,7 @@ void Handle_FunctionKeys() {
   const RRunState& state = RunState();
   if (input.si_lastkey == vk_f1 && settings.gs_helpkey) {
     input.si_lastkey = 0;
-    if (state.rs_helpkey) state.rs_helpkey();
-    input.Clear();
+    Show_GameInfo();
   } else if (input.si_lastkey == vk_escape && settings.gs_quitkey) {
     input.si_lastkey = 0;
     New_Room() = kRoomEnd;

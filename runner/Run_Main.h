@@ -25,8 +25,7 @@ struct RRunState {
   bool rs_autodraw = true;
   int64_t rs_steps = 0;   // steps run since the program started
   bool rs_instep = false; // a step is running
-  // What F1 (the game information) and F9 (a screenshot) do; nothing until their windows exist.
-  void (*rs_helpkey)() = nullptr;
+  // What F9 (a screenshot) does; nothing until its window exists.
   void (*rs_screenshotkey)() = nullptr;
   std::optional<int64_t> rs_steplimit; // end the game as Esc would once this many steps ran
 };

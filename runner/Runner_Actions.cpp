@@ -119,7 +119,6 @@ constexpr RLaterAction kLaterActions[] = {
     // Splash screens and video, the game information, the high-score window.
     {"action_splash_web", 2},
     {"action_splash_settings", 5},
-    {"action_show_info", 0},
     // Particles.
     {"action_partsyst_create", 1},
     {"action_partsyst_destroy", 0},

@@ -293,15 +293,15 @@ TEST_F(Input, KeysThatTypeThemselvesFromTheDevices) {
   EXPECT_EQ(recorded.substr(recorded.find('\n') + 1), "1 key_down 13\n1 char 13\n1 key_down 16\n");
 }
 
-// F1 and F9 act through hooks when their settings allow; F1 clears the input afterwards.
+// F1 shows the game information and F9 acts through its hook when their settings allow; F1 clears
+// the input afterwards.
 TEST_F(Input, HelpAndScreenshotKeysCallTheirHooks) {
-  static int helps = 0, shots = 0;
-  RunState().rs_helpkey = [] { ++helps; };
+  static int shots = 0;
   RunState().rs_screenshotkey = [] { ++shots; };
   On(obj, ev_step, 0, {"trace(keyboard_lastkey, string_length(keyboard_string))"});
   Play("1 char 97\n1 key_down 112\n2 char 98\n2 key_down 120\n3 key_down 112\n", 3);
   EXPECT_EQ(Trace(), "0 0 0 1 0 0");
-  EXPECT_EQ(helps, 2);
+  EXPECT_EQ(platform.messages.size(), 2u);
   EXPECT_EQ(shots, 1);
 }
 
