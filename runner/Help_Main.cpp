@@ -7,6 +7,7 @@
 #include "runner/IO_Main.h"
 #include "runner/Runner_State.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -36,6 +37,14 @@ bool Load_GameInfo(CStream& stream) {
   const std::unique_ptr<CStream> text = block->ReadStream();
   info.gi_text.assign(text->Bytes().begin(), text->Bytes().end());
   return true;
+}
+
+RInfoPlace GameInfoPlace(const RGameInfo& info, int32_t screenw, int32_t screenh) {
+  RInfoPlace place{info.gi_left, info.gi_top, std::min(info.gi_width, screenw),
+                   std::min(info.gi_height, screenh)};
+  if (place.ip_left < 0) place.ip_left = (screenw - place.ip_width) / 2;
+  if (place.ip_top < 0) place.ip_top = (screenh - place.ip_height) / 2;
+  return place;
 }
 
 void Show_GameInfo() {

@@ -24,6 +24,14 @@ struct RGameInfo {
 
 RGameInfo& GameInfo();
 
+struct RInfoPlace {
+  int32_t ip_left = 0, ip_top = 0, ip_width = 0, ip_height = 0;
+  bool operator==(const RInfoPlace&) const = default;
+};
+// Where the information window goes on a screen of screenw x screenh: its size limited to the
+// screen, a negative left or top centring it on that axis (halving truncated toward zero).
+RInfoPlace GameInfoPlace(const RGameInfo& info, int32_t screenw, int32_t screenh);
+
 // Reads the game information section; false on a wrong version.
 bool Load_GameInfo(CStream& stream);
 // Shows the game information (F1, show_info), for now as its plain text in a message box; the

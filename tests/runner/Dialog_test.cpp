@@ -3,6 +3,7 @@
 #include "runner/Dialog_Highscore.h"
 #include "runner/Dialog_Message.h"
 #include "runner/Dialog_Splash.h"
+#include "runner/Help_Main.h"
 #include "runner/Run_Main.h"
 #include "tests/runner/Run_Test_Support.h"
 #include "world/Room_Class.h"
@@ -96,6 +97,14 @@ TEST(DialogRules, SplashesFitScaleAndKeepTheirPlace) {
   EXPECT_EQ(SplashWindow(settings, 1024, 768), (RSplashArea{290, 50, 640, 480})); // the left edge stays
   settings.sp_fullscreen = true;
   EXPECT_EQ(SplashWindow(settings, 1024, 768), (RSplashArea{0, 0, 1024, 768}));
+}
+
+TEST(DialogRules, TheGameInformationIsCentredAndLimitedToTheScreen) {
+  RGameInfo info;
+  info.gi_left = -1, info.gi_top = 10, info.gi_width = 400, info.gi_height = 900;
+  EXPECT_EQ(GameInfoPlace(info, 1024, 768), (RInfoPlace{312, 10, 400, 768}));
+  info.gi_top = -5, info.gi_width = 1025;
+  EXPECT_EQ(GameInfoPlace(info, 1024, 767), (RInfoPlace{0, 0, 1024, 767}));
 }
 
 class DialogFunctions : public RunnerGame {

@@ -1,8 +1,10 @@
 // The SDL backend: dialogs, timers, window messages, the display, OpenGL contexts and sound.
 #include "platform/backend/sdl/Platform_Sdl.h"
 
+#include "platform/Platform_Choosers.h"
 #include "platform/Platform_Keys.h"
 #include "platform/Platform_Library.h"
+#include "platform/Platform_Process.h"
 #include "platform/Platform_Signal.h"
 #include "platform/backend/sdl/Platform_Sdl_Api.h"
 #include "platform/render/gl/Platform_Gl.h"
@@ -11,7 +13,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iterator>
+#include <optional>
 #include <string_view>
 #include <thread>
 
@@ -104,10 +108,19 @@ public:
     return answer;
   }
 
-  // The desktop's choosers come later; until then they answer as cancelled.
-  std::optional<int32_t> ChooseColor(int32_t) override { return std::nullopt; }
-  std::string ChooseFile(bool, const std::string&, const std::string&) override { return ""; }
-  std::string ChooseFolder(const std::string&, const std::string&) override { return ""; }
+  // The desktop's own choosers; without one installed they answer as cancelled.
+  std::optional<int32_t> ChooseColor(int32_t preset) override {
+    const std::optional<std::string> answer = Choose(ColorChooserCommand(FindChooserTool(), preset));
+    return answer ? ChosenColor(*answer) : std::nullopt;
+  }
+  std::string ChooseFile(bool save, const std::string& filter, const std::string& name) override {
+    std::error_code ec;
+    const std::string folder = std::filesystem::current_path(ec).string();
+    return ChosenPath(Choose(FileChooserCommand(FindChooserTool(), save, filter, folder, name)).value_or(""));
+  }
+  std::string ChooseFolder(const std::string& caption, const std::string& start) override {
+    return ChosenPath(Choose(FolderChooserCommand(FindChooserTool(), caption, start)).value_or(""));
+  }
 
   // A message box stands in for the error window.
   EErrorAnswer ShowError(const std::vector<std::string>& lines, size_t first, bool ignoreVisible) override {
@@ -133,6 +146,15 @@ public:
 
 private:
   const char* Title() const { return m_shared->sh_title.c_str(); }
+
+  static std::optional<std::string> Choose(const std::vector<std::string>& command) {
+    if (command.empty()) {
+      std::fprintf(stderr, "vlrun: no chooser program (zenity or kdialog) is installed\n");
+      return std::nullopt;
+    }
+    TModalScope modal;
+    return RunForOutput(command);
+  }
 
   std::shared_ptr<RSdlShared> m_shared;
 };

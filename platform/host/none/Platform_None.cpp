@@ -84,6 +84,12 @@ int SpawnProgram(const std::vector<std::string>&, std::string& why) {
   why = "no programs can be started here";
   return -1;
 }
+std::optional<std::string> RunForOutput(const std::vector<std::string>&) {
+  return std::nullopt;
+}
+bool ProgramOnPath(const std::string&) {
+  return false;
+}
 bool ProgramRunning(int) {
   return false;
 }
