@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <utility>
 
 namespace vl {
 
@@ -80,6 +81,96 @@ std::optional<int32_t> AnswerInteger(std::string_view text) {
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
   return value;
+}
+
+} // namespace vl
+
+namespace vl {
+
+namespace {
+
+// Byte offsets of the UTF-8 character before and after an offset.
+size_t PreviousCharacter(const std::string& s, size_t at) {
+  if (at == 0) return 0;
+  do --at;
+  while (at > 0 && (static_cast<unsigned char>(s[at]) & 0xC0) == 0x80);
+  return at;
+}
+size_t NextCharacter(const std::string& s, size_t at) {
+  if (at >= s.size()) return s.size();
+  do ++at;
+  while (at < s.size() && (static_cast<unsigned char>(s[at]) & 0xC0) == 0x80);
+  return at;
+}
+
+// A field holds one line: line breaks typed or pasted become spaces, other controls go.
+std::string OneLine(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    if (c == '\r' || c == '\n' || c == '\t')
+      out += ' ';
+    else if (static_cast<unsigned char>(c) >= 32 && c != 127)
+      out += c;
+  }
+  return out;
+}
+
+} // namespace
+
+CMessageDialog::CMessageDialog(RMessageRequest request) : md_request(std::move(request)) {
+  md_caret = md_request.mr_preset.size();
+}
+
+std::optional<int32_t> CMessageDialog::KeyDown(int32_t key, bool alt, bool ctrl, std::string_view paste) {
+  constexpr int32_t kBackspace = 8, kEnd = 35, kHome = 36, kLeft = 37, kRight = 39, kDelete = 46, kV = 'V';
+  if (const std::optional<int32_t> answer = MessageKey(md_request, key, 0, alt)) return answer;
+  if (!md_request.mr_textfield) return std::nullopt;
+  std::string& field = md_request.mr_preset;
+  if (ctrl && key == kV) {
+    Insert(OneLine(paste));
+    return std::nullopt;
+  }
+  const bool selected = std::exchange(md_selected, false);
+  switch (key) {
+  case kBackspace:
+  case kDelete:
+    if (selected) {
+      field.clear(), md_caret = 0;
+    } else if (key == kBackspace && md_caret > 0) {
+      const size_t from = PreviousCharacter(field, md_caret);
+      field.erase(from, md_caret - from), md_caret = from;
+    } else if (key == kDelete && md_caret < field.size()) {
+      field.erase(md_caret, NextCharacter(field, md_caret) - md_caret);
+    }
+    break;
+  case kLeft: md_caret = selected ? 0 : PreviousCharacter(field, md_caret); break;
+  case kRight: md_caret = NextCharacter(field, md_caret); break;
+  case kHome: md_caret = 0; break;
+  case kEnd: md_caret = field.size(); break;
+  default: md_selected = selected; // other keys leave the selection as it is
+  }
+  return std::nullopt;
+}
+
+std::optional<int32_t> CMessageDialog::Typed(std::string_view text) {
+  if (!md_request.mr_textfield) {
+    const auto typed = static_cast<unsigned char>(text.empty() ? 0 : text.front());
+    return typed && typed < 128 ? MessageKey(md_request, 0, typed, false) : std::nullopt;
+  }
+  Insert(OneLine(text));
+  return std::nullopt;
+}
+
+std::optional<int32_t> CMessageDialog::Click(int32_t button) {
+  if (button < 1 || button > 3 || md_request.mr_captions[size_t(button - 1)].empty()) return std::nullopt;
+  return button;
+}
+
+void CMessageDialog::Insert(std::string_view text) {
+  std::string& field = md_request.mr_preset;
+  if (std::exchange(md_selected, false)) field.clear(), md_caret = 0;
+  field.insert(md_caret, text);
+  md_caret += text.size();
 }
 
 } // namespace vl

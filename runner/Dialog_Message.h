@@ -50,3 +50,36 @@ std::vector<RMenuItem> MenuItems(std::string_view text);
 std::optional<int32_t> AnswerInteger(std::string_view text);
 
 } // namespace vl
+
+namespace vl {
+
+// The message and input dialog while it is shown: what keys, typed text and clicks do, and the
+// text field with its caret. Each event gives the answer once the dialog closes.
+class CMessageDialog {
+public:
+  explicit CMessageDialog(RMessageRequest request);
+
+  // A key pressed (key codes as the game sees them: 37 left, 39 right, 36 Home, 35 End, 8
+  // backspace, 46 delete). paste is the clipboard's text, used when the key is Ctrl+V.
+  std::optional<int32_t> KeyDown(int32_t key, bool alt, bool ctrl, std::string_view paste = {});
+  // Text typed (UTF-8, possibly several characters from an input method).
+  std::optional<int32_t> Typed(std::string_view text);
+  // A click on button 1 to 3.
+  std::optional<int32_t> Click(int32_t button);
+
+  const RMessageRequest& Request() const { return md_request; }
+  const std::string& Field() const { return md_request.mr_preset; }
+  // The caret's byte offset in the field.
+  size_t Caret() const { return md_caret; }
+  // The preset is selected until the first key: typing then replaces it.
+  bool AllSelected() const { return md_selected; }
+
+private:
+  void Insert(std::string_view text);
+
+  RMessageRequest md_request;
+  size_t md_caret = 0;
+  bool md_selected = true;
+};
+
+} // namespace vl

@@ -45,6 +45,31 @@ TEST(DialogRules, KeysChooseAsTheDialogSays) {
   EXPECT_EQ(ButtonShortcut("Save && &Quit"), uint32_t('q'));
 }
 
+TEST(DialogRules, TheTextFieldTakesTypingCaretMovesAndPaste) {
+  CMessageDialog input({"Name?", {"", "OK", ""}, true, "player"});
+  EXPECT_TRUE(input.AllSelected());
+  EXPECT_FALSE(input.Typed("Bob"));               // the selected preset is replaced
+  EXPECT_FALSE(input.KeyDown('O', false, false)); // a letter key chooses nothing
+  input.KeyDown(37, false, false);                // left
+  input.Typed("\xC3\xA9");                        // é, two bytes
+  EXPECT_EQ(input.Field(), "Bo\xC3\xA9"
+                           "b");
+  EXPECT_EQ(input.Caret(), 4u);
+  input.KeyDown(8, false, false);  // backspace takes the whole character
+  input.KeyDown(46, false, false); // delete
+  EXPECT_EQ(input.Field(), "Bo");
+  input.KeyDown('V', false, true, "x\ny");
+  EXPECT_EQ(input.Field(), "Box y");
+  EXPECT_EQ(input.KeyDown(13, false, false), 2); // Enter: OK
+  EXPECT_EQ(CMessageDialog({"?", {"", "OK", ""}, true, "p"}).KeyDown(27, false, false), 0);
+
+  CMessageDialog question({"?", {"&Yes", "", "&No"}});
+  EXPECT_FALSE(question.KeyDown('N', false, false));
+  EXPECT_EQ(question.Typed("n"), 3);
+  EXPECT_FALSE(question.Click(2)); // hidden
+  EXPECT_EQ(question.Click(1), 1);
+}
+
 TEST(DialogRules, TextsMenusAndIntegers) {
   EXPECT_EQ(DialogLines("a#b\\#c"), "a\rb#c");
   std::vector<std::pair<std::string, int32_t>> menu;
