@@ -2,6 +2,7 @@
 #include "library/Resource_Image.h"
 #include "platform/Platform.h"
 #include "platform/Platform_Process.h"
+#include "platform/Platform_Video.h"
 #include "runner/Dialog_State.h"
 #include "runner/Function_Dialog.h"
 #include "runner/IO_Main.h"
@@ -9,6 +10,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 namespace vl {
@@ -31,10 +33,15 @@ bool FileThere(const std::string& file) {
   return std::filesystem::is_regular_file(file, ec);
 }
 
+// A file the decoder cannot read counts as missing: there is nothing to show.
 void splash_show_video(RCall& c) {
   const std::string file = GameFile(c.Str(0));
-  if (c.Str(0).size() >= 127 || !FileThere(file)) return c.Error("Video file not found (or name too long).");
-  ShowSplash(c.Rounded(1) ? "video (looping)" : "video", file);
+  std::string why;
+  std::unique_ptr<TVideo> video;
+  if (c.Str(0).size() < 127 && FileThere(file)) video = OpenVideo(file, why);
+  if (!video) return c.Error("Video file not found (or name too long).");
+  ShowSplash(c.Rounded(1) ? "video (looping)" : "video",
+             file + " " + std::to_string(video->Width()) + "x" + std::to_string(video->Height()));
 }
 
 void splash_show_image(RCall& c) {

@@ -200,13 +200,16 @@ TEST_F(DialogFunctions, SplashesOfMissingFilesAreReportedAndSettersRoundTheirTru
   std::filesystem::create_directories("splash");
   const std::string longname = "splash/" + std::string(119, 'v') + ".avi"; // 127 characters
   std::ofstream(longname) << "x";
+  std::ofstream("splash/bad.avi") << "no video"; // there, but nothing the decoder reads
   Play("splash_show_video('" + longname +
-       "', 0); splash_show_image('no.png', 0); show_text('no.txt', 1, 255, 0); "
+       "', 0); splash_show_video('splash/bad.avi', 1); splash_show_image('no.png', 0); show_text('no.txt', "
+       "1, 255, 0); "
        "splash_set_fullscreen(0.5); splash_set_top(0.6)");
-  ASSERT_EQ(platform.errors.size(), 3u);
+  ASSERT_EQ(platform.errors.size(), 4u);
   EXPECT_NE(platform.errors[0].find("Video file not found (or name too long)."), std::string::npos);
-  EXPECT_NE(platform.errors[1].find("Image file not found."), std::string::npos);
-  EXPECT_NE(platform.errors[2].find("Text file not found."), std::string::npos);
+  EXPECT_NE(platform.errors[1].find("Video file not found (or name too long)."), std::string::npos);
+  EXPECT_NE(platform.errors[2].find("Image file not found."), std::string::npos);
+  EXPECT_NE(platform.errors[3].find("Text file not found."), std::string::npos);
   const RSplashSettings& splash = DialogState().ds_splash;
   EXPECT_FALSE(splash.sp_fullscreen); // show_text set it, the setter's 0.5 rounds to 0
   EXPECT_TRUE(splash.sp_top);
