@@ -50,12 +50,18 @@ void highscore_show(RCall& c) {
   Highscore_Show(c.Whole(0));
 }
 
-void highscore_show_ext(RCall& c) {
+// Background, border, new-entry and other colours from four arguments starting at first.
+void SetShownLook(RCall& c, int32_t first) {
   RHighscoreLook& look = Look();
-  look.hl_background = c.Whole(1);
-  look.hl_border = c.Flag(2);
-  look.hl_newcolor = c.Whole(3);
-  look.hl_othercolor = c.Whole(4);
+  look.hl_background = c.Whole(first);
+  look.hl_border = c.Flag(first + 1);
+  look.hl_newcolor = c.Whole(first + 2);
+  look.hl_othercolor = c.Whole(first + 3);
+}
+
+void highscore_show_ext(RCall& c) {
+  SetShownLook(c, 1);
+  RHighscoreLook& look = Look();
   look.hl_font.df_name = c.Str(5);
   look.hl_font.df_size = c.Whole(6);
   Highscore_Show(c.Whole(0));
@@ -127,12 +133,8 @@ void draw_highscore(RCall& c) {
 }
 
 void action_highscore_show(RCall& c) {
-  RHighscoreLook& look = Look();
-  look.hl_background = c.Whole(0);
-  look.hl_border = c.Flag(1);
-  look.hl_newcolor = c.Whole(2);
-  look.hl_othercolor = c.Whole(3);
-  if (c.Arg(4).IsString() && !c.Str(4).empty()) look.hl_font.df_name = c.Str(4);
+  SetShownLook(c, 0);
+  if (c.Arg(4).IsString() && !c.Str(4).empty()) Look().hl_font.df_name = c.Str(4);
   Highscore_Show(GameVariables().gv_score);
 }
 
