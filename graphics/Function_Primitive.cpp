@@ -10,7 +10,9 @@
 #include "script/Builtin.h"
 #include "script/Code_Operator.h"
 #include "script/Support_Report.h"
+#include "world/Function_Motion.h"
 #include "world/Instance_Class.h"
+#include "world/Motion_Grid.h"
 
 #include <algorithm>
 #include <cmath>
@@ -64,6 +66,19 @@ void draw_rectangle(RCall& c) {
 void draw_rectangle_color(RCall& c) {
   GR_Draw_Rectangle(c.Real(0), c.Real(1), c.Real(2), c.Real(3), Colour(c, 4), Colour(c, 5), Colour(c, 6),
                     Colour(c, 7), c.Flag(8));
+}
+// Every cell of a motion-planning grid, column by column: red when forbidden, else green.
+void mp_grid_draw(RCall& c) {
+  const CGrid* grid = MotionGrid(c.Whole(0));
+  if (!grid || !grid->HasPlace()) return;
+  const uint32_t forbidden = VertexColor(ColorFromReal(255), DrawState().dr_alpha);
+  const uint32_t free = VertexColor(ColorFromReal(32768), DrawState().dr_alpha);
+  for (int32_t i = 0; i < grid->g_hcells; ++i)
+    for (int32_t j = 0; j < grid->g_vcells; ++j) {
+      const double x = double(i) * grid->g_cellw + grid->g_left, y = double(j) * grid->g_cellh + grid->g_top;
+      const uint32_t colour = grid->Cell(i, j) == CGrid::kForbidden ? forbidden : free;
+      GR_Draw_Rectangle(x, y, x + grid->g_cellw, y + grid->g_cellh, colour, colour, colour, colour, false);
+    }
 }
 void draw_roundrect(RCall& c) {
   GR_Draw_RoundRect(c.Real(0), c.Real(1), c.Real(2), c.Real(3), Current(), Current(), c.Flag(4));
@@ -171,6 +186,7 @@ const RBuiltin kPrimitiveFunctions[] = {
     {"draw_line_width", Builtin<draw_line_width>, "x1, y1, x2, y2, w"},
     {"draw_line_width_color", Builtin<draw_line_width_color>, "x1, y1, x2, y2, w, col1, col2"},
     {"draw_rectangle", Builtin<draw_rectangle>, "x1, y1, x2, y2, outline:flag"},
+    {"mp_grid_draw", Builtin<mp_grid_draw>, "id"},
     {"draw_rectangle_color", Builtin<draw_rectangle_color>,
      "x1, y1, x2, y2, col1, col2, col3, col4, outline:flag"},
     {"draw_roundrect", Builtin<draw_roundrect>, "x1, y1, x2, y2, outline:flag"},

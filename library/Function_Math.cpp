@@ -593,10 +593,7 @@ void point_distance(RCall& c) {
 }
 
 void point_direction(RCall& c) {
-  const double dx = c.Real(2) - c.Real(0), dy = c.Real(3) - c.Real(1);
-  if (dx == 0) return void(c.Return(dy > 0 ? 270.0 : dy < 0 ? 90.0 : 0.0));
-  const double e = std::atan2(dy, dx) * 180 / std::numbers::pi;
-  c.Return(e > 0 ? 360 - e : -e);
+  c.Return(PointDirection(c.Real(0), c.Real(1), c.Real(2), c.Real(3)));
 }
 
 void dot_product_3d(RCall& c) {
@@ -736,6 +733,13 @@ bool StringToReal(std::string_view text, double& value) {
   if (res.ec != std::errc() || res.ptr != text.data() + text.size()) return false;
   value = negative ? -v : v;
   return true;
+}
+
+double PointDirection(double x1, double y1, double x2, double y2) {
+  const double dx = x2 - x1, dy = y2 - y1;
+  if (dx == 0) return dy > 0 ? 270.0 : dy < 0 ? 90.0 : 0.0;
+  const double e = std::atan2(dy, dx) * 180 / std::numbers::pi;
+  return e > 0 ? 360 - e : -e;
 }
 
 void SetCharCodePage(int32_t (*codepage)()) {

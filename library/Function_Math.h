@@ -22,5 +22,8 @@ std::string ChangeCase(const RValue& v, bool upper);
 // The code page chr reads its byte in: the drawing font's, which lives above; null restores the
 // system's ANSI code page.
 void SetCharCodePage(int32_t (*codepage)());
+// The direction from one point to another in degrees, counter-clockwise from the right with y
+// down, in [0, 360); 0 for the same point.
+double PointDirection(double x1, double y1, double x2, double y2);
 
 } // namespace vl

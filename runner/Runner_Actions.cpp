@@ -136,8 +136,6 @@ constexpr RLaterAction kLaterActions[] = {
     {"action_partemit_stream", 3},
     {"action_effect", 6},
     // Motion planning.
-    {"action_linear_step", 4},
-    {"action_potential_step", 4},
 };
 
 // Does nothing and gives 0; the first call in the run says so on standard error.

@@ -35,6 +35,7 @@
 #include "world/Function_Action.h"
 #include "world/Function_Event.h"
 #include "world/Function_Interaction.h"
+#include "world/Function_Motion.h"
 #include "world/Function_Object.h"
 #include "world/Function_Room.h"
 #include "world/Function_Tile.h"
@@ -85,6 +86,7 @@ void RegisterBuiltinFunctions() {
   Register_Function_Path();
   Register_Function_Script();
   Register_Function_TimeLine();
+  Register_Function_Motion();
   Register_Function_Object();
   Register_Function_Room();
   Register_Function_DataStructures();

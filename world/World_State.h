@@ -23,6 +23,7 @@ struct RGameVariables;
 struct RCollisionPairs;
 class CQueryGrids;
 class CBoxWatch;
+struct RMotionState;
 
 class CRoom;
 class CPlayHost;
@@ -65,6 +66,7 @@ struct RWorldState {
   CUnitState<CQueryGrids> ws_grids;
   std::vector<CInstance*> ws_candidates; // one buffer for every query's candidates
   uint64_t ws_listsversion = 0;          // the last version given to a room's instance lists
+  CUnitState<RMotionState> ws_motion;    // motion-planning grids and the potential field's settings
 };
 
 namespace detail {
