@@ -69,33 +69,44 @@ bool CGrid::FindPath(CPath& path, int32_t xs, int32_t ys, int32_t xg, int32_t yg
   g_queue.resize(g_cells.size());
   size_t head = 0, tail = 0;
   g_cells[Index(sc, sr)] = 1;
-  g_queue[tail++] = int32_t(Index(sc, sr));
-  const auto visit = [&](int32_t i, int32_t j, int32_t v) {
-    g_cells[Index(i, j)] = v;
-    g_queue[tail++] = int32_t(Index(i, j));
+  g_queue[tail++] = {sc, sr};
+  const size_t column = size_t(g_vcells); // the step from a cell to its right neighbour
+  const auto visit = [&](size_t at, int32_t i, int32_t j, int32_t v) {
+    g_cells[at] = v;
+    g_queue[tail++] = {i, j};
   };
   bool found = false;
   while (head < tail) {
-    const int32_t at = g_queue[head++];
-    const int32_t c = at / g_vcells, r = at % g_vcells;
+    const auto [c, r] = g_queue[head++];
     if (c == gc && r == gr) {
       found = true;
       break;
     }
-    const int32_t v = g_cells[size_t(at)] + 1;
+    const size_t at = Index(c, r);
+    const int32_t v = g_cells[at] + 1;
     // Judged before any of them changes.
-    const bool left = Open(c - 1, r), right = Open(c + 1, r), up = Open(c, r - 1), down = Open(c, r + 1);
-    const bool downleft = Open(c - 1, r + 1), upleft = Open(c - 1, r - 1);
-    const bool downright = Open(c + 1, r + 1), upright = Open(c + 1, r - 1);
-    if (left) visit(c - 1, r, v);
-    if (right) visit(c + 1, r, v);
-    if (up) visit(c, r - 1, v);
-    if (down) visit(c, r + 1, v);
+    const bool hasleft = c > 0, hasright = c + 1 < g_hcells, hasup = r > 0, hasdown = r + 1 < g_vcells;
+    const bool left = hasleft && g_cells[at - column] == kFree,
+               right = hasright && g_cells[at + column] == kFree;
+    const bool up = hasup && g_cells[at - 1] == kFree, down = hasdown && g_cells[at + 1] == kFree;
     if (allowdiag) {
-      if (downleft && down && left) visit(c - 1, r + 1, v);
-      if (upleft && up && left) visit(c - 1, r - 1, v);
-      if (downright && down && right) visit(c + 1, r + 1, v);
-      if (upright && up && right) visit(c + 1, r - 1, v);
+      const bool downleft = left && down && g_cells[at - column + 1] == kFree;
+      const bool upleft = left && up && g_cells[at - column - 1] == kFree;
+      const bool downright = right && down && g_cells[at + column + 1] == kFree;
+      const bool upright = right && up && g_cells[at + column - 1] == kFree;
+      if (left) visit(at - column, c - 1, r, v);
+      if (right) visit(at + column, c + 1, r, v);
+      if (up) visit(at - 1, c, r - 1, v);
+      if (down) visit(at + 1, c, r + 1, v);
+      if (downleft) visit(at - column + 1, c - 1, r + 1, v);
+      if (upleft) visit(at - column - 1, c - 1, r - 1, v);
+      if (downright) visit(at + column + 1, c + 1, r + 1, v);
+      if (upright) visit(at + column - 1, c + 1, r - 1, v);
+    } else {
+      if (left) visit(at - column, c - 1, r, v);
+      if (right) visit(at + column, c + 1, r, v);
+      if (up) visit(at - 1, c, r - 1, v);
+      if (down) visit(at + 1, c, r + 1, v);
     }
   }
   if (found) {
@@ -121,7 +132,8 @@ bool CGrid::FindPath(CPath& path, int32_t xs, int32_t ys, int32_t xg, int32_t yg
     path.AddPoint(xs, ys, 100);
     path.Reverse();
   }
-  for (size_t k = 0; k < tail; ++k) g_cells[size_t(g_queue[k])] = kFree; // only visited cells are positive
+  for (size_t k = 0; k < tail; ++k) g_cells[Index(g_queue[k].q_c, g_queue[k].q_r)] = kFree; // only visited
+  g_visited = int32_t(head);
   return found;
 }
 

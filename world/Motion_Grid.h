@@ -39,6 +39,8 @@ public:
   bool FindPath(CPath& path, int32_t xs, int32_t ys, int32_t xg, int32_t yg, bool allowdiag);
 
   int32_t Cell(int32_t i, int32_t j) const { return g_cells[Index(i, j)]; }
+  // The cells the last search visited.
+  int32_t VisitedCells() const { return g_visited; }
   bool InGrid(int32_t i, int32_t j) const { return i >= 0 && i < g_hcells && j >= 0 && j < g_vcells; }
   // Cells of 0 pixels or less have no place in the room.
   bool HasPlace() const { return g_cellw > 0 && g_cellh > 0; }
@@ -49,11 +51,14 @@ private:
   size_t Index(int32_t i, int32_t j) const { return size_t(j) + size_t(i) * size_t(g_vcells); }
   void SetCell(int32_t i, int32_t j, int32_t v);
   void SetRectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t v);
-  bool Open(int32_t i, int32_t j) const { return InGrid(i, j) && g_cells[Index(i, j)] == kFree; }
   // Column-major: cell (i, j) is element j + i * vcells.
   std::vector<int32_t> g_cells;
-  // The search's queue, kept between searches: each cell enters once.
-  std::vector<int32_t> g_queue;
+  // The search's queue of cells (column, row), kept between searches: each cell enters once.
+  struct RQueued {
+    int32_t q_c, q_r;
+  };
+  std::vector<RQueued> g_queue;
+  int32_t g_visited = 0;
 };
 
 } // namespace vl
