@@ -14,6 +14,7 @@
 #include "tests/graphics/device/Recording_Device.h"
 #include "tests/library/Function_Test_Support.h"
 #include "tests/support/Test_Platform.h"
+#include "world/Function_Motion.h"
 #include "world/Instance_Class.h"
 
 #include <cmath>
@@ -117,6 +118,24 @@ TEST_F(Primitives, ThickLinesAreAQuadAcrossTheirDirection) {
   ExpectPoints(Only(), {{-4, 3}, {-1, 7}, {7, 1}, {4, -3}});
   log.draws.clear();
   Call("draw_line_width", {5, 5, 5, 5, 3});
+  EXPECT_TRUE(log.draws.empty());
+}
+
+TEST_F(Primitives, MotionGridsDrawEveryCellRedOrGreenInTheDrawingAlpha) {
+  static const bool registered = (Register_Function_Motion(), true);
+  (void)registered;
+  Draw_SetAlpha(0.5);
+  const RValue grid = Call("mp_grid_create", {4, 6, 2, 1, 10, 10});
+  Call("mp_grid_add_cell", {grid, 1, 0});
+  Call("mp_grid_draw", {grid});
+  ASSERT_EQ(log.draws.size(), 2u);
+  ExpectPoints(log.draws[0], {{4, 6}, {14.01, 6}, {14.01, 16.01}, {4, 16.01}});
+  EXPECT_EQ(Colours(log.draws[0]), std::vector<uint32_t>(4, 0x80008000u)); // free: green
+  ExpectPoints(log.draws[1], {{14, 6}, {24.01, 6}, {24.01, 16.01}, {14, 16.01}});
+  EXPECT_EQ(Colours(log.draws[1]), std::vector<uint32_t>(4, 0x80FF0000u)); // forbidden: red
+  log.draws.clear();
+  Call("mp_grid_draw", {Call("mp_grid_create", {0, 0, 2, 2, 0.4, 10})}); // cells of no width
+  Call("mp_grid_draw", {99});
   EXPECT_TRUE(log.draws.empty());
 }
 
