@@ -1,10 +1,17 @@
-// mp_grid_path's search on 512 x 512 grids (30 % random obstacles, seeded, and a maze), with and
+// mp_potential_step for 1000 instances in a room with 200 solid walls, per step of all of them;
+// and mp_grid_path's search on 512 x 512 grids (30 % random obstacles, seeded, and a maze), with and
 // without diagonals, beside a plain breadth-first search as a C++ programmer would write it on the
 // same grid (std::queue of cell pairs, a visited array, a parent array) and, for information, A*
 // (it expands fewer cells by design and, with diagonals, may find another path). Time per search;
 // "cells" counts the cells each search visited.
 #include "library/Path_Class.h"
+#include "tests/support/Test_Sprites.h"
+#include "world/Instance_Class.h"
 #include "world/Motion_Grid.h"
+#include "world/Motion_Potential.h"
+#include "world/Object_Class.h"
+#include "world/Room_Class.h"
+#include "world/World_Run.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -142,8 +149,30 @@ void BM_AStar(benchmark::State& state) {
   state.counters["cells"] = double(visited);
 }
 
+// Walkers heading for the room's far corner past scattered walls, each taking one step per step.
+void BM_PotentialSteps(benchmark::State& state) {
+  test::CSquareSprite sprites{16, 8, 8};
+  SetSpriteShapes(&sprites);
+  Objects().ClearAll();
+  CRoom room;
+  const int32_t walls = Objects().Add(), walkers = Objects().Add();
+  for (int32_t o : {walls, walkers}) Objects().Get(o)->o_spriteindex = 0;
+  std::mt19937 random(3);
+  std::uniform_real_distribution<double> x(0, 2000), y(0, 1500);
+  for (int32_t i = 0; i < 200; ++i) room.AddInstance(walls, x(random), y(random))->i_solid = true;
+  std::vector<CInstance*> movers;
+  for (int32_t i = 0; i < 1000; ++i) movers.push_back(room.AddInstance(walkers, x(random), y(random)));
+  PlayState().ps_room = &room;
+  const RPotentialSettings settings;
+  for (auto _ : state)
+    for (CInstance* inst : movers) PotentialStep(*inst, 2000, 1500, 4, RObstacle{}, settings);
+  PlayState().ps_room = nullptr;
+  SetSpriteShapes(nullptr);
+}
+
 } // namespace
 
+BENCHMARK(BM_PotentialSteps)->Unit(benchmark::kMillisecond);
 // Arguments: maze (0 random, 1 maze), diagonals (0, 1).
 BENCHMARK(BM_GridPath)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainBfs)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
