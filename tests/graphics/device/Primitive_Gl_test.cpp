@@ -14,6 +14,7 @@
 #include "tests/graphics/device/Pinned_Renderer.h"
 #include "tests/library/Function_Test_Support.h"
 #include "tests/support/Test_Platform.h"
+#include "world/Function_Motion.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -70,6 +71,26 @@ protected:
   TTestPlatform platform;
   TRenderDevice* device = nullptr;
 };
+
+TEST_F(GlPrimitives, MotionGridCellsAreFilledRedAndGreen) {
+  static const bool registered = (Register_Function_Motion(), true);
+  (void)registered;
+  Area(64, 32);
+  const RValue grid = Call("mp_grid_create", {4, 2, 3, 2, 10, 8});
+  Call("mp_grid_add_cell", {grid, 1, 1});
+  Call("mp_grid_draw", {grid});
+  const TBitmap32 shot = Shot();
+  EXPECT_TRUE(Filled(shot, 4, 2, 33, 9, 0xFF008000u));    // the top row: free, green
+  EXPECT_TRUE(Filled(shot, 4, 10, 13, 17, 0xFF008000u));  // below it, left
+  EXPECT_TRUE(Filled(shot, 14, 10, 23, 17, 0xFFFF0000u)); // the forbidden cell, red
+  EXPECT_TRUE(Filled(shot, 24, 10, 33, 17, 0xFF008000u));
+  // Each cell reaches its right and bottom edges, as draw_rectangle_color does: one column and row
+  // past the last cells, then nothing.
+  EXPECT_TRUE(Filled(shot, 34, 2, 34, 18, 0xFF008000u));
+  EXPECT_TRUE(Filled(shot, 14, 18, 23, 18, 0xFFFF0000u));
+  EXPECT_TRUE(Filled(shot, 35, 0, 63, 31, kBack));
+  EXPECT_TRUE(Filled(shot, 0, 19, 34, 31, kBack));
+}
 
 TEST_F(GlPrimitives, FilledInteriorsAreExact) {
   Area(96, 64);
