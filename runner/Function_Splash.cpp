@@ -1,8 +1,11 @@
+#include "graphics/Graphics_Window.h"
+#include "image/Image_File.h"
 #include "library/File_System.h"
 #include "library/Resource_Image.h"
 #include "platform/Platform.h"
 #include "platform/Platform_Process.h"
 #include "platform/Platform_Video.h"
+#include "runner/Dialog_Splash.h"
 #include "runner/Dialog_State.h"
 #include "runner/Function_Dialog.h"
 #include "runner/IO_Main.h"
@@ -10,6 +13,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fmt/format.h>
 #include <memory>
 #include <string>
 
@@ -28,6 +32,28 @@ void ShowSplash(const char* kind, const std::string& what) {
   StepInput().Clear();
 }
 
+// Where a picture of w x h goes: fitted or scaled into the game window's client area, or into the
+// splash window, which takes the picture's size when it adapts.
+std::string Placement(int32_t w, int32_t h) {
+  RSplashSettings& s = Splash();
+  std::string where = "in the game window";
+  int32_t panelw = 0, panelh = 0;
+  if (s.sp_main) {
+    const RWindowPort port = Window_PresentPort();
+    panelw = port.wp_clientw, panelh = port.wp_clienth;
+  } else {
+    const RDisplayMode screen = Display().CurrentMode();
+    const RSplashArea window = SplashWindow(s, screen.width, screen.height);
+    panelw = window.sa_w, panelh = window.sa_h;
+    where = fmt::format("in a window at {},{}", window.sa_x, window.sa_y);
+  }
+  RSplashArea area = SplashFit(s.sp_scale, panelw, panelh, w, h);
+  if (!s.sp_main && !s.sp_fullscreen && s.sp_adapt)
+    area.sa_x = area.sa_y = 0, panelw = area.sa_w, panelh = area.sa_h;
+  return fmt::format("{}x{} at {},{} of {}x{} {}", area.sa_w, area.sa_h, area.sa_x, area.sa_y, panelw, panelh,
+                     where);
+}
+
 bool FileThere(const std::string& file) {
   std::error_code ec;
   return std::filesystem::is_regular_file(file, ec);
@@ -41,13 +67,14 @@ void splash_show_video(RCall& c) {
   if (c.Str(0).size() < 127 && FileThere(file)) video = OpenVideo(file, why);
   if (!video) return c.Error("Video file not found (or name too long).");
   ShowSplash(c.Rounded(1) ? "video (looping)" : "video",
-             file + " " + std::to_string(video->Width()) + "x" + std::to_string(video->Height()));
+             file + " " + Placement(video->Width(), video->Height()));
 }
 
 void splash_show_image(RCall& c) {
   const std::string file = GameFile(c.Str(0));
-  if (!FileThere(file)) return c.Error("Image file not found.");
-  ShowSplash("image", file);
+  const std::unique_ptr<TBitmap32> image = FileThere(file) ? LoadImageFile(file) : nullptr;
+  if (!image) return c.Error("Image file not found.");
+  ShowSplash("image", file + " " + Placement(image->s_w, image->s_h));
 }
 
 void splash_show_text(RCall& c) {

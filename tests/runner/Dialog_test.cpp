@@ -1,5 +1,6 @@
 // The rules of the dialogs apart from their look, and the dialog and high-score functions in a
 // running game with the test platform's answers.
+#include "image/BM32_Bitmap.h"
 #include "runner/Dialog_Highscore.h"
 #include "runner/Dialog_Message.h"
 #include "runner/Dialog_Splash.h"
@@ -214,6 +215,21 @@ TEST_F(DialogFunctions, SplashesOfMissingFilesAreReportedAndSettersRoundTheirTru
   EXPECT_FALSE(splash.sp_fullscreen); // show_text set it, the setter's 0.5 rounds to 0
   EXPECT_TRUE(splash.sp_top);
   EXPECT_EQ(splash.sp_color, 255);
+}
+
+TEST_F(DialogFunctions, ASplashImageIsFittedOrScaledIntoItsPanel) {
+  const TBitmap32 image(320, 240, 0xFF102030u);
+  const std::vector<uint8_t> png = BitmapToPng(image);
+  std::ofstream("splash.png", std::ios::binary).write(reinterpret_cast<const char*>(png.data()), png.size());
+  testing::internal::CaptureStderr();
+  Play("splash_show_image('splash.png', 0); splash_set_scale(1); splash_show_image('splash.png', 0); "
+       "splash_set_main(0); splash_show_image('splash.png', 0)");
+  const std::string printed = testing::internal::GetCapturedStderr();
+  EXPECT_NE(printed.find("splash.png 640x480 at 0,0 of 640x480 in the game window\n"), std::string::npos)
+      << printed;
+  EXPECT_NE(printed.find("splash.png 320x240 at 160,120 of 640x480 in the game window\n"), std::string::npos);
+  // A window of its own takes the picture's size.
+  EXPECT_NE(printed.find("splash.png 320x240 at 0,0 of 320x240 in a window at 290,164\n"), std::string::npos);
 }
 
 } // namespace
