@@ -18,31 +18,12 @@
 namespace vl {
 namespace {
 
-class Interaction : public testing::Test {
+class Interaction : public test::RoomWorld {
 protected:
   void SetUp() override {
-    test::ResetWorld();
-    sprites.t_sprites[0] = RSpriteShape{1, RBounds{0, 0, 15, 15}, 0, 0}; // 16 x 16 from its position
-    SetSpriteShapes(&sprites);
-    PlayState().ps_room = &room;
+    Open(16);
     room.r_width = 200, room.r_height = 100;
     wall = Object(), ball = Object(), thing = Object(), child = Object(thing);
-  }
-  void TearDown() override {
-    room.ClearInstances();
-    room.r_instance_deact.clear();
-    test::ResetWorld();
-  }
-  int32_t Object(int32_t parent = -1) {
-    const int32_t index = Objects().Add();
-    Objects().SetParent(index, parent);
-    Objects().Get(index)->o_spriteindex = 0;
-    return index;
-  }
-  CInstance* Add(int32_t object, double x, double y, bool solid = false) {
-    CInstance* inst = room.AddInstance(object, x, y);
-    inst->i_solid = solid;
-    return inst;
   }
   std::string ActiveIds() const {
     std::string ids;
@@ -51,8 +32,6 @@ protected:
     return ids;
   }
 
-  test::CTestSprites sprites;
-  CRoom room;
   int32_t wall = 0, ball = 0, thing = 0, child = 0;
 };
 

@@ -18,29 +18,11 @@
 namespace vl {
 namespace {
 
-class Motion : public testing::Test {
+class Motion : public test::RoomWorld {
 protected:
   void SetUp() override {
-    test::ResetWorld();
-    sprites.t_sprites[0] = RSpriteShape{1, RBounds{0, 0, 9, 9}, 0, 0}; // 10 x 10 from its position
-    SetSpriteShapes(&sprites);
-    PlayState().ps_room = &room;
+    Open(10);
     wall = Object(), walker = Object(), brick = Object(wall);
-  }
-  void TearDown() override {
-    room.ClearInstances();
-    test::ResetWorld();
-  }
-  int32_t Object(int32_t parent = -1) {
-    const int32_t index = Objects().Add();
-    Objects().SetParent(index, parent);
-    Objects().Get(index)->o_spriteindex = 0;
-    return index;
-  }
-  CInstance* Add(int32_t object, double x, double y, bool solid = false) {
-    CInstance* inst = room.AddInstance(object, x, y);
-    inst->i_solid = solid;
-    return inst;
   }
   static double Call(CInstance* self, const std::string& function, const std::vector<double>& args) {
     const RFunction* f = GetBuiltinFunction(FindBuiltinFunction(function));
@@ -51,8 +33,6 @@ protected:
     return result.Real();
   }
 
-  test::CTestSprites sprites;
-  CRoom room;
   int32_t wall = 0, walker = 0, brick = 0;
 };
 

@@ -5,6 +5,7 @@
 #include "runner/Runner_Sections.h"
 #include "runner/Runner_Wiring.h"
 #include "script/Code_Function.h"
+#include "world/Instance_Class.h"
 #include "world/Object_Class.h"
 #include "world/Room_Class.h"
 #include "world/World_Run.h"
@@ -76,6 +77,32 @@ RPackEvent Event(int32_t type, int32_t number, std::vector<RPackAction> actions)
   event.number = number;
   event.actions = std::move(actions);
   return event;
+}
+
+void RoomWorld::Open(int32_t size) {
+  ResetWorld();
+  sprites.t_sprites[0] = RSpriteShape{1, RBounds{0, 0, size - 1, size - 1}, 0, 0};
+  SetSpriteShapes(&sprites);
+  PlayState().ps_room = &room;
+}
+
+void RoomWorld::TearDown() {
+  room.ClearInstances();
+  room.r_instance_deact.clear();
+  ResetWorld();
+}
+
+int32_t RoomWorld::Object(int32_t parent) {
+  const int32_t index = Objects().Add();
+  Objects().SetParent(index, parent);
+  Objects().Get(index)->o_spriteindex = 0;
+  return index;
+}
+
+CInstance* RoomWorld::Add(int32_t object, double x, double y, bool solid) {
+  CInstance* inst = room.AddInstance(object, x, y);
+  inst->i_solid = solid;
+  return inst;
 }
 
 } // namespace vl::test

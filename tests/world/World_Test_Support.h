@@ -6,9 +6,11 @@
 
 #include "script/Code_Names.h"
 #include "tools/writer/Game_Writer.h"
+#include "world/Room_Class.h"
 #include "world/Sprite_Shape.h"
 #include "world/World_Run.h"
 
+#include <gtest/gtest.h>
 #include <map>
 #include <string>
 #include <vector>
@@ -52,6 +54,20 @@ public:
 
 private:
   TRecord m_record;
+};
+
+// A room played on its own: sprite 0 a square from each instance's position, objects that show
+// it, and instances added at a place.
+class RoomWorld : public testing::Test {
+protected:
+  // Resets the world and plays the room, sprite 0 being size x size.
+  void Open(int32_t size);
+  void TearDown() override;
+  int32_t Object(int32_t parent = -1);
+  CInstance* Add(int32_t object, double x, double y, bool solid = false);
+
+  CTestSprites sprites;
+  CRoom room;
 };
 
 // The platform that records messages and errors reported since the last ResetWorld.
