@@ -262,13 +262,7 @@ private:
     Flush();
     if (cp >= 0xD800 && cp <= 0xDFFF) cp = 0xFFFD; // halves of a pair do not stand alone
     std::string utf8;
-    if (cp < 0x80) {
-      utf8 += char(cp);
-    } else if (cp < 0x800) {
-      utf8 += char(0xC0 | cp >> 6), utf8 += char(0x80 | (cp & 0x3F));
-    } else {
-      utf8 += char(0xE0 | cp >> 12), utf8 += char(0x80 | (cp >> 6 & 0x3F)), utf8 += char(0x80 | (cp & 0x3F));
-    }
+    AppendUtf8(utf8, cp);
     Append(utf8);
     r_skip = r_group.g_char.ch_ucskip;
   }

@@ -1,23 +1,11 @@
 #include "platform/Platform_Font.h"
 
+#include "platform/Platform_Text.h"
+
 #include <algorithm>
 #include <utility>
 
 namespace vl {
-
-namespace {
-
-// The next code point of UTF-8 text; a byte that starts no character stands for itself.
-uint32_t NextCodePoint(std::string_view s, size_t& i) {
-  const auto b = uint8_t(s[i++]);
-  const int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
-  uint32_t cp = extra == 0 ? b : b & (0x3F >> extra);
-  for (int k = 0; k < extra && i < s.size() && (uint8_t(s[i]) & 0xC0) == 0x80; ++k)
-    cp = cp << 6 | (uint8_t(s[i++]) & 0x3F);
-  return cp;
-}
-
-} // namespace
 
 RTextImage RenderTextLine(TFontFace& face, std::string_view utf8, uint32_t rgb) {
   RTextImage image;

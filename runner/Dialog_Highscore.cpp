@@ -2,6 +2,7 @@
 
 #include "data/Game_File.h"
 #include "library/Registry_Store.h"
+#include "platform/Platform_Text.h"
 
 #include <algorithm>
 #include <array>
@@ -26,12 +27,7 @@ std::string RankName(int32_t rank) {
 std::vector<uint8_t> CodeUnitBytes(std::string_view text) {
   std::vector<uint8_t> out;
   for (size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    const size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-    uint32_t cp = length == 1 ? lead : lead & (0x3F >> (length - 1));
-    for (size_t k = 1; k < length && i + k < text.size(); ++k)
-      cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-    i += length;
+    const uint32_t cp = NextCodePoint(text, i);
     if (cp >= 0x10000) {
       out.push_back(uint8_t((0xD800 + ((cp - 0x10000) >> 10)) & 0xFF));
       out.push_back(uint8_t((0xDC00 + ((cp - 0x10000) & 0x3FF)) & 0xFF));
@@ -45,14 +41,7 @@ std::vector<uint8_t> CodeUnitBytes(std::string_view text) {
 // Character codes 0 to 255 as UTF-8.
 std::string TextOfCodes(const std::vector<uint8_t>& codes) {
   std::string out;
-  for (const uint8_t c : codes) {
-    if (c < 0x80) {
-      out += char(c);
-    } else {
-      out += char(0xC0 | (c >> 6));
-      out += char(0x80 | (c & 0x3F));
-    }
-  }
+  for (const uint8_t c : codes) AppendUtf8(out, c);
   return out;
 }
 
