@@ -20,32 +20,6 @@ double StartOf(double v) {
   return v >= 0 ? std::floor(v + 0.001) : std::floor(v - 0.001);
 }
 
-// "#" is a line break unless escaped as "\#"; carriage return with line feed, a lone line feed and
-// a lone carriage return are one break each.
-std::string Breaks(std::string_view text) {
-  std::string hashes;
-  hashes.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == '#') {
-      hashes += '#';
-      ++i;
-    } else if (text[i] == '#') {
-      hashes += "\r\n";
-    } else {
-      hashes += text[i];
-    }
-  }
-  std::string out;
-  out.reserve(hashes.size());
-  for (size_t i = 0; i < hashes.size(); ++i) {
-    if (hashes[i] != '\n')
-      out += hashes[i];
-    else if (i == 0 || hashes[i - 1] != '\r')
-      out += '\r';
-  }
-  return out;
-}
-
 // Words end after a space or a hyphen; the last one may end without.
 std::vector<std::string_view> Words(std::string_view line) {
   std::vector<std::string_view> words;
@@ -211,8 +185,32 @@ void Text_SetVAlign(int32_t v) {
   GraphicsState().gs_text.Get().ts_valign = v >= 0 && v <= 2 ? v : 0;
 }
 
+std::string Text_Breaks(std::string_view text) {
+  std::string hashes;
+  hashes.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == '#') {
+      hashes += '#';
+      ++i;
+    } else if (text[i] == '#') {
+      hashes += "\r\n";
+    } else {
+      hashes += text[i];
+    }
+  }
+  std::string out;
+  out.reserve(hashes.size());
+  for (size_t i = 0; i < hashes.size(); ++i) {
+    if (hashes[i] != '\n')
+      out += hashes[i];
+    else if (i == 0 || hashes[i - 1] != '\r')
+      out += '\r';
+  }
+  return out;
+}
+
 std::vector<std::string> Text_Split(std::string_view text, int32_t width, const CFont& font) {
-  const std::string broken = Breaks(text);
+  const std::string broken = Text_Breaks(text);
   std::vector<std::string> lines;
   size_t start = 0;
   while (start < broken.size()) {

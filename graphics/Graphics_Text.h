@@ -34,6 +34,9 @@ void Text_SetFont(int32_t font);
 void Text_SetHAlign(int32_t h);
 void Text_SetVAlign(int32_t v);
 
+// "#" as a line break unless escaped as "\#"; carriage return with line feed, a lone line feed and a
+// lone carriage return are one break each. Every break comes out as one carriage return.
+std::string Text_Breaks(std::string_view text);
 // The lines of a text, wrapped to width with the font's advances when width >= 0.
 std::vector<std::string> Text_Split(std::string_view text, int32_t width, const CFont& font);
 

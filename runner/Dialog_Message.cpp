@@ -6,20 +6,6 @@
 
 namespace vl {
 
-std::string DialogLines(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == '#') {
-      out += '#';
-      ++i;
-    } else {
-      out += text[i] == '#' ? '\r' : text[i];
-    }
-  }
-  return out;
-}
-
 uint32_t ButtonShortcut(std::string_view caption) {
   for (size_t i = 0; i + 1 < caption.size(); ++i) {
     if (caption[i] != '&') continue;

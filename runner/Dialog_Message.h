@@ -1,7 +1,7 @@
 #pragma once
 // The rules of the message dialog, the input dialog and the pop-up menu, apart from how they are
-// shown: the "#" line breaks of dialog texts, button shortcuts, what a key chooses, the answer
-// Enter gives, the items of a menu and the integer an answer reads as.
+// shown: button shortcuts, what a key chooses, the answer Enter gives, the text field while the
+// dialog is shown, the items of a menu and the integer an answer reads as.
 
 #include <array>
 #include <cstdint>
@@ -11,9 +11,6 @@
 #include <vector>
 
 namespace vl {
-
-// "#" becomes a line break (a carriage return) and "\#" a "#".
-std::string DialogLines(std::string_view text);
 
 // The message dialog: its text, the captions of its three buttons (empty: hidden) and whether the
 // text field is shown.

@@ -2,6 +2,7 @@
 
 #include "data/Background_Class.h"
 #include "data/Sprite_Class.h"
+#include "graphics/Graphics_Text.h"
 #include "library/Function_Math.h"
 #include "library/Resource_Image.h"
 #include "platform/Platform.h"
@@ -28,7 +29,7 @@ namespace {
 
 // A dialog's text: a real as string() writes it, "#" as line breaks, shown with the platform's.
 std::string ShownText(const RValue& v) {
-  std::string text = DialogLines(v.IsString() ? std::string(v.Str()) : RealToString(v.Real()));
+  std::string text = Text_Breaks(v.IsString() ? std::string(v.Str()) : RealToString(v.Real()));
   std::replace(text.begin(), text.end(), '\r', '\n');
   return text;
 }

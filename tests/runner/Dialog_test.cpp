@@ -1,5 +1,6 @@
 // The rules of the dialogs apart from their look, and the dialog and high-score functions in a
 // running game with the test platform's answers.
+#include "graphics/Graphics_Text.h"
 #include "image/BM32_Bitmap.h"
 #include "runner/Dialog_Highscore.h"
 #include "runner/Dialog_Message.h"
@@ -72,7 +73,8 @@ TEST(DialogRules, TheTextFieldTakesTypingCaretMovesAndPaste) {
 }
 
 TEST(DialogRules, TextsMenusAndIntegers) {
-  EXPECT_EQ(DialogLines("a#b\\#c"), "a\rb#c");
+  EXPECT_EQ(Text_Breaks("a#b\\#c"), "a\rb#c");
+  EXPECT_EQ(Text_Breaks("x\r\ny\nz"), "x\ry\rz"); // a dialog shows one break for each
   std::vector<std::pair<std::string, int32_t>> menu;
   for (const RMenuItem& item : MenuItems("Open|-|Save|Quit|"))
     menu.emplace_back(item.mi_caption, item.mi_number);
