@@ -94,6 +94,13 @@ void splash_show_web(RCall& c) {
     Dialogs().ShowMessage("Failed to display the webpage");
 }
 
+// Runs a splash function with these two arguments in place of the call's own.
+void ShowWith(RCall& c, void (*show)(RCall&), const RValue& fname, const RValue& second) {
+  const RValue args[] = {fname, second};
+  RCall shown{c.c_self, c.c_other, 2, c.c_result, args};
+  show(shown);
+}
+
 // show_image, show_video and show_text choose full screen or the game window for later splashes too.
 void ChooseFullScreen(RCall& c) {
   Splash().sp_fullscreen = c.NonZero(1);
@@ -102,36 +109,25 @@ void ChooseFullScreen(RCall& c) {
 
 void show_image(RCall& c) {
   ChooseFullScreen(c);
-  const RValue args[] = {c.Arg(0), c.Arg(2)};
-  RCall shown{c.c_self, c.c_other, 2, c.c_result, args};
-  splash_show_image(shown);
+  ShowWith(c, splash_show_image, c.Arg(0), c.Arg(2));
 }
 
 void show_video(RCall& c) {
   ChooseFullScreen(c);
-  const RValue args[] = {c.Arg(0), RValue(c.NonZero(2) ? 1.0 : 0.0)};
-  RCall shown{c.c_self, c.c_other, 2, c.c_result, args};
-  splash_show_video(shown);
+  ShowWith(c, splash_show_video, c.Arg(0), RValue(c.NonZero(2) ? 1.0 : 0.0));
 }
 
 void show_text(RCall& c) {
   ChooseFullScreen(c);
   Splash().sp_color = c.Whole(2);
-  const RValue args[] = {c.Arg(0), c.Arg(3)};
-  RCall shown{c.c_self, c.c_other, 2, c.c_result, args};
-  splash_show_text(shown);
+  ShowWith(c, splash_show_text, c.Arg(0), c.Arg(3));
 }
 
-void action_splash_file(RCall& c, void (*show)(RCall&)) {
-  const RValue args[] = {c.Arg(0), RValue(0.0)};
-  RCall shown{c.c_self, c.c_other, 2, c.c_result, args};
-  show(shown);
-}
 void action_splash_text(RCall& c) {
-  action_splash_file(c, splash_show_text);
+  ShowWith(c, splash_show_text, c.Arg(0), RValue(0.0));
 }
 void action_splash_image(RCall& c) {
-  action_splash_file(c, splash_show_image);
+  ShowWith(c, splash_show_image, c.Arg(0), RValue(0.0));
 }
 
 // The setters only store; their truth arguments count from a rounded 1.
