@@ -1,6 +1,7 @@
 #include "graphics/Graphics_Device.h"
 
 #include "graphics/Graphics_Draw.h"
+#include "graphics/Graphics_Frame.h"
 #include "graphics/Graphics_Primitive.h"
 #include "graphics/Graphics_State.h"
 #include "graphics/Graphics_Text.h"
@@ -120,6 +121,7 @@ void ResetGraphicsState() {
   ResetTextState(); // the default font's texture goes before the device
   GR_D3D_Finish();
   GraphicsDevice() = RGraphicsDevice();
+  FrameState() = RFrameState();
   ResetDrawState();
   ResetPrimitiveState();
   ResetRoomDrawState();
@@ -170,7 +172,7 @@ bool GR_D3D_Init(TGameWindow* window, int32_t width, int32_t height, bool synchr
   Trace("D3D Create Device :: Clear");
   gd.gd_device->Clear(0, false);
   gd.gd_device->SetShownArea(gd.gd_width, gd.gd_height);
-  gd.gd_device->SetViewport({0, 0, gd.gd_width, gd.gd_height});
+  GR_Set_Viewport({0, 0, gd.gd_width, gd.gd_height});
   GR_Set_Camera(0, 0, gd.gd_width, gd.gd_height, 0);
   Trace("D3D Create Device :: Texture Init");
   ClearTextures();
@@ -194,7 +196,7 @@ bool GR_D3D_Reset() {
     gd.gd_lost = true;
     return false;
   }
-  gd.gd_device->SetViewport({0, 0, gd.gd_width, gd.gd_height});
+  GR_Set_Viewport({0, 0, gd.gd_width, gd.gd_height});
   gd.gd_device->Clear(0, true);
   ApplyStates();
   return true;
@@ -215,11 +217,19 @@ bool GR_D3D_Start_Frame() {
 bool GR_D3D_End_Frame() {
   if (!Device()) return false;
   if (!Present()) return GR_D3D_Reset();
+  Frame_Presented();
   return true;
 }
 
 bool GR_D3D_Refresh() {
-  return Device() && Present();
+  if (!Device()) return false;
+  if (Frame_Shown()) {
+    Frame_Represent();
+    return true;
+  }
+  if (!Present()) return false;
+  Frame_Presented();
+  return true;
 }
 
 TRenderDevice* GR_Device() {
@@ -236,11 +246,17 @@ void GR_Set_RenderArea(int32_t width, int32_t height) {
   gd.gd_height = height;
   if (!gd.gd_device) return;
   gd.gd_device->SetShownArea(width, height);
-  gd.gd_device->SetViewport({0, 0, width, height});
+  GR_Set_Viewport({0, 0, width, height});
   GR_Set_Camera(0, 0, width, height, 0);
 }
 
+void GR_Set_Viewport(const RRect& viewport) {
+  GraphicsDevice().gd_viewport = viewport;
+  if (TRenderDevice* device = Device()) device->SetViewport(viewport);
+}
+
 void GR_Set_Camera(double x, double y, double width, double height, double angle) {
+  GraphicsDevice().gd_camera = {x, y, width, height, angle};
   TRenderDevice* device = Device();
   if (!device) return;
   const float cx = float(x + width / 2), cy = float(y + height / 2);

@@ -7,6 +7,7 @@
 #include "image/BM32_Bitmap.h"
 #include "platform/Platform_Render.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -45,6 +46,9 @@ struct RGraphicsDevice {
   bool gd_3d = false;
   RRenderStates gd_states;
   std::vector<RTexture> gd_textures;
+  // The camera (x, y, w, h, angle) and viewport last set: a frame drawn over the game puts them back.
+  std::array<double, 5> gd_camera{0, 0, 640, 480, 0};
+  RRect gd_viewport{0, 0, 640, 480};
 };
 RGraphicsDevice& GraphicsDevice();
 // Releases the device and forgets every state.
@@ -68,6 +72,8 @@ TRenderDevice* GR_Device();
 void GR_Set_RenderArea(int32_t width, int32_t height);
 // The 2D camera over the room rectangle (x, y, w, h) turned by angle degrees.
 void GR_Set_Camera(double x, double y, double width, double height, double angle);
+// The part of the drawing target drawn into.
+void GR_Set_Viewport(const RRect& viewport);
 
 // Render-state setters.
 void GR_Set_Synchronization(bool on);

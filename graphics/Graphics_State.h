@@ -20,6 +20,7 @@ struct RDrawState;
 struct RPrimitiveState;
 struct RTextState;
 struct RViewPortTable;
+struct RFrameState;
 
 class CParticleDraw;
 
@@ -41,7 +42,8 @@ struct RGraphicsState {
   CUnitState<RPrimitiveState> gs_primitive;
   CUnitState<RTextState> gs_text;
   CUnitState<RViewPortTable> gs_viewports;
-  bool gs_drawing = false; // the room is being drawn: a redraw asked for from inside does nothing
+  CUnitState<RFrameState> gs_frame; // frames drawn over the game
+  bool gs_drawing = false;          // the room is being drawn: a redraw asked for from inside does nothing
 };
 
 namespace detail {

@@ -46,7 +46,7 @@ void SetDrawingDepth(double depth) {
 
 // A port of no size draws nothing rather than keeping the last one.
 void SetViewport(int32_t x, int32_t y, int32_t w, int32_t h) {
-  if (TRenderDevice* device = GR_Device()) device->SetViewport({x, y, std::max(w, 0), std::max(h, 0)});
+  GR_Set_Viewport({x, y, std::max(w, 0), std::max(h, 0)});
 }
 
 // ---- View following ------------------------------------------------------------------------------

@@ -94,13 +94,24 @@ public:
   // Drawing goes to the render target, or to the back buffer for 0.
   virtual bool SetTarget(TTextureHandle target) = 0;
 
-  // Copies a rectangle of the back buffer (already within it) into pixels 0xAARRGGBB, rows from
-  // the top; false when it cannot be read.
+  // Copies a rectangle of the drawing target, the back buffer or a render target (already within
+  // it), into pixels 0xAARRGGBB, rows from the top; false when it cannot be read.
   virtual bool ReadBack(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t* pixels) = 0;
   // Shows the source rectangle of the back buffer scaled into the destination rectangle of the
   // window's client area (clientw × clienth), the rest of the client area in colour (0x00BBGGRR).
   virtual bool Present(const RRect& source, const RRect& destination, int32_t clientw, int32_t clienth,
                        uint32_t colour) = 0;
+  // A frame as the window would show it, to draw over (the runner's dialogs): fills the render
+  // target with colour (0x00BBGGRR) and copies the source rectangle of the back buffer scaled into
+  // its destination rectangle. False when the device cannot.
+  virtual bool CopyToTarget(TTextureHandle /*target*/, const RRect& /*source*/, const RRect& /*destination*/,
+                            uint32_t /*colour*/) {
+    return false;
+  }
+  // Shows the top-left width × height of a render target over the whole client area.
+  virtual bool PresentTarget(TTextureHandle /*target*/, int32_t /*width*/, int32_t /*height*/) {
+    return true;
+  }
   // Whether presenting waits for the vertical retrace.
   virtual void SetSynchronization(bool wait) = 0;
   virtual void WaitForRetrace() = 0;

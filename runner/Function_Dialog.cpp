@@ -8,8 +8,10 @@
 #include "platform/Platform.h"
 #include "runner/Dialog_Message.h"
 #include "runner/Dialog_State.h"
+#include "runner/Dialog_Window.h"
 #include "runner/Help_Main.h"
 #include "runner/IO_Main.h"
+#include "runner/Runner_Load.h"
 #include "runner/Runner_State.h"
 #include "script/Builtin.h"
 
@@ -34,16 +36,25 @@ std::string ShownText(const RValue& v) {
   return text;
 }
 
-// The message dialog; keys and buttons used in it do not reach the game.
+bool Drawn() {
+  return Runner().rn_options.ro_dialogs == "draw";
+}
+
+// The message dialog; keys and buttons used in it do not reach the game. Drawn over the game, or
+// where it cannot be, the platform's.
 int32_t AskMessage(const RValue& text, std::array<std::string, 3> captions) {
   RMessageRequest request{ShownText(text), std::move(captions)};
-  const int32_t answer = Dialogs().AskButtons(request.mr_text, request.mr_captions, FirstButton(request));
+  std::optional<int32_t> answer;
+  if (Drawn()) answer = Message_Drawn(request);
+  if (!answer) answer = Dialogs().AskButtons(request.mr_text, request.mr_captions, FirstButton(request));
   StepInput().Clear();
-  return answer;
+  return *answer;
 }
 
 std::string AskInput(const RValue& text, const std::string& preset) {
-  std::string answer = Dialogs().AskText(ShownText(text), preset);
+  RMessageRequest request{ShownText(text), {"", "OK", ""}, true, preset};
+  std::string answer;
+  if (!Drawn() || !Message_Drawn(request, &answer)) answer = Dialogs().AskText(request.mr_text, preset);
   StepInput().Clear();
   return answer;
 }

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <functional>
 #include <numeric>
 
 namespace vl {
@@ -37,6 +38,15 @@ TCallback& Callback() {
   return callback;
 }
 
+// To the game's callbacks, or to the runner's modal dialog while one is shown; the window's own
+// changes reach the window either way.
+void Deliver(const REvent& event) {
+  TEventSink* modal = RunnerState().ru_modal;
+  if (!modal || event.ev_kind == EEventKind::Resized || event.ev_kind == EEventKind::Exposed)
+    Callback().OnEvent(event);
+  if (modal) modal->OnEvent(event);
+}
+
 // The step that events arriving now reach: the next one, or the one after it inside a step.
 int64_t ArrivalStep() {
   const RRunState& state = RunState();
@@ -58,7 +68,7 @@ class TReplaySink final : public TReplayTarget {
 public:
   void OnEvent(const REvent& event) override {
     Record(event);
-    Callback().OnEvent(event);
+    Deliver(event);
   }
   void OnClear() override { StepInput().Clear(); }
 };
@@ -69,12 +79,12 @@ class TDeviceSink final : public TEventSink {
 public:
   void OnEvent(const REvent& event) override {
     Record(event);
-    Callback().OnEvent(event);
+    Deliver(event);
     if (event.ev_kind != EEventKind::KeyDown || !TypesItself(event.ev_key)) return;
     REvent typed{EEventKind::Character};
     typed.ev_character = uint32_t(event.ev_key);
     Record(typed);
-    Callback().OnEvent(typed);
+    Deliver(typed);
   }
 };
 
@@ -353,7 +363,7 @@ void DeliverInjected() {
   while (!Injected().empty()) {
     const REvent event = Injected().front();
     Injected().pop_front();
-    Callback().OnEvent(event);
+    Deliver(event);
   }
 }
 
@@ -385,33 +395,34 @@ void IO_InjectKey(int32_t key, bool down) {
   Injected().push_back(event);
 }
 
-namespace {
+namespace {} // namespace
 
-template <typename Done>
-void WaitFor(Done done) {
+bool IO_WaitUntil(const std::function<bool()>& done, int64_t pause) {
   static TReplaySink replayed;
   for (;;) {
     IO_Pump();
-    if (done()) return;
+    if (done()) return true;
     const bool gotAny = Replay().DeliverNextStep(replayed);
-    if (done()) return;
-    if (Run_StopPending()) return;
+    if (done()) return true;
+    if (Run_StopPending()) return false;
     // Waiting on a virtual clock brings no new input.
-    if (Clock().IsVirtual() && !gotAny && Injected().empty()) return;
-    Clock().SleepMicroseconds(50000);
+    if (Clock().IsVirtual() && !gotAny && Injected().empty()) return false;
+    Clock().SleepMicroseconds(pause);
   }
 }
 
-} // namespace
+void IO_SetModal(TEventSink* sink) {
+  RunnerState().ru_modal = sink;
+}
 
 void IO_WaitForKey() {
   StepInput().si_key = 0;
-  WaitFor([] { return StepInput().si_key != 0; });
+  IO_WaitUntil([] { return StepInput().si_key != 0; }, 50000);
 }
 
 void IO_WaitForButton() {
   StepInput().si_button = 0;
-  WaitFor([] { return StepInput().si_button != 0; });
+  IO_WaitUntil([] { return StepInput().si_button != 0; }, 50000);
 }
 
 bool IO_WindowActive() {

@@ -9,6 +9,7 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace vl {
@@ -95,6 +96,12 @@ void IO_InjectKey(int32_t key, bool down);
 // gives the events of its next step that has any; headless, waiting ends when nothing can come.
 void IO_WaitForKey();
 void IO_WaitForButton();
+// The same wait for any condition, sleeping pause microseconds between pumps; false when it ended
+// without done: the game is to stop, or a virtual clock has nothing more to give.
+bool IO_WaitUntil(const std::function<bool()>& done, int64_t pause);
+// While a runner's modal dialog is shown, the events go to it in place of the game (null: to the
+// game again); the window's own changes reach the window as well.
+void IO_SetModal(TEventSink* sink);
 // Whether the game window has the keyboard; headless and replayed runs always do.
 bool IO_WindowActive();
 

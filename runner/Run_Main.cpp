@@ -2,6 +2,7 @@
 
 #include "data/Game_File.h"
 #include "graphics/Graphics_Device.h"
+#include "graphics/Graphics_Frame.h"
 #include "graphics/Graphics_Window.h"
 #include "graphics/Room_Draw.h"
 #include "library/Support_Random.h"
@@ -96,11 +97,26 @@ void Move_Instances() {
   }
 }
 
-// Writes the render area as a PNG for every screenshot asked for after this step.
+// The frames presented from now until the next step's frame are counted; those asked for are kept.
+void Count_Frames() {
+  std::vector<int32_t> frames;
+  for (const RScreenshot& shot : Runner().rn_options.ro_screenshots)
+    if (shot.sh_frame > 0 && shot.sh_step == RunState().rs_steps + 1) frames.push_back(shot.sh_frame);
+  Frame_CountFrom(std::move(frames));
+}
+
+// Writes the render area as a PNG for every screenshot asked for after this step, and the frames
+// presented before it that were asked for.
 void Take_Screenshots(int64_t step) {
-  for (const auto& [shotStep, file] : Runner().rn_options.ro_screenshots) {
-    if (shotStep != step) continue;
-    std::unique_ptr<TBitmap32> screen = GR_Read_Whole();
+  for (const RScreenshot& shot : Runner().rn_options.ro_screenshots) {
+    if (shot.sh_step != step) continue;
+    const std::string& file = shot.sh_file;
+    std::unique_ptr<TBitmap32> screen = shot.sh_frame ? Frame_TakeCapture(shot.sh_frame) : GR_Read_Whole();
+    if (!screen && shot.sh_frame) {
+      std::fprintf(stderr, "vlrun: no screenshot %s: frame %d before step %lld was never presented\n",
+                   file.c_str(), shot.sh_frame, static_cast<long long>(step));
+      continue;
+    }
     if (!screen) {
       std::fprintf(stderr, "vlrun: cannot write the screenshot %s: the render area cannot be read\n",
                    file.c_str());
@@ -271,6 +287,7 @@ void Run_Game() {
   RRunState& state = RunState();
   if (!state.rs_running) {
     state.rs_running = true;
+    Count_Frames();
     Game_Start();
   }
   state.rs_running = true;
@@ -333,6 +350,7 @@ void Run_Loop() {
       frames.Advance(now, delay);
       GameVariables().gv_fps = frames.fc_fps;
       if (!Pending() && state.rs_autodraw) Frame_Cycle();
+      Count_Frames();
       Act_On_Code();
       IO_PumpBeforeStep();
     } catch (const std::exception&) {

@@ -49,13 +49,21 @@ Exit status: 0 the game ended (game end, Esc, --steps, Ctrl-C), 1 it could not b
 display could be opened or the --replay or --record file could not be used, 2 wrong command line,
 3 it ended after a fatal or unexpected error, or used more memory than --memory-limit allows.)";
 
-std::optional<std::pair<int64_t, std::string>> ScreenshotRequest(const std::string& text) {
+// STEP:FILE, or STEP.FRAME:FILE for a frame presented before step STEP's (frame 0: the step's own).
+std::optional<RScreenshot> ScreenshotRequest(const std::string& text) {
   const size_t colon = text.find(':');
   if (colon == std::string::npos || colon == 0 || colon + 1 == text.size()) return std::nullopt;
-  int64_t step = 0;
+  RScreenshot shot;
   const char* end = text.data() + colon;
-  if (std::from_chars(text.data(), end, step).ptr != end || step < 1) return std::nullopt;
-  return std::pair(step, text.substr(colon + 1));
+  const auto [stepEnd, stepError] = std::from_chars(text.data(), end, shot.sh_step);
+  if (stepError != std::errc() || shot.sh_step < 1) return std::nullopt;
+  if (stepEnd != end) {
+    if (*stepEnd != '.') return std::nullopt;
+    const auto [frameEnd, frameError] = std::from_chars(stepEnd + 1, end, shot.sh_frame);
+    if (frameError != std::errc() || frameEnd != end || shot.sh_frame < 1) return std::nullopt;
+  }
+  shot.sh_file = text.substr(colon + 1);
+  return shot;
 }
 
 // ": reason" when the file cannot even be opened, so that the player knows what to mend.
@@ -188,12 +196,21 @@ int RunnerMain(int argc, char** argv, std::span<const RBackend> backends, const 
                  "Play in folder DIR (made when missing) in place of the game's own folder");
   std::vector<std::string> screenshots;
   app.add_option("--screenshot", screenshots,
-                 "STEP:FILE: after step STEP (from 1) is drawn, write the render area to FILE as a PNG; "
-                 "may be given several times")
+                 "STEP:FILE: after step STEP (from 1) is drawn, write the render area to FILE as a PNG. "
+                 "STEP.FRAME:FILE: write the FRAME-th frame (from 1) presented after step STEP-1's frame and "
+                 "before step STEP's (dialogs, screen_refresh) as the window shows it. May be given several "
+                 "times")
       ->allow_extra_args(false)
       ->check([](const std::string& text) {
-        return ScreenshotRequest(text) ? std::string() : "expected STEP:FILE with STEP at least 1";
+        return ScreenshotRequest(text)
+                   ? std::string()
+                   : "expected STEP:FILE or STEP.FRAME:FILE with STEP and FRAME at least 1";
       });
+  app.add_option("--dialogs", options.ro_dialogs,
+                 "print: dialogs and splash screens print to standard error and take their default answer "
+                 "(the default with --headless); draw: the runner draws them over the game (the default "
+                 "in a window), also headless, where replayed events answer them")
+      ->check(CLI::IsMember({"print", "draw"}));
   app.add_option("--audio-capture", options.ro_audiocapture,
                  "Write the mixed sound to FILE as a WAV file (44100 Hz, stereo, 16 bits)");
   app.add_option("--record", options.ro_record,
@@ -256,8 +273,9 @@ int RunnerMain(int argc, char** argv, std::span<const RBackend> backends, const 
   std::set_terminate(Terminated);
   if (seed >= 0) options.ro_seed = uint32_t(seed);
   for (const std::string& text : screenshots) {
-    auto [step, file] = *ScreenshotRequest(text);
-    options.ro_screenshots.emplace_back(step, FromStartFolder(file));
+    RScreenshot shot = *ScreenshotRequest(text);
+    shot.sh_file = FromStartFolder(shot.sh_file);
+    options.ro_screenshots.push_back(std::move(shot));
   }
   options.ro_audiocapture = FromStartFolder(options.ro_audiocapture);
   options.ro_record = FromStartFolder(options.ro_record);
@@ -284,6 +302,7 @@ int RunnerMain(int argc, char** argv, std::span<const RBackend> backends, const 
 
   const bool traced = TraceWanted(options.ro_trace);
   if (options.ro_headless) backendName = "headless";
+  if (options.ro_dialogs.empty()) options.ro_dialogs = backendName == "headless" ? "print" : "draw";
   const RBackend* backend = backendName.empty() ? &backends.front() : FindBackend(backends, backendName);
   if (!backendName.empty() && !backend->bk_available()) {
     std::fprintf(stderr, "vlrun: the %s backend is not available here\n", backend->bk_name);

@@ -490,10 +490,11 @@ bool Close_Outputs() {
     written = false;
   }
   const int64_t reached = RunState().rs_steps;
-  for (const auto& [step, file] : options.ro_screenshots)
-    if (step > reached)
+  for (const RScreenshot& shot : options.ro_screenshots)
+    if (shot.sh_step > reached)
       std::fprintf(stderr, "vlrun: no screenshot %s: the game ended after step %lld, before step %lld\n",
-                   file.c_str(), static_cast<long long>(reached), static_cast<long long>(step));
+                   shot.sh_file.c_str(), static_cast<long long>(reached),
+                   static_cast<long long>(shot.sh_step));
   return written;
 }
 

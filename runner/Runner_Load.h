@@ -17,22 +17,30 @@ namespace vl {
 class CStream;
 struct RGameSettings;
 
+// A screenshot asked for: after step sh_step is drawn, or (sh_frame from 1) the sh_frame-th frame
+// presented after step sh_step - 1's frame and before step sh_step's.
+struct RScreenshot {
+  int64_t sh_step = 1;
+  int32_t sh_frame = 0;
+  std::string sh_file;
+};
+
 // What the command line asks of a run.
 struct RRunOptions {
   std::string ro_exepath; // the executable that carries the game (GAME, or vlrun itself)
   bool ro_headless = false;
-  std::optional<int64_t> ro_steps;   // end the game after this many steps
-  std::optional<uint32_t> ro_seed;   // random seed in place of the clock
-  bool ro_trace = false;             // "--QXTrace" given
-  bool ro_verbose = false;           // the trace also goes to standard error, time-stamped
-  std::string ro_workdir;            // the working folder named outright
-  std::optional<int32_t> ro_scale;   // window scale in place of the settings'
-  std::optional<bool> ro_fullscreen; // full screen or windowed in place of the settings'
-  std::string ro_audiocapture;       // write the mixed sound to this WAV file
-  std::string ro_record;             // write every input event to this file
-  std::string ro_replay;             // feed the input events of this file to the game
-  // PNG files of the render area, each written once the step of that number (from 1) is drawn.
-  std::vector<std::pair<int64_t, std::string>> ro_screenshots;
+  std::optional<int64_t> ro_steps;         // end the game after this many steps
+  std::optional<uint32_t> ro_seed;         // random seed in place of the clock
+  bool ro_trace = false;                   // "--QXTrace" given
+  bool ro_verbose = false;                 // the trace also goes to standard error, time-stamped
+  std::string ro_workdir;                  // the working folder named outright
+  std::optional<int32_t> ro_scale;         // window scale in place of the settings'
+  std::optional<bool> ro_fullscreen;       // full screen or windowed in place of the settings'
+  std::string ro_audiocapture;             // write the mixed sound to this WAV file
+  std::string ro_record;                   // write every input event to this file
+  std::string ro_replay;                   // feed the input events of this file to the game
+  std::vector<RScreenshot> ro_screenshots; // PNG files of the render area or of presented frames
+  std::string ro_dialogs;                  // "print" or "draw": how the runner's dialogs are shown
 };
 
 // Process-wide start-up state.

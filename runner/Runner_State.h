@@ -43,6 +43,7 @@ struct RRunnerState {
   CUnitState<CRunnerHost> ru_host;
   CUnitState<CImageShapes> ru_shapes;
   CUnitState<RDialogState> ru_dialogs; // the dialogs' settings and the high-score table
+  TEventSink* ru_modal = nullptr;      // the runner's modal dialog shown, which takes the events
 };
 
 namespace detail {

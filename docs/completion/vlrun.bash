@@ -6,12 +6,13 @@ _vlrun() {
   case "$prev" in
     --log-level) COMPREPLY=($(compgen -W "off trace verbose" -- "$cur")); return ;;
     --backend) COMPREPLY=($(compgen -W "sdl headless" -- "$cur")); return ;;
+    --dialogs) COMPREPLY=($(compgen -W "print draw" -- "$cur")); return ;;
     --workdir) COMPREPLY=($(compgen -d -- "$cur")); return ;;
     --audio-capture|--screenshot|--record|--replay) COMPREPLY=($(compgen -f -- "$cur")); return ;;
     --steps|--seed|--scale|--memory-limit) return ;;
   esac
   if [[ "$cur" == -* ]]; then
-    COMPREPLY=($(compgen -W "--headless --backend --steps --seed --screenshot --audio-capture --record --replay --scale --memory-limit --fullscreen
+    COMPREPLY=($(compgen -W "--headless --backend --steps --seed --screenshot --dialogs --audio-capture --record --replay --scale --memory-limit --fullscreen
       --windowed --workdir --verbose --log-level --QXTrace --list-functions --list-functions=long --help --version" -- "$cur"))
   else
     COMPREPLY=($(compgen -f -- "$cur"))

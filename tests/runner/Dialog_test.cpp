@@ -5,6 +5,7 @@
 #include "runner/Dialog_Highscore.h"
 #include "runner/Dialog_Message.h"
 #include "runner/Dialog_Splash.h"
+#include "runner/Dialog_Window.h"
 #include "runner/Help_Main.h"
 #include "runner/Run_Main.h"
 #include "tests/runner/Run_Test_Support.h"
@@ -125,6 +126,26 @@ TEST(DialogRules, SplashesFitScaleAndKeepTheirPlace) {
   EXPECT_EQ(SplashWindow(settings, 1024, 768), (RSplashArea{290, 50, 640, 480})); // the left edge stays
   settings.sp_fullscreen = true;
   EXPECT_EQ(SplashWindow(settings, 1024, 768), (RSplashArea{0, 0, 1024, 768}));
+}
+
+// message_position is in screen coordinates; the client area here starts at (100, 50) and is 640 x 480.
+TEST(DialogRules, ADrawnDialogIsPlacedInTheWindowAndFittedToIt) {
+  struct RCase {
+    int32_t w, h, left, top;
+    int32_t x, y;
+    double scale;
+  };
+  const RRect client{100, 50, 640, 480};
+  for (const RCase& c : {RCase{200, 100, -1, -1, 220, 190, 1},  // centred
+                         RCase{200, 100, 150, 80, 50, 30, 1},   // mapped into the window
+                         RCase{200, 100, -1, 500, 220, 380, 1}, // kept inside it
+                         RCase{200, 100, 0, 0, 0, 0, 1},        // left of it
+                         RCase{1280, 240, -1, -1, 0, 180, 0.5}, // scaled down to fit
+                         RCase{320, 960, 900, -1, 480, 0, 0.5}}) {
+    const RDialogPlace place = DialogPlace(c.w, c.h, c.left, c.top, client);
+    EXPECT_EQ((std::tuple{place.dp_x, place.dp_y, place.dp_scale}), (std::tuple{c.x, c.y, c.scale}))
+        << c.w << "x" << c.h << " at " << c.left << "," << c.top;
+  }
 }
 
 TEST(DialogRules, TheGameInformationIsCentredAndLimitedToTheScreen) {

@@ -532,10 +532,12 @@ public:
   }
 
   bool ReadBack(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t* pixels) override {
-    if (x < 0 || y < 0 || w < 1 || h < 1 || x + w > m_width || y + h > m_height) return false;
+    const int32_t width = m_target ? m_textures[m_target].gt_width : m_width;
+    const int32_t height = m_target ? m_textures[m_target].gt_height : m_height;
+    if (x < 0 || y < 0 || w < 1 || h < 1 || x + w > width || y + h > height) return false;
     Current();
     Flush();
-    m_gl.BindFramebuffer(GL_READ_FRAMEBUFFER, Resolved());
+    m_gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_target ? m_textures[m_target].gt_flat : Resolved());
     m_gl.ReadPixels(x, y, w, h, m_gl.es ? GL_RGBA : GL_BGRA, GL_UNSIGNED_BYTE, pixels);
     if (m_gl.es) SwapRedBlue(pixels, size_t(w) * size_t(h));
     BindTarget();
@@ -561,9 +563,48 @@ public:
                     float((colour >> 16) & 255) / 255.0f, 1.0f);
     m_gl.Clear(GL_COLOR_BUFFER_BIT);
     // The window's rows run from the bottom: the destination is flipped once here.
-    const bool whole = (x1 - x0) % std::max(source.w, 1) == 0 && (bottom - top) % std::max(source.h, 1) == 0;
+    const bool whole = Whole(source, {x0, top, x1 - x0, bottom - top});
     m_gl.BlitFramebuffer(source.x, source.y, source.x + source.w, source.y + source.h, x0, dh - top, x1,
                          dh - bottom, GL_COLOR_BUFFER_BIT, whole ? GL_NEAREST : GL_LINEAR);
+    m_context->SwapBuffers();
+    BindTarget();
+    return m_gl.GetError() == GL_NO_ERROR;
+  }
+
+  bool CopyToTarget(TTextureHandle target, const RRect& source, const RRect& destination,
+                    uint32_t colour) override {
+    auto it = m_textures.find(target);
+    if (it == m_textures.end() || !it->second.gt_flat) return false;
+    Current();
+    Flush();
+    const GLuint from = Resolved();
+    m_gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, it->second.gt_flat);
+    m_gl.ClearColor(float(colour & 255) / 255.0f, float((colour >> 8) & 255) / 255.0f,
+                    float((colour >> 16) & 255) / 255.0f, 1.0f);
+    m_gl.Clear(GL_COLOR_BUFFER_BIT);
+    m_gl.BindFramebuffer(GL_READ_FRAMEBUFFER, from);
+    // Both keep row 0 on top: no flip.
+    m_gl.BlitFramebuffer(source.x, source.y, source.x + source.w, source.y + source.h, destination.x,
+                         destination.y, destination.x + destination.w, destination.y + destination.h,
+                         GL_COLOR_BUFFER_BIT, Whole(source, destination) ? GL_NEAREST : GL_LINEAR);
+    BindTarget();
+    return m_gl.GetError() == GL_NO_ERROR;
+  }
+
+  bool PresentTarget(TTextureHandle target, int32_t width, int32_t height) override {
+    auto it = m_textures.find(target);
+    if (it == m_textures.end() || !it->second.gt_flat) return false;
+    Current();
+    Flush();
+    if (!m_context->HasWindow()) return true;
+    int32_t dw = 0, dh = 0;
+    m_context->DrawableSize(dw, dh);
+    if (dw < 1 || dh < 1) return true;
+    m_gl.BindFramebuffer(GL_READ_FRAMEBUFFER, it->second.gt_flat);
+    m_gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    const RRect source{0, 0, width, height}, destination{0, 0, dw, dh};
+    m_gl.BlitFramebuffer(0, 0, width, height, 0, dh, dw, 0, GL_COLOR_BUFFER_BIT,
+                         Whole(source, destination) ? GL_NEAREST : GL_LINEAR);
     m_context->SwapBuffers();
     BindTarget();
     return m_gl.GetError() == GL_NO_ERROR;
@@ -582,6 +623,11 @@ public:
   RDeviceStats Stats() const override { return m_stats; }
 
 private:
+  // Whole multiples of the source's size scale without filtering.
+  static bool Whole(const RRect& source, const RRect& destination) {
+    return destination.w % std::max(source.w, 1) == 0 && destination.h % std::max(source.h, 1) == 0;
+  }
+
   // Makes the program current, building it on first use; false when it does not build.
   bool UseProgram(int32_t index) {
     RGlProgram& program = m_programs[size_t(index)];

@@ -174,6 +174,13 @@ public:
                uint32_t colour) override {
     return !m_device || m_device->Present(source, destination, clientw, clienth, colour);
   }
+  bool CopyToTarget(TTextureHandle target, const RRect& source, const RRect& destination,
+                    uint32_t colour) override {
+    return Device().CopyToTarget(target, source, destination, colour);
+  }
+  bool PresentTarget(TTextureHandle target, int32_t width, int32_t height) override {
+    return !m_device || m_device->PresentTarget(target, width, height);
+  }
   void SetSynchronization(bool wait) override {
     if (m_device) return m_device->SetSynchronization(wait);
     KeepSetting(EKept::Synchronization, 0, [=](TRenderDevice& d) { d.SetSynchronization(wait); });

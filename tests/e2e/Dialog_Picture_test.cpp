@@ -1,0 +1,134 @@
+// Dialogs drawn over the game (--dialogs draw), headless: answered by replayed events and captured
+// as presented with --screenshot STEP.FRAME. Pixels are probed where the layout puts each part.
+#include "image/BM32_Bitmap.h"
+#include "image/Image_File.h"
+#include "tests/support/Test_Process.h"
+#include "tests/support/Test_Support.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace vl::test {
+namespace {
+
+constexpr uint32_t kRoom = 0xFFFF0000, kBack = 0xFF208020, kMagenta = 0xFFFF00FF;
+constexpr uint32_t kNormal = 0xFF0000C0, kHover = 0xFFC0C000, kPressed = 0xFF000000;
+
+void WritePng(const std::filesystem::path& file, const TBitmap32& bmp) {
+  const std::vector<uint8_t> png = BitmapToPng(bmp);
+  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), long(png.size()));
+}
+
+bool Near(uint32_t a, uint32_t b) {
+  for (int shift = 0; shift < 24; shift += 8)
+    if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 8) return false;
+  return true;
+}
+
+// Pixels in the rectangle that are none of the colours given: drawn text.
+int32_t Others(const TBitmap32& shot, int32_t x, int32_t y, int32_t w, int32_t h,
+               std::vector<uint32_t> colours) {
+  int32_t n = 0;
+  for (int32_t j = y; j < y + h; ++j)
+    for (int32_t i = x; i < x + w; ++i)
+      n += std::none_of(colours.begin(), colours.end(),
+                        [&](uint32_t c) { return Near(shot.GetPixel(i, j), c); });
+  return n;
+}
+
+class DialogPicture : public ::testing::Test {
+protected:
+  // A 320 x 240 red room whose instance runs code at its second step; the message dialog's
+  // background is 200 x 120 green with a magenta corner whose bottom-left pixel is clear, and its
+  // buttons are three 60 x 24 frames: blue, yellow under the mouse, black pressed.
+  RProcessResult Play(const std::string& code, const std::string& replay, const std::string& shots) {
+    const std::filesystem::path folder = dir.Path() / "game";
+    std::filesystem::create_directories(folder);
+    TBitmap32 back(200, 120, kBack);
+    for (int32_t y = 110; y < 120; ++y)
+      for (int32_t x = 0; x < 10; ++x) back.SetPixel(x, y, kMagenta);
+    back.SetPixel(0, 119, kMagenta & 0xFFFFFF);
+    WritePng(folder / "back.png", back);
+    TBitmap32 buttons(180, 24);
+    for (int32_t y = 0; y < 24; ++y)
+      for (int32_t x = 0; x < 180; ++x)
+        buttons.SetPixel(x, y, x < 60 ? kNormal : x < 120 ? kHover : kPressed);
+    WritePng(folder / "buttons.png", buttons);
+    std::ofstream(folder / "game.json") << R"j({
+      "sprites": [{"name": "spr_buttons", "file": "buttons.png", "frames": 3}],
+      "backgrounds": [{"name": "bck_dialog", "file": "back.png"}],
+      "objects": [{"name": "obj", "events": [
+        {"type": "create", "actions": [{"code": "n = 0; message_background(bck_dialog); message_button(spr_buttons); message_size(200, 120); message_text_font('Arial', 14, c_white, 1); message_button_font('Arial', 10, c_white, 0); message_input_color(c_yellow); message_input_font('Arial', 12, c_black, 0)"}]},
+        {"type": "step", "actions": [{"code": "n += 1; if (n == 2) {)j" +
+                                               code + R"j(}"}]}]}],
+      "rooms": [{"name": "rm", "width": 320, "height": 240, "colour": 255, "show_colour": true,
+                 "instances": [{"x": 0, "y": 0, "object": "obj"}]}]})j";
+    const std::string game = dir / "game.vlg";
+    const RProcessResult packed =
+        RunCommand(Quote(BuiltProgram("vlpack")) + " " + Quote(folder.string()) + " -o " + Quote(game));
+    EXPECT_EQ(packed.status, 0) << packed.err;
+    std::ofstream(dir.Path() / "input.txt") << replay;
+    return RunCommand("cd " + Quote(dir.Path().string()) + " && env TMPDIR=" + Quote(dir.Path().string()) +
+                      " LP_NATIVE_VECTOR_WIDTH=128 LIBGL_ALWAYS_SOFTWARE=1 " + Quote(BuiltProgram("vlrun")) +
+                      " --headless --dialogs draw --steps 3 --replay input.txt " + shots + " " + Quote(game));
+  }
+  std::unique_ptr<TBitmap32> Shot(const std::string& name) { return LoadImageFile(dir / name); }
+  TScratchDir dir;
+};
+
+// The dialog is centred: (60, 60) to (259, 179); its two buttons (1 and 3) sit side by side 8 apart,
+// centred, 12 above its bottom: (96, 144) and (164, 144).
+TEST_F(DialogPicture, AMessageDialogInTheGamesLookAnsweredByAShortcutLetter) {
+  const RProcessResult r =
+      Play("show_debug_message(string(show_message_ext('Pick one', '&Yes', '', '&No')))",
+           "3 mouse_move 190 150\n4 char 110\n", "--screenshot 2.1:open.png --screenshot 2.2:hover.png");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "3\n");
+  const auto open = Shot("open.png"), hover = Shot("hover.png");
+  ASSERT_TRUE(open && hover) << r.err;
+  ASSERT_EQ((std::pair{open->s_w, open->s_h}), (std::pair{320, 240}));
+  EXPECT_TRUE(Near(open->GetPixel(10, 10), kRoom));       // the room around the dialog
+  EXPECT_TRUE(Near(open->GetPixel(60 + 190, 62), kBack)); // the background, stretched onto the dialog
+  // The background's transparent colour shows the room through the corner.
+  EXPECT_TRUE(Near(open->GetPixel(60 + 5, 60 + 114), kRoom));
+  EXPECT_TRUE(Near(open->GetPixel(60 + 15, 60 + 114), kBack));
+  EXPECT_TRUE(Near(open->GetPixel(97, 145), kNormal));
+  EXPECT_TRUE(Near(open->GetPixel(165, 145), kNormal));
+  EXPECT_GT(Others(*open, 72, 72, 176, 24, {kBack}), 20);   // the text, in white
+  EXPECT_GT(Others(*open, 97, 145, 58, 22, {kNormal}), 10); // the captions
+  // The mouse over button 3 shows its second image.
+  EXPECT_TRUE(Near(hover->GetPixel(97, 145), kNormal));
+  EXPECT_TRUE(Near(hover->GetPixel(165, 145), kHover));
+}
+
+TEST_F(DialogPicture, AnInputDialogTakesTypedText) {
+  const RProcessResult r = Play("show_debug_message(get_string('Name?', 'player'))",
+                                "3 char 66\n3 char 111\n3 char 98\n4 key_down 13\n",
+                                "--screenshot 2.1:preset.png --screenshot 2.2:typed.png");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "Bob\n");
+  const auto preset = Shot("preset.png"), typed = Shot("typed.png");
+  ASSERT_TRUE(preset && typed) << r.err;
+  // The field under the text, in the input colour: the preset selected, then the typed name
+  // in black with the caret after it.
+  int32_t fieldTop = -1;
+  for (int32_t y = 60; y < 180 && fieldTop < 0; ++y)
+    if (Near(typed->GetPixel(200, y), 0xFFFFFF00)) fieldTop = y;
+  ASSERT_GT(fieldTop, 60);
+  EXPECT_GT(Others(*preset, 76, fieldTop + 2, 60, 12, {0xFFFFFF00}), 20); // the selection
+  EXPECT_GT(Others(*typed, 76, fieldTop + 2, 60, 12, {0xFFFFFF00}), 10);  // "Bob"
+  EXPECT_EQ(Others(*typed, 150, fieldTop + 2, 90, 12, {0xFFFFFF00}), 0);  // and nothing after it
+}
+
+// The dialog's frame, then the game's shown again: no third.
+TEST_F(DialogPicture, AFrameNeverPresentedIsNamed) {
+  const RProcessResult r = Play("show_message('Hi')", "", "--screenshot 2.3:none.png");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(
+      r.err.find("vlrun: no screenshot " + dir / "none.png" + ": frame 3 before step 2 was never presented"),
+      std::string::npos)
+      << r.err;
+}
+
+} // namespace
+} // namespace vl::test
