@@ -11,7 +11,7 @@
 #include "graphics/Graphics_Window.h"
 #include "platform/Platform.h"
 #include "platform/Platform_Text.h"
-#include "runner/IO_Main.h"
+#include "runner/Dialog_Paint.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,49 +21,8 @@ namespace vl {
 namespace {
 
 constexpr int32_t kPad = 12, kGap = 8, kCaptionBar = 24;
-// The look without a background: a light face with a grey outline, a blue caption bar, the
-// selection in the desktop's blue. Colours are 0xBBGGRR.
-constexpr int32_t kFace = 0xF0F0F0, kOutline = 0x808080, kCaptionColour = 0x993300, kSelection = 0xD77800;
 constexpr int32_t kButtonFace = 0xE1E1E1, kButtonEdge = 0xADADAD;
 constexpr int32_t kWrapWidth = 480; // text wider than this wraps when the dialog has no width of its own
-
-std::unique_ptr<CFont> MakeFont(const RDialogFont& look) {
-  auto font = std::make_unique<CFont>();
-  font->CreateFont(look.df_name, std::max(look.df_size, 1), look.df_style & 1, look.df_style & 2, 32, 255,
-                   look.df_charset);
-  return font;
-}
-
-// The dialog's own texture of an image: pixels of the transparent colour (0xBBGGRR) become clear.
-int32_t ImageTexture(const TBitmap32& image, std::optional<int32_t> transparent) {
-  if (image.Empty()) return -1;
-  if (!transparent) return GR_Texture_Create_Bitmap(image);
-  TBitmap32 copy = image;
-  const uint32_t rgb =
-      uint32_t((*transparent & 0xFF) << 16 | (*transparent & 0xFF00) | (*transparent >> 16 & 0xFF));
-  for (uint32_t& pixel : copy.s_data)
-    if ((pixel & 0xFFFFFF) == rgb) pixel = 0;
-  return GR_Texture_Create_Bitmap(copy);
-}
-
-// The colour 0xBBGGRR of a pixel 0xAARRGGBB.
-int32_t ColourOf(uint32_t pixel) {
-  return int32_t((pixel >> 16 & 0xFF) | (pixel & 0xFF00) | (pixel & 0xFF) << 16);
-}
-
-void Fill(const RRect& r, int32_t colour, double alpha) {
-  const uint32_t c = VertexColor(colour, alpha);
-  GR_Draw_Rectangle(r.x, r.y, r.x + r.w - 1, r.y + r.h - 1, c, c, c, c, false);
-}
-
-void Outline(const RRect& r, int32_t colour, double alpha) {
-  const uint32_t c = VertexColor(colour, alpha);
-  GR_Draw_Rectangle(r.x, r.y, r.x + r.w - 1, r.y + r.h - 1, c, c, c, c, true);
-}
-
-bool Inside(const RRect& r, int32_t x, int32_t y) {
-  return r.w > 0 && x >= r.x && y >= r.y && x < r.x + r.w && y < r.y + r.h;
-}
 
 // The byte offset in the shown label of the caption's shortcut letter, or npos.
 size_t ShortcutOffset(std::string_view caption) {
@@ -99,18 +58,19 @@ RDialogPlace DialogPlace(int32_t w, int32_t h, int32_t left, int32_t top, const 
 
 CMessageWindow::CMessageWindow(RMessageRequest request)
     : mw_dialog(std::move(request)), mw_look(DialogState().ds_message) {
-  mw_textfont = MakeFont(mw_look.ml_textfont);
-  mw_buttonfont = MakeFont(mw_look.ml_buttonfont);
-  mw_inputfont = MakeFont(mw_look.ml_inputfont);
+  mw_textfont = Dialog_Font(mw_look.ml_textfont);
+  mw_buttonfont = Dialog_Font(mw_look.ml_buttonfont);
+  mw_inputfont = Dialog_Font(mw_look.ml_inputfont);
   if (const CBackground* back = Backgrounds().Get(mw_look.ml_background))
-    mw_background = ImageTexture(back->i_bitmap, mw_look.ml_transparent);
+    mw_background = Dialog_Texture(back->i_bitmap, mw_look.ml_transparent);
   if (const CSprite* sprite = Sprites().Get(mw_look.ml_button); sprite && sprite->Count() > 0) {
     const TBitmap32& first = sprite->i_bitmap[0];
     std::optional<int32_t> clear;
-    if (mw_look.ml_buttonmasked) clear = ColourOf(first.GetPixel(0, first.s_h - 1));
+    if (mw_look.ml_buttonmasked) clear = Dialog_ColourOf(first.GetPixel(0, first.s_h - 1));
     // A missing image repeats the one before it.
     for (int32_t k = 0; k < 3; ++k)
-      mw_images[size_t(k)] = ImageTexture(sprite->i_bitmap[size_t(std::min(k, sprite->Count() - 1))], clear);
+      mw_images[size_t(k)] =
+          Dialog_Texture(sprite->i_bitmap[size_t(std::min(k, sprite->Count() - 1))], clear);
     mw_imagew = first.s_w;
     mw_imageh = first.s_h;
   }
@@ -176,7 +136,7 @@ int32_t CMessageWindow::ButtonAt(int32_t x, int32_t y) const {
   const int32_t dx = int32_t(std::floor((x - mw_place.dp_x) / mw_place.dp_scale));
   const int32_t dy = int32_t(std::floor((y - mw_place.dp_y) / mw_place.dp_scale));
   for (int32_t b = 0; b < 3; ++b)
-    if (Inside(mw_layout.ly_buttons[size_t(b)], dx, dy)) return b + 1;
+    if (Dialog_Inside(mw_layout.ly_buttons[size_t(b)], dx, dy)) return b + 1;
   return 0;
 }
 
@@ -241,8 +201,8 @@ void CMessageWindow::DrawButton(int32_t b, double alpha) const {
     const int32_t image = mw_images[size_t(pressed ? 2 : hover ? 1 : 0)];
     GR_Draw_Transformed(image, r.x, r.y, 1, 1, 0, 0, 0, 0xFFFFFF, alpha);
   } else {
-    Fill(r, kButtonFace, alpha);
-    Outline(r, hover ? kSelection : kButtonEdge, alpha);
+    Dialog_Fill(r, kButtonFace, alpha);
+    Dialog_Outline(r, hover ? kDialogSelection : kButtonEdge, alpha);
   }
   const std::string& caption = mw_dialog.Request().mr_captions[size_t(b - 1)];
   const std::string label = ButtonLabel(caption);
@@ -256,15 +216,15 @@ void CMessageWindow::DrawButton(int32_t b, double alpha) const {
     NextCodePoint(label, next);
     const int32_t ux = tx + font.TextWidth(label.substr(0, at)),
                   uw = font.TextWidth(label.substr(at, next - at));
-    Fill({ux, ty + font.TextHeight() - 1, std::max(uw, 1), 1}, colour, alpha);
+    Dialog_Fill({ux, ty + font.TextHeight() - 1, std::max(uw, 1), 1}, colour, alpha);
   }
 }
 
 void CMessageWindow::DrawField(double alpha) const {
   const RRect& r = mw_layout.ly_field;
   if (r.w <= 0) return;
-  Fill(r, mw_look.ml_inputcolor, alpha);
-  Outline(r, kOutline, alpha);
+  Dialog_Fill(r, mw_look.ml_inputcolor, alpha);
+  Dialog_Outline(r, kDialogOutline, alpha);
   const CFont& font = *mw_inputfont;
   const std::string& text = mw_dialog.Field();
   // A long text scrolls so that the caret stays in view.
@@ -273,12 +233,12 @@ void CMessageWindow::DrawField(double alpha) const {
   const int32_t tx = r.x + 4 - scroll, ty = r.y + 4;
   int32_t colour = mw_look.ml_inputfont.df_color;
   if (mw_dialog.AllSelected() && !text.empty()) {
-    Fill({tx, ty, std::min(font.TextWidth(text), inner), font.TextHeight()}, kSelection, alpha);
+    Dialog_Fill({tx, ty, std::min(font.TextWidth(text), inner), font.TextHeight()}, kDialogSelection, alpha);
     colour = 0xFFFFFF;
   }
   Font_DrawString(font, tx, ty, text, colour, alpha);
   if (!mw_dialog.AllSelected() || text.empty())
-    Fill({tx + caretx, ty, 1, font.TextHeight()}, mw_look.ml_inputfont.df_color, alpha);
+    Dialog_Fill({tx + caretx, ty, 1, font.TextHeight()}, mw_look.ml_inputfont.df_color, alpha);
 }
 
 bool CMessageWindow::Draw() {
@@ -298,12 +258,12 @@ bool CMessageWindow::Draw() {
     GR_Draw_Transformed(mw_background, 0, 0, double(ly.ly_width) / std::max(back->GetWidth(), 1),
                         double(ly.ly_height) / std::max(back->GetHeight(), 1), 0, 0, 0, 0xFFFFFF, alpha);
   } else {
-    Fill(whole, kFace, alpha);
-    if (!ly.ly_caption) Outline(whole, kOutline, alpha);
+    Dialog_Fill(whole, kDialogFace, alpha);
+    if (!ly.ly_caption) Dialog_Outline(whole, kDialogOutline, alpha);
   }
   if (ly.ly_caption) {
-    Fill({0, 0, ly.ly_width, ly.ly_caption}, kCaptionColour, alpha);
-    Outline(whole, kCaptionColour, alpha);
+    Dialog_Fill({0, 0, ly.ly_width, ly.ly_caption}, kDialogCaption, alpha);
+    Dialog_Outline(whole, kDialogCaption, alpha);
     const CFont& font = *mw_buttonfont;
     Font_DrawString(font, 8, (ly.ly_caption - font.TextHeight()) / 2, mw_look.ml_captiontext, 0xFFFFFF,
                     alpha);
@@ -320,12 +280,7 @@ bool CMessageWindow::Draw() {
 std::optional<int32_t> Message_Drawn(RMessageRequest request, std::string* field) {
   const int32_t first = FirstButton(request);
   CMessageWindow window(std::move(request));
-  if (!window.Draw()) return std::nullopt;
-  IO_SetModal(&window);
-  // A redraw only when something changed: a dialog left open costs next to nothing.
-  IO_WaitUntil([&] { return window.Answer() || !window.Draw(); }, 10000);
-  IO_SetModal(nullptr);
-  Frame_Close();
+  if (!Modal_Run(window)) return std::nullopt;
   if (field) *field = window.Field();
   return window.Answer().value_or(first);
 }

@@ -3,9 +3,9 @@
 // in the look the game set (background, button images, fonts, colours, caption, position, size,
 // alpha), answered by the keys, typed text and clicks that reach it while it is shown modally.
 
-#include "platform/Platform_Events.h"
 #include "platform/Platform_Windows.h"
 #include "runner/Dialog_Message.h"
+#include "runner/Dialog_Paint.h"
 #include "runner/Dialog_State.h"
 
 #include <array>
@@ -39,7 +39,7 @@ struct RMessageLayout {
   std::array<RRect, 3> ly_buttons{}; // w 0 when hidden
 };
 
-class CMessageWindow final : public TEventSink {
+class CMessageWindow final : public CDrawnDialog {
 public:
   explicit CMessageWindow(RMessageRequest request);
   ~CMessageWindow() override;
@@ -48,7 +48,8 @@ public:
 
   void OnEvent(const REvent& event) override;
   // Draws and presents the dialog when something changed; false when nothing can be drawn.
-  bool Draw();
+  bool Draw() override;
+  bool Done() const override { return mw_answer.has_value(); }
   std::optional<int32_t> Answer() const { return mw_answer; }
   const std::string& Field() const { return mw_dialog.Field(); }
   const RMessageLayout& Layout() const { return mw_layout; }

@@ -3,9 +3,11 @@
 #include "data/Background_Class.h"
 #include "data/Sprite_Class.h"
 #include "graphics/Graphics_Text.h"
+#include "graphics/Graphics_Window.h"
 #include "library/Function_Math.h"
 #include "library/Resource_Image.h"
 #include "platform/Platform.h"
+#include "runner/Dialog_Menu.h"
 #include "runner/Dialog_Message.h"
 #include "runner/Dialog_State.h"
 #include "runner/Dialog_Window.h"
@@ -36,28 +38,37 @@ std::string ShownText(const RValue& v) {
   return text;
 }
 
-bool Drawn() {
-  return Runner().rn_options.ro_dialogs == "draw";
-}
-
 // The message dialog; keys and buttons used in it do not reach the game. Drawn over the game, or
 // where it cannot be, the platform's.
 int32_t AskMessage(const RValue& text, std::array<std::string, 3> captions) {
   RMessageRequest request{ShownText(text), std::move(captions)};
   std::optional<int32_t> answer;
-  if (Drawn()) answer = Message_Drawn(request);
+  if (Dialogs_Drawn()) answer = Message_Drawn(request);
   if (!answer) answer = Dialogs().AskButtons(request.mr_text, request.mr_captions, FirstButton(request));
   StepInput().Clear();
   return *answer;
 }
 
 std::string AskInput(const RValue& text, const std::string& preset) {
-  RMessageRequest request{ShownText(text), {"", "OK", ""}, true, preset};
+  return Dialogs_AskInput(ShownText(text), preset);
+}
+
+} // namespace
+
+bool Dialogs_Drawn() {
+  return Runner().rn_options.ro_dialogs == "draw";
+}
+
+std::string Dialogs_AskInput(std::string_view text, const std::string& preset) {
+  RMessageRequest request{std::string(text), {"", "OK", ""}, true, preset};
   std::string answer;
-  if (!Drawn() || !Message_Drawn(request, &answer)) answer = Dialogs().AskText(request.mr_text, preset);
+  if (!Dialogs_Drawn() || !Message_Drawn(request, &answer))
+    answer = Dialogs().AskText(request.mr_text, preset);
   StepInput().Clear();
   return answer;
 }
+
+namespace {
 
 void show_message(RCall& c) {
   AskMessage(c.Arg(0), {"", "OK", ""});
@@ -85,23 +96,31 @@ void get_integer(RCall& c) {
   c.Return(double(AnswerInteger(AskInput(c.Arg(0), std::to_string(preset))).value_or(preset)));
 }
 
-// The menu's items; the number of the one chosen, or def.
-void Menu(RCall& c, std::string_view text, const RValue& def) {
+// The menu's items at (x, y) in the client area; the number of the one chosen, or def.
+void Menu(RCall& c, std::string_view text, const RValue& def, int32_t x, int32_t y) {
   const std::vector<RMenuItem> items = MenuItems(text);
-  std::vector<std::string> captions;
-  for (const RMenuItem& item : items) captions.push_back(item.mi_caption);
-  const int32_t chosen = Dialogs().AskMenu(captions);
+  std::optional<int32_t> chosen;
+  if (Dialogs_Drawn()) chosen = Menu_Drawn(items, x, y);
+  if (!chosen) {
+    std::vector<std::string> captions;
+    for (const RMenuItem& item : items) captions.push_back(item.mi_caption);
+    chosen = Dialogs().AskMenu(captions);
+  }
   StepInput().Clear();
-  const int32_t number = chosen >= 0 && chosen < int32_t(items.size()) ? items[size_t(chosen)].mi_number : -1;
+  const int32_t number =
+      *chosen >= 0 && *chosen < int32_t(items.size()) ? items[size_t(*chosen)].mi_number : -1;
   c.c_result = number >= 0 ? RValue(double(number)) : def;
 }
 
 void show_menu(RCall& c) {
-  Menu(c, c.Str(0), c.Arg(1));
+  const RWindowState& window = WindowState();
+  Menu(c, c.Str(0), c.Arg(1), window.ws_pointerx, window.ws_pointery);
 }
 
+// At a point of the screen.
 void show_menu_pos(RCall& c) {
-  Menu(c, c.Str(2), c.Arg(3));
+  const RRect client = Window_Client();
+  Menu(c, c.Str(2), c.Arg(3), c.Whole(0) - client.x, c.Whole(1) - client.y);
 }
 
 void get_color(RCall& c) {

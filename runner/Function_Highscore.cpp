@@ -4,6 +4,7 @@
 #include "platform/Platform.h"
 #include "runner/Dialog_Highscore.h"
 #include "runner/Dialog_Message.h"
+#include "runner/Dialog_Table.h"
 #include "runner/Function_Dialog.h"
 #include "runner/IO_Main.h"
 #include "script/Builtin.h"
@@ -33,11 +34,13 @@ std::string TableText() {
 // is written there when the window closes.
 void Highscore_Show(int32_t score) {
   const int32_t rank = Highscore_Add("", score);
+  std::optional<std::string> typed;
+  if (Dialogs_Drawn()) typed = Table_Drawn(rank);
+  if (!typed && rank) typed = Dialogs().AskText(TableText(), "");
+  if (!typed) Dialogs().ShowMessage(TableText());
   if (rank) {
-    Highscores()[size_t(rank - 1)].he_name = Dialogs().AskText(TableText(), "");
+    Highscores()[size_t(rank - 1)].he_name = *typed;
     Highscore_Save();
-  } else {
-    Dialogs().ShowMessage(TableText());
   }
   StepInput().Clear();
 }
@@ -114,8 +117,7 @@ void highscore_add_current(RCall&) {
   const int32_t score = GameVariables().gv_score;
   if (score < Highscores()[kHighscoreRanks - 1].he_score) return;
   const std::string name =
-      Dialogs().AskText("You reached a place in the highscore table.\nPlease provide your name.", "player");
-  StepInput().Clear();
+      Dialogs_AskInput("You reached a place in the highscore table.\nPlease provide your name.", "player");
   Highscore_Add(name, score);
 }
 

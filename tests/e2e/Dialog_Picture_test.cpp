@@ -120,6 +120,51 @@ TEST_F(DialogPicture, AnInputDialogTakesTypedText) {
   EXPECT_EQ(Others(*typed, 150, fieldTop + 2, 90, 12, {0xFFFFFF00}), 0);  // and nothing after it
 }
 
+// The menu opens at the pointer (40, 40): "First", a separator and "Second" below it.
+TEST_F(DialogPicture, AMenuChosenWithTheMouse) {
+  const RProcessResult r = Play("show_debug_message(string(show_menu('First|-|&Second|Third', -5)))",
+                                "1 mouse_move 40 40\n3 mouse_move 60 85\n4 mouse_down 1\n4 mouse_up 1\n",
+                                "--screenshot 2.1:menu.png --screenshot 2.2:lit.png");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "1\n");
+  const auto menu = Shot("menu.png"), lit = Shot("lit.png");
+  ASSERT_TRUE(menu && lit) << r.err;
+  constexpr uint32_t kFace = 0xFFF0F0F0, kLit = 0xFF0078D7;
+  EXPECT_TRUE(Near(menu->GetPixel(10, 10), kRoom));
+  EXPECT_TRUE(Near(menu->GetPixel(44, 85), kFace));
+  EXPECT_TRUE(Near(lit->GetPixel(44, 85), kLit));
+  EXPECT_TRUE(Near(lit->GetPixel(44, 46), kFace));
+  EXPECT_GT(Others(*lit, 50, 76, 60, 18, {kLit}), 10); // "Second" in white
+}
+
+// The table window, 360 x 400, centred in the 320 x 240 window: scaled to 0.6 and placed at
+// (52, 0) to (267, 239). Rank 2 is the new one, typed into.
+TEST_F(DialogPicture, TheHighScoreTableTakesATypedName) {
+  const RProcessResult r = Play(
+      "highscore_clear(); highscore_add('Ann', 90); highscore_add('Cy', 10); "
+      "highscore_set_colors(c_navy, c_yellow, c_white); highscore_show(50); "
+      "show_debug_message(highscore_name(2) + ' ' + string(highscore_value(2)) + ' ' + highscore_name(3))",
+      "3 char 65\n3 char 108\n4 key_down 13\n", "--screenshot 2.2:table.png");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "Al 50 Cy\n");
+  const auto table = Shot("table.png");
+  ASSERT_TRUE(table) << r.err;
+  constexpr uint32_t kNavy = 0xFF000080;
+  EXPECT_TRUE(Near(table->GetPixel(20, 120), kRoom));
+  EXPECT_TRUE(Near(table->GetPixel(60, 200), kNavy));
+  // Scaled down, the text is smoothed: counted by its hue.
+  int32_t yellow = 0, white = 0;
+  for (int32_t y = 0; y < 240; ++y)
+    for (int32_t x = 52; x < 268; ++x) {
+      const uint32_t p = table->GetPixel(x, y);
+      const int32_t red = p >> 16 & 0xFF, green = p >> 8 & 0xFF, blue = p & 0xFF;
+      yellow += red > 128 && green > 128 && blue < 96;
+      white += red > 160 && green > 160 && blue > 160;
+    }
+  EXPECT_GT(yellow, 20); // the new entry
+  EXPECT_GT(white, 100); // the caption, the other ranks and the footer
+}
+
 // The dialog's frame, then the game's shown again: no third.
 TEST_F(DialogPicture, AFrameNeverPresentedIsNamed) {
   const RProcessResult r = Play("show_message('Hi')", "", "--screenshot 2.3:none.png");

@@ -1,0 +1,45 @@
+#pragma once
+// What the runner's drawn dialogs are made of: fonts by name, images with a transparent colour,
+// filled and outlined rectangles, and the modal loop that shows a dialog over the game.
+
+#include "platform/Platform_Events.h"
+#include "platform/Platform_Windows.h"
+#include "runner/Dialog_State.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+namespace vl {
+
+class CFont;
+class TBitmap32;
+
+// The look shared by dialogs without one of the game's: colours 0xBBGGRR.
+inline constexpr int32_t kDialogFace = 0xF0F0F0, kDialogOutline = 0x808080, kDialogCaption = 0x993300;
+inline constexpr int32_t kDialogSelection = 0xD77800;
+
+std::unique_ptr<CFont> Dialog_Font(const RDialogFont& look);
+// A texture of its own of an image, the pixels of the transparent colour (0xBBGGRR) made clear;
+// -1 for an empty image.
+int32_t Dialog_Texture(const TBitmap32& image, std::optional<int32_t> transparent = std::nullopt);
+// The colour 0xBBGGRR of a pixel 0xAARRGGBB.
+int32_t Dialog_ColourOf(uint32_t pixel);
+void Dialog_Fill(const RRect& r, int32_t colour, double alpha = 1);
+void Dialog_Outline(const RRect& r, int32_t colour, double alpha = 1);
+bool Dialog_Inside(const RRect& r, int32_t x, int32_t y);
+
+// A dialog the runner draws over the game: it takes the events while shown, and draws itself when
+// something changed.
+class CDrawnDialog : public TEventSink {
+public:
+  // Draws and presents it when something changed; false when nothing can be drawn.
+  virtual bool Draw() = 0;
+  virtual bool Done() const = 0;
+};
+
+// Shows the dialog until it is done, or nothing more can come (a replay used up, the game
+// stopping); false when it could not be drawn at all.
+bool Modal_Run(CDrawnDialog& dialog);
+
+} // namespace vl
