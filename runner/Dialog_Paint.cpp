@@ -9,6 +9,7 @@
 #include "runner/IO_Main.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace vl {
 
@@ -46,6 +47,19 @@ void Dialog_Outline(const RRect& r, int32_t colour, double alpha) {
 
 bool Dialog_Inside(const RRect& r, int32_t x, int32_t y) {
   return r.w > 0 && x >= r.x && y >= r.y && x < r.x + r.w && y < r.y + r.h;
+}
+
+RDialogPlace DialogPlace(int32_t w, int32_t h, int32_t left, int32_t top, const RRect& client) {
+  RDialogPlace place;
+  place.dp_scale = std::min({1.0, double(client.w) / std::max(w, 1), double(client.h) / std::max(h, 1)});
+  const int32_t sw = int32_t(std::floor(w * place.dp_scale)), sh = int32_t(std::floor(h * place.dp_scale));
+  const auto axis = [](int32_t wanted, int32_t origin, int32_t size, int32_t room) {
+    const int32_t at = wanted < 0 ? (room - size) / 2 : wanted - origin;
+    return std::clamp(at, 0, std::max(room - size, 0));
+  };
+  place.dp_x = axis(left, client.x, sw, client.w);
+  place.dp_y = axis(top, client.y, sh, client.h);
+  return place;
 }
 
 bool Modal_Run(CDrawnDialog& dialog) {

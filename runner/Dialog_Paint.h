@@ -29,6 +29,16 @@ void Dialog_Fill(const RRect& r, int32_t colour, double alpha = 1);
 void Dialog_Outline(const RRect& r, int32_t colour, double alpha = 1);
 bool Dialog_Inside(const RRect& r, int32_t x, int32_t y);
 
+// Where a dialog of w × h goes in a client area (client: its place on the screen, the window's
+// client size): left and top are screen coordinates, negative to centre on that axis; a dialog
+// larger than the client area is scaled down to fit, and kept inside it. x, y are client pixels of
+// its top-left corner.
+struct RDialogPlace {
+  int32_t dp_x = 0, dp_y = 0;
+  double dp_scale = 1;
+};
+RDialogPlace DialogPlace(int32_t w, int32_t h, int32_t left, int32_t top, const RRect& client);
+
 // A dialog the runner draws over the game: it takes the events while shown, and draws itself when
 // something changed.
 class CDrawnDialog : public TEventSink {

@@ -43,19 +43,6 @@ size_t ShortcutOffset(std::string_view caption) {
 
 } // namespace
 
-RDialogPlace DialogPlace(int32_t w, int32_t h, int32_t left, int32_t top, const RRect& client) {
-  RDialogPlace place;
-  place.dp_scale = std::min({1.0, double(client.w) / std::max(w, 1), double(client.h) / std::max(h, 1)});
-  const int32_t sw = int32_t(std::floor(w * place.dp_scale)), sh = int32_t(std::floor(h * place.dp_scale));
-  const auto axis = [](int32_t wanted, int32_t origin, int32_t size, int32_t room) {
-    const int32_t at = wanted < 0 ? (room - size) / 2 : wanted - origin;
-    return std::clamp(at, 0, std::max(room - size, 0));
-  };
-  place.dp_x = axis(left, client.x, sw, client.w);
-  place.dp_y = axis(top, client.y, sh, client.h);
-  return place;
-}
-
 CMessageWindow::CMessageWindow(RMessageRequest request)
     : mw_dialog(std::move(request)), mw_look(DialogState().ds_message) {
   mw_textfont = Dialog_Font(mw_look.ml_textfont);

@@ -19,16 +19,6 @@ namespace vl {
 
 class CFont;
 
-// Where a dialog of w × h goes in a client area (client: its place on the screen, the window's
-// client size): left and top are screen coordinates, negative to centre on that axis; a dialog
-// larger than the client area is scaled down to fit, and kept inside it. x, y are client pixels of
-// its top-left corner.
-struct RDialogPlace {
-  int32_t dp_x = 0, dp_y = 0;
-  double dp_scale = 1;
-};
-RDialogPlace DialogPlace(int32_t w, int32_t h, int32_t left, int32_t top, const RRect& client);
-
 // The parts of the message dialog in its own pixels.
 struct RMessageLayout {
   int32_t ly_width = 0, ly_height = 0;

@@ -2,6 +2,8 @@
 
 #include "data/Game_File.h"
 #include "platform/Platform.h"
+#include "runner/Dialog_Error.h"
+#include "runner/Function_Dialog.h"
 #include "runner/Runner_State.h"
 #include "world/World_Run.h"
 
@@ -44,6 +46,8 @@ EErrorAnswer ShowErrorWindow(const std::string& text, bool ignoreVisible) {
   TErrorMemo& memo = ErrorState().es_memo;
   size_t first = memo.Lines().size() + 2; // after the empty line and the underscores
   memo.Add(text);
+  if (Dialogs_Drawn())
+    if (const std::optional<EErrorAnswer> answer = Error_Drawn(memo, ignoreVisible)) return *answer;
   for (;;) {
     const EErrorAnswer answer = Dialogs().ShowError(memo.Lines(), first, ignoreVisible);
     if (answer == EErrorAnswer::Clear)

@@ -348,40 +348,33 @@ TEST_F(DesktopRun, AHugeFileIsRefusedInBoundedMemory) {
   EXPECT_EQ(folder.err.substr(0, folder.err.find('\n')), "Error: Cannot read the game file.");
 }
 
-// SDL shows its boxes from a child process: a termination request closes the box with its default
-// answer (Abort, for the error box), the run ends, and nothing of vlrun stays behind.
-TEST_F(DesktopRun, TerminationClosesAMessageBox) {
+// A termination request closes the error window the runner draws with its default answer (Abort):
+// the run ends with status 3. The game writes "ready.txt" just before its error.
+TEST_F(DesktopRun, TerminationClosesTheErrorWindow) {
   if (RunCommand("command -v xvfb-run").status != 0) GTEST_SKIP() << "no xvfb-run";
-  const std::string game = Pack(OneRoom("x = undefined_thing + 1"), dir.Path() / "games");
+  const std::string game =
+      Pack(OneRoom("f = file_text_open_write('ready.txt'); file_text_close(f); x = undefined_thing + 1"),
+           dir.Path() / "games");
   fs::create_directories(dir.Path() / "tmp");
-  std::ofstream(dir.Path() / "box.sh") << R"(
-"$1" "$2" > out.txt 2>&1 &
+  std::ofstream(dir.Path() / "window.sh") << R"(
+"$1" --workdir . "$2" > out.txt 2>&1 &
 p=$!
-box=
 i=0
-while [ -z "$box" ] && [ $i -lt 150 ]; do
-  sleep 0.1
-  for f in /proc/[0-9]*/stat; do
-    read -r pid name state parent rest < "$f" 2>/dev/null && [ "$parent" = "$p" ] && box=$pid
-  done
-  i=$((i + 1))
-done
-[ -n "$box" ] || echo "no box appeared"
+while [ ! -e ready.txt ] && [ $i -lt 300 ]; do sleep 0.1; i=$((i + 1)); done
+[ -e ready.txt ] || echo "the error never came"
+sleep 0.5
 kill -TERM $p
 i=0
 while kill -0 $p 2>/dev/null && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
 kill -0 $p 2>/dev/null && echo "vlrun did not end" && kill -KILL $p
 wait $p
 echo "status $?"
-sleep 0.2
-[ -n "$box" ] && kill -0 "$box" 2>/dev/null && echo "the box stayed" && kill -KILL "$box"
 )";
   const RProcessResult r =
       RunCommand("cd " + Quote(dir.Path().string()) + " && env TMPDIR=" + Quote(dir / "tmp") +
-                 " SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 xvfb-run -a sh box.sh " +
+                 " SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 xvfb-run -a sh window.sh " +
                  Quote(BuiltProgram("vlrun")) + " " + Quote(game));
-  EXPECT_EQ(r.out, "status 3\n") << r.err;
-  EXPECT_NE(ReadFile(dir.Path() / "out.txt").find("Unknown variable undefined_thing"), std::string::npos);
+  EXPECT_EQ(r.out, "status 3\n") << r.err << ReadFile(dir.Path() / "out.txt");
 }
 
 // In secure mode nothing a game writes leaves its working and temporary folders: not by a path name

@@ -61,7 +61,9 @@ protected:
         {"type": "create", "actions": [{"code": "n = 0; message_background(bck_dialog); message_button(spr_buttons); message_size(200, 120); message_text_font('Arial', 14, c_white, 1); message_button_font('Arial', 10, c_white, 0); message_input_color(c_yellow); message_input_font('Arial', 12, c_black, 0)"}]},
         {"type": "step", "actions": [{"code": "n += 1; if (n == 2) {)j" +
                                                code + R"j(}"}]}]}],
-      "rooms": [{"name": "rm", "width": 320, "height": 240, "colour": 255, "show_colour": true,
+      "rooms": [{"name": "rm", "width": )j" + std::to_string(width) +
+                                               R"j(, "height": )j" + std::to_string(height) +
+                                               R"j(, "colour": 255, "show_colour": true,
                  "instances": [{"x": 0, "y": 0, "object": "obj"}]}]})j";
     const std::string game = dir / "game.vlg";
     const RProcessResult packed =
@@ -73,6 +75,7 @@ protected:
                       " --headless --dialogs draw --steps 3 --replay input.txt " + shots + " " + Quote(game));
   }
   std::unique_ptr<TBitmap32> Shot(const std::string& name) { return LoadImageFile(dir / name); }
+  int32_t width = 320, height = 240; // the room's, and so the window's
   TScratchDir dir;
 };
 
@@ -163,6 +166,24 @@ TEST_F(DialogPicture, TheHighScoreTableTakesATypedName) {
     }
   EXPECT_GT(yellow, 20); // the new entry
   EXPECT_GT(white, 100); // the caption, the other ranks and the footer
+}
+
+// The error window (501 x 387 with its caption and border) fits a 640 x 480 window, centred at
+// (69, 46); I ignores the error and the game goes on (Abort would end it with status 3).
+TEST_F(DialogPicture, TheErrorWindowFitsTheScreenAndIsIgnoredByItsLetter) {
+  width = 640, height = 480;
+  const RProcessResult r = Play("a = 1; b = undefined_thing", "3 char 105\n", "--screenshot 2.1:error.png");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto error = Shot("error.png");
+  ASSERT_TRUE(error) << r.err;
+  ASSERT_EQ((std::pair{error->s_w, error->s_h}), (std::pair{640, 480}));
+  constexpr uint32_t kCaption = 0xFF003399, kFace = 0xFFF0F0F0, kMemo = 0xFFFFFFFF;
+  EXPECT_TRUE(Near(error->GetPixel(60, 40), kRoom));
+  EXPECT_TRUE(Near(error->GetPixel(69 + 300, 46 + 4), kCaption));
+  EXPECT_TRUE(Near(error->GetPixel(69 + 3, 46 + 30), kFace));
+  EXPECT_TRUE(Near(error->GetPixel(69 + 400, 46 + 300), kMemo));
+  EXPECT_TRUE(Near(error->GetPixel(69 + 501 + 2, 46 + 200), kRoom));
+  EXPECT_GT(Others(*error, 78, 80, 400, 200, {kMemo}), 200); // the message in the memo
 }
 
 // The dialog's frame, then the game's shown again: no third.

@@ -2,6 +2,7 @@
 // running game with the test platform's answers.
 #include "graphics/Graphics_Text.h"
 #include "image/BM32_Bitmap.h"
+#include "runner/Dialog_Error.h"
 #include "runner/Dialog_Highscore.h"
 #include "runner/Dialog_Message.h"
 #include "runner/Dialog_Splash.h"
@@ -146,6 +147,16 @@ TEST(DialogRules, ADrawnDialogIsPlacedInTheWindowAndFittedToIt) {
     EXPECT_EQ((std::tuple{place.dp_x, place.dp_y, place.dp_scale}), (std::tuple{c.x, c.y, c.scale}))
         << c.w << "x" << c.h << " at " << c.left << "," << c.top;
   }
+}
+
+// The error window wraps by characters, so a code line and its caret line keep their columns.
+TEST(DialogRules, ErrorLinesWrapAtColumns) {
+  const std::vector<std::string> lines{"   b = ;", "       ^", std::string(25, 'x'), "",
+                                       "\xC3\xA9t\xC3\xA9s"};
+  EXPECT_EQ(WrapColumns(lines, 10),
+            (std::vector<std::string>{"   b = ;", "       ^", std::string(10, 'x'), std::string(10, 'x'),
+                                      std::string(5, 'x'), "", "\xC3\xA9t\xC3\xA9s"}));
+  EXPECT_EQ(WrapColumns({"\xC3\xA9t\xC3\xA9s"}, 2), (std::vector<std::string>{"\xC3\xA9t", "\xC3\xA9s"}));
 }
 
 TEST(DialogRules, TheGameInformationIsCentredAndLimitedToTheScreen) {

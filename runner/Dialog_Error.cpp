@@ -1,0 +1,215 @@
+#include "runner/Dialog_Error.h"
+
+#include "data/Font_Class.h"
+#include "graphics/Graphics_Device.h"
+#include "graphics/Graphics_Frame.h"
+#include "graphics/Graphics_Text.h"
+#include "graphics/Graphics_Window.h"
+#include "platform/Platform.h"
+#include "runner/Dialog_Message.h"
+#include "runner/Dialog_Window.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace vl {
+
+namespace {
+
+constexpr int32_t kPad = 8, kBarWidth = 16, kButtonW = 75, kButtonH = 25;
+constexpr int32_t kMemoColour = 0xFFFFFF, kBarColour = 0xE0E0E0, kThumbColour = 0xA0A0A0;
+constexpr std::array<const char*, 4> kCaptions{"&Abort", "&Ignore", "&Copy", "C&lear"};
+constexpr std::array<EErrorAnswer, 4> kAnswers{EErrorAnswer::Abort, EErrorAnswer::Ignore, EErrorAnswer::Copy,
+                                               EErrorAnswer::Clear};
+
+// The number of UTF-8 characters of text, and the byte offset of its character n.
+size_t Characters(const std::string& text) {
+  size_t n = 0;
+  for (const char c : text) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return n;
+}
+size_t ByteOf(const std::string& text, size_t n) {
+  size_t at = 0;
+  while (at < text.size() && n > 0) {
+    ++at;
+    while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
+    --n;
+  }
+  return at;
+}
+
+} // namespace
+
+std::vector<std::string> WrapColumns(const std::vector<std::string>& lines, int32_t columns) {
+  std::vector<std::string> out;
+  const size_t width = size_t(std::max(columns, 1));
+  for (const std::string& line : lines) {
+    std::string rest = line;
+    while (Characters(rest) > width) {
+      const size_t cut = ByteOf(rest, width);
+      out.push_back(rest.substr(0, cut));
+      rest.erase(0, cut);
+    }
+    out.push_back(std::move(rest));
+  }
+  return out;
+}
+
+CErrorWindow::CErrorWindow(TErrorMemo& memo, bool ignoreVisible) : ew_memo(memo), ew_ignore(ignoreVisible) {
+  ew_font = Dialog_Font({"Courier New", 10, 0, 0, 1});
+  ew_buttonfont = Dialog_Font(RDialogFont{});
+}
+
+CErrorWindow::~CErrorWindow() = default;
+
+void CErrorWindow::Layout() {
+  const int32_t top = kCaption + 1;
+  ew_memorect = {1 + kPad, top + kPad, kClientW - 2 * kPad, kClientH - 3 * kPad - kButtonH};
+  ew_bar = {ew_memorect.x + ew_memorect.w - kBarWidth, ew_memorect.y, kBarWidth, ew_memorect.h};
+  const int32_t advance = std::max(ew_font->TextWidth("M"), 1);
+  ew_lines = WrapColumns(ew_memo.Lines(), (ew_memorect.w - kBarWidth - 8) / advance);
+  ew_visible = std::max((ew_memorect.h - 4) / std::max(ew_font->TextHeight(), 1), 1);
+  const int32_t last = std::max(int32_t(ew_lines.size()) - ew_visible, 0);
+  ew_top = ew_atend ? last : std::clamp(ew_top, 0, last);
+  // The buttons in a row, right-aligned under the memo.
+  int32_t x = 1 + kClientW - kPad;
+  for (int32_t b = 3; b >= 0; --b) {
+    if (b == 1 && !ew_ignore) {
+      ew_buttons[1] = {};
+      continue;
+    }
+    x -= kButtonW;
+    ew_buttons[size_t(b)] = {x, top + kClientH - kPad - kButtonH, kButtonW, kButtonH};
+    x -= kPad;
+  }
+}
+
+void CErrorWindow::Scroll(int32_t lines) {
+  const int32_t last = std::max(int32_t(ew_lines.size()) - ew_visible, 0);
+  ew_top = std::clamp(ew_top + lines, 0, last);
+  ew_atend = ew_top == last;
+  ew_dirty = true;
+}
+
+void CErrorWindow::Press(EErrorAnswer button) {
+  ew_dirty = true;
+  if (button == EErrorAnswer::Copy) {
+    std::string text;
+    for (const std::string& line : ew_memo.Lines()) text += line + "\n";
+    Clipboard().SetText(text);
+  } else if (button == EErrorAnswer::Clear) {
+    ew_memo.Clear();
+    ew_top = 0;
+    ew_atend = true;
+  } else if (button != EErrorAnswer::Ignore || ew_ignore) {
+    ew_answer = button;
+  }
+}
+
+int32_t CErrorWindow::ButtonAt(int32_t x, int32_t y) const {
+  const int32_t dx = int32_t((x - ew_place.dp_x) / ew_place.dp_scale);
+  const int32_t dy = int32_t((y - ew_place.dp_y) / ew_place.dp_scale);
+  for (int32_t b = 0; b < 4; ++b)
+    if (Dialog_Inside(ew_buttons[size_t(b)], dx, dy)) return b;
+  return -1;
+}
+
+void CErrorWindow::OnEvent(const REvent& event) {
+  constexpr int32_t kEnter = 13, kEscape = 27, kAlt = 18, kPageUp = 33, kPageDown = 34, kEnd = 35, kHome = 36,
+                    kUp = 38, kDown = 40;
+  if (ew_answer) return;
+  switch (event.ev_kind) {
+  case EEventKind::KeyDown:
+    switch (event.ev_key) {
+    case kAlt: ew_alt = true; return;
+    case kEnter:
+    case kEscape: return Press(EErrorAnswer::Abort);
+    case kUp: return Scroll(-1);
+    case kDown: return Scroll(1);
+    case kPageUp: return Scroll(-ew_visible);
+    case kPageDown: return Scroll(ew_visible);
+    case kHome: return Scroll(-int32_t(ew_lines.size()));
+    case kEnd: return Scroll(int32_t(ew_lines.size()));
+    default: break;
+    }
+    if (!ew_alt) return;
+    [[fallthrough]];
+  case EEventKind::Character: {
+    const int32_t code = event.ev_kind == EEventKind::Character ? int32_t(event.ev_character) : event.ev_key;
+    if (code <= 0 || code >= 128) return;
+    for (size_t b = 0; b < 4; ++b)
+      if (ButtonShortcut(kCaptions[b]) == uint32_t(std::tolower(code)) && (b != 1 || ew_ignore))
+        return Press(kAnswers[b]);
+    return;
+  }
+  case EEventKind::KeyUp:
+    if (event.ev_key == kAlt) ew_alt = false;
+    return;
+  case EEventKind::WheelUp: return Scroll(-3);
+  case EEventKind::WheelDown: return Scroll(3);
+  case EEventKind::MouseMove: {
+    const int32_t hover = ButtonAt(event.ev_x, event.ev_y);
+    ew_dirty |= hover != ew_hover;
+    ew_hover = hover;
+    return;
+  }
+  case EEventKind::MouseUp:
+    if (event.ev_button == 1 && ew_hover >= 0) Press(kAnswers[size_t(ew_hover)]);
+    return;
+  case EEventKind::Close: return Press(EErrorAnswer::Abort);
+  case EEventKind::Resized:
+  case EEventKind::Exposed: ew_dirty = true; return;
+  default: return;
+  }
+}
+
+bool CErrorWindow::Draw() {
+  if (!ew_dirty) return true;
+  int32_t width = 0, height = 0;
+  if (!Frame_Begin(width, height)) return false;
+  ew_dirty = false;
+  Layout();
+  const int32_t w = kClientW + 2, h = kCaption + kClientH + 2;
+  const RRect client = Window_Client();
+  ew_place = DialogPlace(w, h, -1, -1, {client.x, client.y, width, height});
+  const double s = ew_place.dp_scale;
+  GR_Set_Camera(-ew_place.dp_x / s, -ew_place.dp_y / s, width / s, height / s, 0);
+  Dialog_Fill({0, 0, w, h}, kDialogFace);
+  Dialog_Fill({0, 0, w, kCaption}, kDialogCaption);
+  Dialog_Outline({0, 0, w, h}, kDialogCaption);
+  const CFont& bf = *ew_buttonfont;
+  Font_DrawString(bf, 8, (kCaption - bf.TextHeight()) / 2, "Error Messages", 0xFFFFFF, 1);
+  // The memo and its scroll bar.
+  Dialog_Fill(ew_memorect, kMemoColour);
+  Dialog_Outline(ew_memorect, kDialogOutline);
+  const CFont& font = *ew_font;
+  const int32_t lineh = std::max(font.TextHeight(), 1);
+  for (int32_t k = 0; k < ew_visible && ew_top + k < int32_t(ew_lines.size()); ++k)
+    Font_DrawString(font, ew_memorect.x + 4, ew_memorect.y + 2 + k * lineh, ew_lines[size_t(ew_top + k)], 0,
+                    1);
+  Dialog_Fill(ew_bar, kBarColour);
+  const int32_t total = std::max(int32_t(ew_lines.size()), ew_visible);
+  const int32_t thumbh = std::max(ew_bar.h * ew_visible / total, 12);
+  const int32_t thumby = ew_bar.y + (ew_bar.h - thumbh) * ew_top / std::max(total - ew_visible, 1);
+  Dialog_Fill({ew_bar.x + 2, thumby, ew_bar.w - 4, thumbh}, kThumbColour);
+  for (size_t b = 0; b < 4; ++b) {
+    const RRect& r = ew_buttons[b];
+    if (r.w <= 0) continue;
+    Dialog_Fill(r, 0xE1E1E1);
+    // The default button is marked by a stronger edge.
+    Dialog_Outline(r, int32_t(b) == ew_hover || b == 0 ? kDialogSelection : 0xADADAD);
+    const std::string label = ButtonLabel(kCaptions[b]);
+    Font_DrawString(bf, r.x + (r.w - bf.TextWidth(label)) / 2, r.y + (r.h - bf.TextHeight()) / 2, label, 0,
+                    1);
+  }
+  Frame_End();
+  return true;
+}
+
+std::optional<EErrorAnswer> Error_Drawn(TErrorMemo& memo, bool ignoreVisible) {
+  CErrorWindow window(memo, ignoreVisible);
+  if (!Modal_Run(window)) return std::nullopt;
+  return window.Answer();
+}
+
+} // namespace vl
