@@ -1,3 +1,4 @@
+#include "data/Rich_Text.h"
 #include "graphics/Graphics_Window.h"
 #include "image/Image_File.h"
 #include "library/File_System.h"
@@ -6,6 +7,7 @@
 #include "platform/Platform_Process.h"
 #include "platform/Platform_Video.h"
 #include "runner/Dialog_Splash.h"
+#include "runner/Dialog_Splash_Panel.h"
 #include "runner/Dialog_State.h"
 #include "runner/Function_Dialog.h"
 #include "runner/IO_Main.h"
@@ -14,6 +16,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fmt/format.h>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -25,10 +29,11 @@ RSplashSettings& Splash() {
   return DialogState().ds_splash;
 }
 
-// Shows one item of a splash. The runner does not draw splash screens yet: it says what it would
-// show, on standard error as headless runs do, and goes on as when the player closed it.
-void ShowSplash(const char* kind, const std::string& what) {
-  std::fprintf(stderr, "splash: %s %s\n", kind, what.c_str());
+// Shows one item of a splash: drawn over the game, or where dialogs print (or nothing can be
+// drawn), said on standard error, going on as when the player closed it.
+void ShowSplash(const char* kind, const std::string& what, CSplashPanel* panel) {
+  if (!panel || !Dialogs_Drawn() || !Splash_Drawn(*panel))
+    std::fprintf(stderr, "splash: %s %s\n", kind, what.c_str());
   StepInput().Clear();
 }
 
@@ -66,21 +71,27 @@ void splash_show_video(RCall& c) {
   std::unique_ptr<TVideo> video;
   if (c.Str(0).size() < 127 && FileThere(file)) video = OpenVideo(file, why);
   if (!video) return c.Error("Video file not found (or name too long).");
-  ShowSplash(c.Rounded(1) ? "video (looping)" : "video",
-             file + " " + Placement(video->Width(), video->Height()));
+  const bool loop = c.Rounded(1);
+  const std::string what = file + " " + Placement(video->Width(), video->Height());
+  CSplashPanel panel(nullptr, std::move(video), loop, nullptr, 0);
+  ShowSplash(loop ? "video (looping)" : "video", what, &panel);
 }
 
 void splash_show_image(RCall& c) {
   const std::string file = GameFile(c.Str(0));
   const std::unique_ptr<TBitmap32> image = FileThere(file) ? LoadImageFile(file) : nullptr;
   if (!image) return c.Error("Image file not found.");
-  ShowSplash("image", file + " " + Placement(image->s_w, image->s_h));
+  CSplashPanel panel(image.get(), nullptr, false, nullptr, c.Whole(1));
+  ShowSplash("image", file + " " + Placement(image->s_w, image->s_h), &panel);
 }
 
 void splash_show_text(RCall& c) {
   const std::string file = GameFile(c.Str(0));
   if (!FileThere(file)) return c.Error("Text file not found.");
-  ShowSplash("text", file);
+  std::ifstream in(file, std::ios::binary);
+  const RRichText text = ReadRichText(std::string(std::istreambuf_iterator<char>(in), {}));
+  CSplashPanel panel(nullptr, nullptr, false, &text, c.Whole(1));
+  ShowSplash("text", file, &panel);
 }
 
 // The desktop's browser shows the page; there is no splash to wait for. Headless runs start none.
@@ -89,7 +100,7 @@ void splash_show_web(RCall& c) {
   const std::string url(c.Str(0));
   std::string why;
   if (Clock().IsVirtual())
-    ShowSplash("web", url);
+    ShowSplash("web", url, nullptr);
   else if (!OpenDocument(url, "", why))
     Dialogs().ShowMessage("Failed to display the webpage");
 }

@@ -4,6 +4,8 @@
 #include "data/Rich_Text.h"
 #include "data/Support_Stream.h"
 #include "platform/Platform.h"
+#include "runner/Dialog_Info.h"
+#include "runner/Function_Dialog.h"
 #include "runner/IO_Main.h"
 #include "runner/Runner_State.h"
 
@@ -48,9 +50,11 @@ RInfoPlace GameInfoPlace(const RGameInfo& info, int32_t screenw, int32_t screenh
 }
 
 void Show_GameInfo() {
-  std::string text = PlainText(ReadRichText(GameInfo().gi_text));
-  if (!text.empty() && text.back() == '\n') text.pop_back();
-  Dialogs().ShowMessage(text);
+  if (!Dialogs_Drawn() || !Info_Drawn(GameInfo())) {
+    std::string text = PlainText(ReadRichText(GameInfo().gi_text));
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    Dialogs().ShowMessage(text);
+  }
   StepInput().Clear();
 }
 

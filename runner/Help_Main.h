@@ -34,8 +34,8 @@ RInfoPlace GameInfoPlace(const RGameInfo& info, int32_t screenw, int32_t screenh
 
 // Reads the game information section; false on a wrong version.
 bool Load_GameInfo(CStream& stream);
-// Shows the game information (F1, show_info), for now as its plain text in a message box; the
-// input is cleared afterwards.
+// Shows the game information (F1, show_info): drawn over the game, or printed as plain text where
+// dialogs print; the input is cleared afterwards.
 void Show_GameInfo();
 // Replaces the text by that of a rich-text or plain file; false when the file cannot be read.
 bool Load_GameInfoFile(const std::string& file);

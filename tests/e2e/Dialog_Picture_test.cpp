@@ -4,6 +4,7 @@
 #include "image/Image_File.h"
 #include "tests/support/Test_Process.h"
 #include "tests/support/Test_Support.h"
+#include "tests/support/Test_Video.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -184,6 +185,42 @@ TEST_F(DialogPicture, TheErrorWindowFitsTheScreenAndIsIgnoredByItsLetter) {
   EXPECT_TRUE(Near(error->GetPixel(69 + 400, 46 + 300), kMemo));
   EXPECT_TRUE(Near(error->GetPixel(69 + 501 + 2, 46 + 200), kRoom));
   EXPECT_GT(Others(*error, 78, 80, 400, 200, {kMemo}), 200); // the message in the memo
+}
+
+uint32_t VideoColour(int n) {
+  return n == 0 ? 0xFF10E0A0u : 0xFF2040F0u;
+}
+
+// An image unscaled in the middle of the splash colour with the close button at the top right; rich
+// text on the tooltip colour; a video's first picture fitted into the window. Each splash's frame is
+// followed by the game's, shown again when it closes.
+TEST_F(DialogPicture, SplashesShowTheirImageTextAndVideo) {
+  WritePng(dir.Path() / "img.png", TBitmap32(40, 30, 0xFF00FFFF));
+  std::ofstream(dir.Path() / "t.rtf")
+      << R"({\rtf1\ansi{\fonttbl{\f0 Arial;}}{\colortbl;\red0\green0\blue255;})"
+         R"(\f0\fs40\cf1 Big blue words\par})";
+  WriteRawVideo(dir / "v.avi", 64, 48, 2, VideoColour);
+  const RProcessResult r =
+      Play("splash_set_color(c_black); splash_set_scale(1); show_image('img.png', 0, 0); "
+           "splash_set_scale(-1); show_text('t.rtf', 0, c_black, 0); show_video('v.avi', 0, 0)",
+           "", "--screenshot 2.1:image.png --screenshot 2.3:text.png --screenshot 2.5:video.png");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  const auto image = Shot("image.png"), text = Shot("text.png"), video = Shot("video.png");
+  ASSERT_TRUE(image && text && video) << r.err;
+  EXPECT_TRUE(Near(image->GetPixel(10, 100), 0xFF000000));
+  EXPECT_TRUE(Near(image->GetPixel(141, 106), 0xFF00FFFF));
+  EXPECT_TRUE(Near(image->GetPixel(178, 133), 0xFF00FFFF));
+  EXPECT_TRUE(Near(image->GetPixel(138, 103), 0xFF000000));
+  EXPECT_TRUE(Near(image->GetPixel(298, 2), 0xFFF0F0F0)); // the close button
+  constexpr uint32_t kTooltip = 0xFFFFFFE1;
+  EXPECT_TRUE(Near(text->GetPixel(300, 200), kTooltip));
+  int32_t blue = 0;
+  for (int32_t y = 0; y < 60; ++y)
+    for (int32_t x = 0; x < 280; ++x) blue += Near(text->GetPixel(x, y), 0xFF0000FF);
+  EXPECT_GT(blue, 50);
+  for (auto [x, y] : {std::pair{1, 1}, {160, 120}, {318, 238}})
+    EXPECT_TRUE(Near(video->GetPixel(x, y), 0xFF10E0A0));
 }
 
 // The dialog's frame, then the game's shown again: no third.
