@@ -12,3 +12,8 @@ cmake --build build/release --target "${programs[@]}"
 for p in "${programs[@]}"; do
   "build/release/bench/$p"
 done
+# The side-by-side scripts, when every benchmark runs.
+if (($# == 0)); then
+  cmake --build build/release --target vlrun vlpack
+  for script in bench/*.sh; do "$script" build/release; done
+fi
