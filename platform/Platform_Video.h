@@ -1,6 +1,6 @@
 #pragma once
 // Video files decoded picture by picture, for splash screens: FFmpeg's libraries read every format
-// they know. Pictures come as 32-bit pixels 0xAARRGGBB, top row first.
+// they know. Pictures come as 32-bit pixels 0xAARRGGBB, top row first; the sound track comes whole.
 
 #include <cstdint>
 #include <memory>
@@ -25,6 +25,9 @@ public:
   virtual bool NextPicture(RVideoPicture& picture) = 0;
   // Back to the first picture, for a looping video; false when the file cannot seek.
   virtual bool Rewind() = 0;
+  // The whole sound track as interleaved stereo floats at 44100 Hz; false when the file has none
+  // that decodes.
+  virtual bool Sound(std::vector<float>& /*samples*/) { return false; }
 };
 
 // Null, with the reason in why, when the file cannot be read as a video.

@@ -6,7 +6,9 @@
 #include "graphics/Graphics_Frame.h"
 #include "graphics/Graphics_Primitive.h"
 #include "image/BM32_Bitmap.h"
+#include "platform/Platform.h"
 #include "runner/IO_Main.h"
+#include "sound/Sound_Play.h"
 
 #include <algorithm>
 #include <cmath>
@@ -65,8 +67,14 @@ RDialogPlace DialogPlace(int32_t w, int32_t h, int32_t left, int32_t top, const 
 bool Modal_Run(CDrawnDialog& dialog) {
   if (!dialog.Draw()) return false;
   IO_SetModal(&dialog);
-  // A redraw only when something changed: a dialog left open costs next to nothing.
-  IO_WaitUntil([&] { return dialog.Done() || !dialog.Draw(); }, 10000);
+  // A redraw only when something changed: a dialog left open costs next to nothing. Sound goes on
+  // meanwhile, also where the game's clock drives the mixer.
+  IO_WaitUntil(
+      [&] {
+        SoundLayer().AdvanceTo(Clock().Microseconds());
+        return dialog.Done() || !dialog.Draw();
+      },
+      10000);
   IO_SetModal(nullptr);
   Frame_Close();
   return true;

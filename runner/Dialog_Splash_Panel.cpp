@@ -6,6 +6,7 @@
 #include "graphics/Graphics_Window.h"
 #include "image/BM32_Bitmap.h"
 #include "platform/Platform.h"
+#include "sound/Sound_Play.h"
 
 #include <algorithm>
 
@@ -31,6 +32,9 @@ CSplashPanel::CSplashPanel(const TBitmap32* image, std::unique_ptr<TVideo> video
   if (sp_video) {
     sp_picturew = sp_video->Width(), sp_pictureh = sp_video->Height();
     sp_texture = GR_Texture_Create_Empty(sp_picturew, sp_pictureh, false);
+    // The sound goes through the game's mixer, so that a capture of the sound holds it too.
+    RPcm pcm;
+    if (sp_video->Sound(pcm.pc_samples)) sp_sound = SoundLayer().LoadFromPcm(std::move(pcm));
   }
   if (delay > 0) sp_deadline = Now() + int64_t(delay) * 1000;
   if (TGameWindow* window = GameWindow()) {
@@ -40,6 +44,7 @@ CSplashPanel::CSplashPanel(const TBitmap32* image, std::unique_ptr<TVideo> video
 }
 
 CSplashPanel::~CSplashPanel() {
+  if (sp_sound >= 0) SoundLayer().FreeSample(sp_sound);
   if (sp_texture >= 0) GR_Texture_Free(sp_texture);
   if (TGameWindow* window = GameWindow()) window->SetCursor(sp_cursor);
 }
@@ -48,7 +53,10 @@ CSplashPanel::~CSplashPanel() {
 void CSplashPanel::Advance() {
   if (sp_deadline >= 0 && Now() >= sp_deadline) sp_done = true;
   if (!sp_video || sp_done) return;
-  if (sp_start < 0) sp_start = Now();
+  if (sp_start < 0) {
+    sp_start = Now();
+    if (sp_sound >= 0) SoundLayer().Play(sp_sound, false);
+  }
   for (;;) {
     if (!sp_hasnext && !(sp_hasnext = sp_video->NextPicture(sp_next))) {
       if (!sp_loop || !sp_video->Rewind()) {
@@ -56,6 +64,10 @@ void CSplashPanel::Advance() {
         return;
       }
       sp_start = Now();
+      if (sp_sound >= 0) {
+        SoundLayer().Stop(sp_sound);
+        SoundLayer().Play(sp_sound, false);
+      }
       continue;
     }
     if (Now() - sp_start < int64_t(sp_next.vp_seconds * 1e6)) return;

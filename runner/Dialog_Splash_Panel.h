@@ -41,6 +41,7 @@ private:
   int32_t sp_texture = -1; // the image or the video's picture
   int32_t sp_picturew = 0, sp_pictureh = 0;
   std::unique_ptr<TVideo> sp_video;
+  int32_t sp_sound = -1; // the video's sound track as a sample, -1 none
   bool sp_loop = false;
   RVideoPicture sp_next; // decoded, waiting for its time
   bool sp_hasnext = false;

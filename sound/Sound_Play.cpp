@@ -139,6 +139,16 @@ int32_t CSoundLayer::LoadFromFile(const std::string& file, int32_t kind) {
   return index;
 }
 
+int32_t CSoundLayer::LoadFromPcm(RPcm pcm) {
+  Initialise();
+  if (!sl_performance) return -1;
+  const int32_t index = Allocate(0);
+  auto segment = std::make_shared<RSegment>();
+  segment->sg_pcm = std::move(pcm);
+  sl_samples[size_t(index)].ss_segment = std::move(segment);
+  return index;
+}
+
 void CSoundLayer::FreeSample(int32_t index) {
   if (!Valid(index)) return;
   sl_mixer->FreePath(index);

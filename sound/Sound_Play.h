@@ -36,6 +36,9 @@ public:
   int32_t LoadFromMemory(std::string_view data, int32_t kind);
   // A sample slot, or -1 when the file does not exist.
   int32_t LoadFromFile(const std::string& file, int32_t kind);
+  // A sample slot of a normal sound holding decoded frames (a video's sound track), or -1 when the
+  // mixer cannot play.
+  int32_t LoadFromPcm(RPcm pcm);
   void FreeSample(int32_t index);
   void Play(int32_t index, bool loop);
   void Stop(int32_t index);

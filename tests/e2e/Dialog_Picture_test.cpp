@@ -3,6 +3,7 @@
 #include "image/BM32_Bitmap.h"
 #include "image/Image_File.h"
 #include "tests/support/Test_Process.h"
+#include "tests/support/Test_Sounds.h"
 #include "tests/support/Test_Support.h"
 #include "tests/support/Test_Video.h"
 
@@ -221,6 +222,17 @@ TEST_F(DialogPicture, SplashesShowTheirImageTextAndVideo) {
   EXPECT_GT(blue, 50);
   for (auto [x, y] : {std::pair{1, 1}, {160, 120}, {318, 238}})
     EXPECT_TRUE(Near(video->GetPixel(x, y), 0xFF10E0A0));
+}
+
+// A video's sound track plays through the game's mixer while the splash is open (replayed mouse
+// moves keep it open, a tenth of a second of the virtual clock for ten of them).
+TEST_F(DialogPicture, AVideosSoundReachesTheCapture) {
+  WriteRawVideo(dir / "v.avi", 16, 12, 5, VideoColour, 22050);
+  std::string moves;
+  for (int step = 3; step < 30; ++step) moves += std::to_string(step) + " mouse_move 5 5\n";
+  const RProcessResult r = Play("show_video('v.avi', 0, 0)", moves, "--audio-capture sound.wav");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_GT(Loudness(ReadFile(dir.Path() / "sound.wav")), 0.01);
 }
 
 // The dialog's frame, then the game's shown again: no third.

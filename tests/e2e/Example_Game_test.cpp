@@ -4,6 +4,7 @@
 #include "image/BM32_Bitmap.h"
 #include "image/Image_File.h"
 #include "tests/support/Test_Process.h"
+#include "tests/support/Test_Sounds.h"
 #include "tests/support/Test_Support.h"
 
 #include <cmath>
@@ -22,18 +23,6 @@ uint32_t Word(const std::string& bytes, size_t at, bool bigEndian) {
   uint32_t v = 0;
   for (size_t i = 0; i < 4; ++i) v |= uint32_t(uint8_t(bytes[at + i])) << (bigEndian ? 8 * (3 - i) : 8 * i);
   return v;
-}
-
-// The root mean square of the 16-bit samples of a captured WAV file, on a 0..1 scale.
-double Loudness(const std::string& wav) {
-  if (wav.size() < 44) return 0;
-  double sum = 0;
-  const size_t count = (wav.size() - 44) / 2;
-  for (size_t i = 0; i < count; ++i) {
-    const double s = int16_t(uint16_t(uint8_t(wav[44 + 2 * i]) | uint8_t(wav[45 + 2 * i]) << 8)) / 32768.0;
-    sum += s * s;
-  }
-  return count ? std::sqrt(sum / double(count)) : 0;
 }
 
 class ExampleGame : public ::testing::Test {

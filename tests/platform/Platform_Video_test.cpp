@@ -36,6 +36,30 @@ TEST(Video, DecodesEveryPictureAndRewinds) {
   EXPECT_EQ(picture.vp_pixels[0], Colour(0));
 }
 
+// The sound track comes whole, resampled to stereo at 44100 Hz; a video without one has none.
+TEST(Video, TheSoundTrackComesWholeAtTheMixersRate) {
+  TScratchDir dir;
+  const std::string file = (dir.Path() / "v.avi").string(), mute = (dir.Path() / "mute.avi").string();
+  WriteRawVideo(file, 8, 6, 5, Colour, 22050);
+  WriteRawVideo(mute, 8, 6, 5, Colour);
+  std::string why;
+  const std::unique_ptr<TVideo> video = OpenVideo(file, why);
+  ASSERT_TRUE(video) << why;
+  std::vector<float> samples;
+  ASSERT_TRUE(video->Sound(samples));
+  EXPECT_NEAR(double(samples.size()) / 2, 22050.0, 200); // half a second
+  float loudest = 0;
+  for (size_t k = 0; k < samples.size(); k += 2) {
+    loudest = std::max(loudest, std::abs(samples[k]));
+    ASSERT_FLOAT_EQ(samples[k], samples[k + 1]); // the mono track on both sides
+  }
+  EXPECT_NEAR(loudest, 0.5, 0.05);
+  RVideoPicture picture;
+  EXPECT_TRUE(video->NextPicture(picture)); // the pictures are where they were
+  EXPECT_EQ(picture.vp_pixels[0], Colour(0));
+  EXPECT_FALSE(OpenVideo(mute, why)->Sound(samples));
+}
+
 TEST(Video, WhatIsNoVideoSaysWhy) {
   TScratchDir dir;
   std::ofstream(dir.Path() / "text.avi") << "not a video at all";

@@ -1,6 +1,7 @@
 #pragma once
 // Small sound files for tests: 16-bit PCM WAV files and a one-note MIDI file.
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -42,6 +43,18 @@ inline std::string OneNoteMidi() {
                                  96,   'M', 'T', 'r',  'k', 0,    0,  0,  16, 0,    0xC0, 0, 0,
                                  0x90, 60,  100, 0x83, 0,   0x80, 60, 64, 0,  0xFF, 0x2F, 0};
   return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
+}
+
+// The root mean square of the 16-bit samples of a captured WAV file, on a 0..1 scale.
+inline double Loudness(const std::string& wav) {
+  if (wav.size() < 44) return 0;
+  double sum = 0;
+  const size_t count = (wav.size() - 44) / 2;
+  for (size_t i = 0; i < count; ++i) {
+    const double s = int16_t(uint16_t(uint8_t(wav[44 + 2 * i]) | uint8_t(wav[45 + 2 * i]) << 8)) / 32768.0;
+    sum += s * s;
+  }
+  return count ? std::sqrt(sum / double(count)) : 0;
 }
 
 } // namespace vl::test

@@ -1,12 +1,17 @@
-// Video through FFmpeg: the file's best video stream, decoded and converted to BGRA.
+// Video through FFmpeg: the file's best video stream, decoded and converted to BGRA, and its best
+// audio stream decoded whole and resampled to the mixer's format.
 #include "platform/Platform_Video.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
 #include <libavutil/imgutils.h>
+#include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
+
+#include <algorithm>
 
 namespace vl {
 
@@ -29,6 +34,7 @@ public:
   }
 
   bool Open(const std::string& file, std::string& why) {
+    fv_file = file;
     int error = avformat_open_input(&fv_format, file.c_str(), nullptr, nullptr);
     if (error < 0) return Fail(why, ErrorText(error));
     if ((error = avformat_find_stream_info(fv_format, nullptr)) < 0) return Fail(why, ErrorText(error));
@@ -67,6 +73,73 @@ public:
     }
   }
 
+  bool Sound(std::vector<float>& samples) override {
+    samples.clear();
+    // A reader of its own, so that the pictures' place in the file stays where it is.
+    AVFormatContext* format = nullptr;
+    if (avformat_open_input(&format, fv_file.c_str(), nullptr, nullptr) < 0) return false;
+    AVCodecContext* codec = nullptr;
+    SwrContext* resample = nullptr;
+    AVFrame* frame = av_frame_alloc();
+    AVPacket* packet = av_packet_alloc();
+    const AVCodec* decoder = nullptr;
+    int stream = -1;
+    bool ok = frame && packet && avformat_find_stream_info(format, nullptr) >= 0 &&
+              (stream = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0)) >= 0 &&
+              decoder && (codec = avcodec_alloc_context3(decoder)) &&
+              avcodec_parameters_to_context(codec, format->streams[stream]->codecpar) >= 0 &&
+              avcodec_open2(codec, decoder, nullptr) >= 0;
+    // A mono track is resampled as it is and then goes to both sides at its own level, as the
+    // mixer's own sounds do (a mixdown to stereo would lower it by 3 dB).
+    const bool mono = ok && codec->ch_layout.nb_channels == 1;
+    AVChannelLayout layout =
+        mono ? AVChannelLayout(AV_CHANNEL_LAYOUT_MONO) : AVChannelLayout(AV_CHANNEL_LAYOUT_STEREO);
+    const size_t channels = mono ? 1 : 2;
+    ok = ok &&
+         swr_alloc_set_opts2(&resample, &layout, AV_SAMPLE_FMT_FLT, kRate, &codec->ch_layout,
+                             codec->sample_fmt, codec->sample_rate, 0, nullptr) >= 0 &&
+         swr_init(resample) >= 0;
+    // A sound track longer than this is cut: a splash is no film.
+    constexpr size_t kMostSamples = size_t(kRate) * 2 * 60 * 30;
+    const auto convert = [&](const AVFrame* in) {
+      const int most = swr_get_out_samples(resample, in ? in->nb_samples : 0);
+      if (most <= 0) return;
+      const size_t at = samples.size();
+      samples.resize(at + size_t(most) * 2);
+      uint8_t* out[1] = {reinterpret_cast<uint8_t*>(samples.data() + at)};
+      const int made = std::max(swr_convert(resample, out, most,
+                                            in ? const_cast<const uint8_t**>(in->extended_data) : nullptr,
+                                            in ? in->nb_samples : 0),
+                                0);
+      // Mono frames fill the first half of the room made; spread from the end so none is overwritten.
+      if (channels == 1)
+        for (size_t k = size_t(made); k-- > 0;)
+          samples[at + 2 * k] = samples[at + 2 * k + 1] = samples[at + k];
+      samples.resize(at + size_t(made) * 2);
+    };
+    while (ok && samples.size() < kMostSamples) {
+      const int read = av_read_frame(format, packet);
+      if (read >= 0 && packet->stream_index != stream) {
+        av_packet_unref(packet);
+        continue;
+      }
+      avcodec_send_packet(codec, read >= 0 ? packet : nullptr);
+      av_packet_unref(packet);
+      while (avcodec_receive_frame(codec, frame) == 0) {
+        convert(frame);
+        av_frame_unref(frame);
+      }
+      if (read < 0) break;
+    }
+    if (ok) convert(nullptr); // what the resampler still holds
+    swr_free(&resample);
+    av_packet_free(&packet);
+    av_frame_free(&frame);
+    avcodec_free_context(&codec);
+    avformat_close_input(&format);
+    return ok && !samples.empty();
+  }
+
   bool Rewind() override {
     if (av_seek_frame(fv_format, fv_stream, 0, AVSEEK_FLAG_BACKWARD) < 0) return false;
     avcodec_flush_buffers(fv_codec);
@@ -98,6 +171,9 @@ private:
     return true;
   }
 
+  static constexpr int kRate = 44100;
+
+  std::string fv_file;
   AVFormatContext* fv_format = nullptr;
   AVCodecContext* fv_codec = nullptr;
   AVFrame* fv_frame = nullptr;
