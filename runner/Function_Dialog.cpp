@@ -7,6 +7,7 @@
 #include "library/Function_Math.h"
 #include "library/Resource_Image.h"
 #include "platform/Platform.h"
+#include "runner/Dialog_Colour.h"
 #include "runner/Dialog_Menu.h"
 #include "runner/Dialog_Message.h"
 #include "runner/Dialog_State.h"
@@ -124,9 +125,11 @@ void show_menu_pos(RCall& c) {
 }
 
 void get_color(RCall& c) {
-  const std::optional<int32_t> colour = Dialogs().ChooseColor(c.Whole(0));
+  std::optional<int32_t> colour;
+  if (Dialogs_Drawn()) colour = Colour_Drawn(c.Whole(0));
+  if (!colour) colour = Dialogs().ChooseColor(c.Whole(0)).value_or(-1);
   StepInput().Clear();
-  c.Return(colour ? double(*colour) : -1.0);
+  c.Return(double(*colour));
 }
 
 // A chooser leaves the current directory as it found it.

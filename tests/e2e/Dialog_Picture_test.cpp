@@ -235,6 +235,26 @@ TEST_F(DialogPicture, AVideosSoundReachesTheCapture) {
   EXPECT_GT(Loudness(ReadFile(dir.Path() / "sound.wav")), 0.01);
 }
 
+// The colour dialog (380 x 250) centred at (130, 115) in a 640 x 480 window: the square in the
+// preset's hue, the new colour beside the old; typing replaces the red field, Enter takes it.
+TEST_F(DialogPicture, TheColourDialogTakesTypedFields) {
+  width = 640, height = 480;
+  const RProcessResult r =
+      Play("show_debug_message(string(get_color(c_red)))", "3 char 49\n3 char 50\n3 char 56\n4 key_down 13\n",
+           "--screenshot 2.1:colour.png");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "128\n");
+  const auto colour = Shot("colour.png");
+  ASSERT_TRUE(colour) << r.err;
+  EXPECT_TRUE(Near(colour->GetPixel(130 + 247, 115 + 51), 0xFFFF0000)); // the new colour
+  EXPECT_TRUE(Near(colour->GetPixel(130 + 317, 115 + 51), 0xFFFF0000)); // the old one
+  EXPECT_TRUE(Near(colour->GetPixel(130 + 14, 115 + 38), 0xFFFFFFFF));  // the square: white
+  EXPECT_TRUE(Near(colour->GetPixel(130 + 14, 115 + 193), 0xFF000000)); // black
+  const uint32_t hue = colour->GetPixel(130 + 169, 115 + 38);           // and the hue
+  EXPECT_GT(hue >> 16 & 0xFF, 220u);
+  EXPECT_LT(hue >> 8 & 0xFF, 40u);
+}
+
 // The dialog's frame, then the game's shown again: no third.
 TEST_F(DialogPicture, AFrameNeverPresentedIsNamed) {
   const RProcessResult r = Play("show_message('Hi')", "", "--screenshot 2.3:none.png");

@@ -2,6 +2,7 @@
 // running game with the test platform's answers.
 #include "graphics/Graphics_Text.h"
 #include "image/BM32_Bitmap.h"
+#include "runner/Dialog_Colour.h"
 #include "runner/Dialog_Error.h"
 #include "runner/Dialog_Highscore.h"
 #include "runner/Dialog_Message.h"
@@ -157,6 +158,23 @@ TEST(DialogRules, ErrorLinesWrapAtColumns) {
             (std::vector<std::string>{"   b = ;", "       ^", std::string(10, 'x'), std::string(10, 'x'),
                                       std::string(5, 'x'), "", "\xC3\xA9t\xC3\xA9s"}));
   EXPECT_EQ(WrapColumns({"\xC3\xA9t\xC3\xA9s"}, 2), (std::vector<std::string>{"\xC3\xA9t", "\xC3\xA9s"}));
+}
+
+TEST(DialogRules, ColoursGoToHueSaturationValueAndBack) {
+  struct RCase {
+    int32_t colour;
+    RHsv hsv;
+  };
+  for (const RCase& c :
+       {RCase{0x0000FF, {0, 1, 1}}, RCase{0x00FF00, {120, 1, 1}}, RCase{0xFF0000, {240, 1, 1}},
+        RCase{0xFFFFFF, {0, 0, 1}}, RCase{0, {0, 0, 0}}, RCase{0x808000, {180, 1, 128 / 255.0}},
+        RCase{0x4080C0, {30, 2 / 3.0, 192 / 255.0}}}) {
+    const RHsv hsv = HsvOfColour(c.colour);
+    EXPECT_NEAR(hsv.hs_h, c.hsv.hs_h, 1e-9) << std::hex << c.colour;
+    EXPECT_NEAR(hsv.hs_s, c.hsv.hs_s, 1e-9) << std::hex << c.colour;
+    EXPECT_NEAR(hsv.hs_v, c.hsv.hs_v, 1e-9) << std::hex << c.colour;
+    EXPECT_EQ(ColourOfHsv(hsv), c.colour) << std::hex << c.colour;
+  }
 }
 
 TEST(DialogRules, TheGameInformationIsCentredAndLimitedToTheScreen) {
