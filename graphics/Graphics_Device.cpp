@@ -216,6 +216,10 @@ bool GR_D3D_Start_Frame() {
 
 bool GR_D3D_End_Frame() {
   if (!Device()) return false;
+  if (const auto present = GraphicsState().gs_host.gh_present) {
+    present();
+    return true;
+  }
   if (!Present()) return GR_D3D_Reset();
   Frame_Presented();
   return true;
@@ -225,6 +229,10 @@ bool GR_D3D_Refresh() {
   if (!Device()) return false;
   if (Frame_Shown()) {
     Frame_Represent();
+    return true;
+  }
+  if (const auto present = GraphicsState().gs_host.gh_present) {
+    present();
     return true;
   }
   if (!Present()) return false;

@@ -31,6 +31,8 @@ struct RGraphicsHost {
   CParticleDraw* gh_particles = nullptr;
   // Takes the vertices of draw_primitive_end when it returns true.
   bool (*gh_recorder)(TPrimitive kind, int32_t texture, const RVertex* vertices, int32_t count) = nullptr;
+  // Presents a finished frame in place of the plain presentation (the debug window over the game).
+  void (*gh_present)() = nullptr;
 };
 
 struct RGraphicsState {

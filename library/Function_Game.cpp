@@ -2,6 +2,7 @@
 
 #include "library/Function_Date.h"
 #include "library/Function_Variable.h"
+#include "library/Library_State.h"
 #include "platform/Platform.h"
 #include "platform/Platform_Os.h"
 #include "platform/Platform_Path.h"
@@ -97,6 +98,7 @@ void show_debug_message(RCall& c) {
   std::fwrite(text.data(), 1, text.size(), stdout);
   std::fputc('\n', stdout);
   std::fflush(stdout);
+  if (const auto keep = LibraryState().ls_host.lh_debugmessage) keep(text);
 }
 
 // Nice values stand in for the priority classes. The highest level is never real time: the main

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace vl {
 
@@ -24,6 +25,8 @@ class CPathList;
 struct RLibraryHost {
   void (*lh_pump)() = nullptr;
   int32_t (*lh_codepage)() = nullptr;
+  // Also given every line of show_debug_message (the debug window's messages).
+  void (*lh_debugmessage)(const std::string& line) = nullptr;
 };
 
 struct RLibraryState {

@@ -42,8 +42,9 @@ TCallback& Callback() {
 // changes reach the window either way.
 void Deliver(const REvent& event) {
   TEventSink* modal = RunnerState().ru_modal;
-  if (!modal || event.ev_kind == EEventKind::Resized || event.ev_kind == EEventKind::Exposed)
-    Callback().OnEvent(event);
+  const bool window = event.ev_kind == EEventKind::Resized || event.ev_kind == EEventKind::Exposed;
+  if (!modal && !window && RunnerState().ru_filter && RunnerState().ru_filter(event)) return;
+  if (!modal || window) Callback().OnEvent(event);
   if (modal) modal->OnEvent(event);
 }
 

@@ -8,6 +8,7 @@
 #include "library/Support_Random.h"
 #include "platform/Platform.h"
 #include "platform/Platform_Memory.h"
+#include "runner/Debug_Window.h"
 #include "runner/Event_Action.h"
 #include "runner/Event_Main.h"
 #include "runner/Help_Main.h"
@@ -283,6 +284,30 @@ void Room_Start(int32_t index, bool gameStart) {
 
 // ---- The loop ----------------------------------------------------------------------------------
 
+void Run_Stop() {
+  RRunState& state = RunState();
+  if (state.rs_paused) Game_End();
+  state.rs_running = false;
+  state.rs_paused = false;
+}
+
+void Run_SingleStep() {
+  RRunState& state = RunState();
+  if (!state.rs_running || !state.rs_paused) return;
+  IO_PumpBeforeStep();
+  Run_Step();
+  ++state.rs_steps;
+  Take_Screenshots(state.rs_steps);
+  if (!Pending() && state.rs_autodraw) Frame_Cycle();
+  Count_Frames();
+  Act_On_Code();
+  // A step that ends the game leaves it to the window's Stop: nothing of it runs any more.
+  if (!state.rs_running) {
+    state.rs_running = true;
+    Run_Stop();
+  }
+}
+
 void Run_Game() {
   RRunState& state = RunState();
   if (!state.rs_running) {
@@ -409,6 +434,7 @@ void Run_Step() {
   room->ScrollBackground();
   Animate_Instances();
   ++GameVariables().gv_cursorimage;
+  if (CDebugWindow* debug = DebugWindow()) debug->Refresh();
   StepInput().ClearStep();
 }
 

@@ -33,6 +33,10 @@ struct RRunState {
 RRunState& RunState();
 
 void Run_Game();
+// Ends the game: at once when paused, else the loop returns after its pass.
+void Run_Stop();
+// One step of a paused game, with its drawing and its room change, without waiting.
+void Run_SingleStep();
 // Asks the loop to end the game at its next pass, as game_end would; safe from any thread.
 void Run_RequestStop();
 // Whether a stop was asked for and the loop has not acted on it yet.

@@ -16,6 +16,7 @@
 #include "platform/Platform_Os.h"
 #include "platform/Platform_Path.h"
 #include "platform/Platform_Time.h"
+#include "runner/Debug_Window.h"
 #include "runner/IO_Main.h"
 #include "runner/IO_Replay.h"
 #include "runner/Run_Main.h"
@@ -531,7 +532,13 @@ bool Play_Game() {
   if (!Prepare_Game()) return false;
   SetStartSeed(options.ro_seed);
   RunState().rs_steplimit = options.ro_steps;
+  if (GameData().gd_debug) Debug_Start();
   Run_Game();
+  // In debug mode a paused game stays: the debug window runs, steps or stops it.
+  while (DebugWindow() && RunState().rs_running && RunState().rs_paused) {
+    DebugWindow()->Idle();
+    if (RunState().rs_running && !RunState().rs_paused) Run_Game();
+  }
   return true;
 }
 

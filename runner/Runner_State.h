@@ -25,6 +25,7 @@ struct RGameInfo;
 class CRunnerHost;
 class CImageShapes;
 struct RDialogState;
+class CDebugWindow;
 
 struct RRunnerState {
   CUnitState<RStepInput> ru_input;
@@ -44,6 +45,10 @@ struct RRunnerState {
   CUnitState<CImageShapes> ru_shapes;
   CUnitState<RDialogState> ru_dialogs; // the dialogs' settings and the high-score table
   TEventSink* ru_modal = nullptr;      // the runner's modal dialog shown, which takes the events
+  // Sees each event before the game does and may keep it (the debug window).
+  bool (*ru_filter)(const REvent& event) = nullptr;
+  CUnitState<CDebugWindow> ru_debug; // the debug window, in debug mode
+  bool ru_debugging = false;
 };
 
 namespace detail {
