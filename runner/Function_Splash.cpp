@@ -141,6 +141,17 @@ void action_splash_image(RCall& c) {
   ShowWith(c, splash_show_image, c.Arg(0), RValue(0.0));
 }
 
+// The action's five settings, in the order its form shows them: the caption, full screen, the close
+// button, and whether Esc and a click close the splash.
+void action_splash_settings(RCall& c) {
+  RSplashSettings& s = Splash();
+  s.sp_caption = c.Str(0);
+  s.sp_fullscreen = c.Rounded(1);
+  s.sp_closebutton = c.Rounded(2);
+  s.sp_stopkey = c.Rounded(3);
+  s.sp_stopmouse = c.Rounded(4);
+}
+
 // The setters only store; their truth arguments count from a rounded 1.
 template <bool RSplashSettings::*Field>
 void SetFlag(RCall& c) {
@@ -191,6 +202,9 @@ const RBuiltin kSplashFunctions[] = {
     {"action_splash_video", Builtin<splash_show_video>, "fname:string, loop:rounded"},
     {"action_splash_text", Builtin<action_splash_text>, "fname:string"},
     {"action_splash_image", Builtin<action_splash_image>, "fname:string"},
+    {"action_splash_web", Builtin<splash_show_web>, "url:string, delay"},
+    {"action_splash_settings", Builtin<action_splash_settings>,
+     "caption:string, full:rounded, close:rounded, stopkey:rounded, stopmouse:rounded"},
 };
 
 } // namespace

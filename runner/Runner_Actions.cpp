@@ -116,9 +116,6 @@ constexpr RLaterAction kLaterActions[] = {
     {"action_cd_resume", 0},
     {"action_cd_present", 0},
     {"action_cd_playing", 0},
-    // Splash screens and video, the game information, the high-score window.
-    {"action_splash_web", 2},
-    {"action_splash_settings", 5},
     // Particles.
     {"action_partsyst_create", 1},
     {"action_partsyst_destroy", 0},

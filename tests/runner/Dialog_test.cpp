@@ -257,7 +257,7 @@ TEST_F(DialogFunctions, SplashesOfMissingFilesAreReportedAndSettersRoundTheirTru
   Play("splash_show_video('" + longname +
        "', 0); splash_show_video('splash/bad.avi', 1); splash_show_image('no.png', 0); show_text('no.txt', "
        "1, 255, 0); "
-       "splash_set_fullscreen(0.5); splash_set_top(0.6)");
+       "splash_set_fullscreen(0.5); splash_set_top(0.6); action_splash_settings('Intro', 0, 0.4, 1, 0)");
   ASSERT_EQ(platform.errors.size(), 4u);
   EXPECT_NE(platform.errors[0].find("Video file not found (or name too long)."), std::string::npos);
   EXPECT_NE(platform.errors[1].find("Video file not found (or name too long)."), std::string::npos);
@@ -267,6 +267,10 @@ TEST_F(DialogFunctions, SplashesOfMissingFilesAreReportedAndSettersRoundTheirTru
   EXPECT_FALSE(splash.sp_fullscreen); // show_text set it, the setter's 0.5 rounds to 0
   EXPECT_TRUE(splash.sp_top);
   EXPECT_EQ(splash.sp_color, 255);
+  EXPECT_EQ(splash.sp_caption, "Intro");
+  EXPECT_FALSE(splash.sp_closebutton); // 0.4 rounds to 0
+  EXPECT_TRUE(splash.sp_stopkey);
+  EXPECT_FALSE(splash.sp_stopmouse);
 }
 
 TEST_F(DialogFunctions, ASplashImageIsFittedOrScaledIntoItsPanel) {
