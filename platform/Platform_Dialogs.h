@@ -35,6 +35,9 @@ public:
   // The standard choosers; nothing (or "") when cancelled, which headless always is. A filter is
   // "description|pattern|..." with patterns of globs separated by ";".
   virtual std::optional<int32_t> ChooseColor(int32_t preset) = 0;
+  // Whether the desktop offers its own file and folder choosers; where it does not, the runner
+  // draws its own.
+  virtual bool HasChooser() { return false; }
   virtual std::string ChooseFile(bool save, const std::string& filter, const std::string& name) = 0;
   virtual std::string ChooseFolder(const std::string& caption, const std::string& start) = 0;
   // The error window ("Error Messages") showing lines, of which the newest message starts at

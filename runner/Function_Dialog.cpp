@@ -8,6 +8,7 @@
 #include "library/Resource_Image.h"
 #include "platform/Platform.h"
 #include "runner/Dialog_Colour.h"
+#include "runner/Dialog_Files.h"
 #include "runner/Dialog_Menu.h"
 #include "runner/Dialog_Message.h"
 #include "runner/Dialog_State.h"
@@ -143,20 +144,34 @@ void Chosen(RCall& c, Choose choose) {
   c.Return(std::string_view(chosen));
 }
 
+// The desktop's chooser where it has one; else, where dialogs are drawn, the runner's own.
+std::string ChooseFile(bool save, const std::string& filter, const std::string& name) {
+  if (Dialogs_Drawn() && !Dialogs().HasChooser())
+    if (auto chosen = Files_Drawn(save ? EChooseKind::Save : EChooseKind::Open, filter, name, "", ""))
+      return *chosen;
+  return Dialogs().ChooseFile(save, filter, name);
+}
+
+std::string ChooseFolder(const std::string& caption, const std::string& start) {
+  if (Dialogs_Drawn() && !Dialogs().HasChooser())
+    if (auto chosen = Files_Drawn(EChooseKind::Folder, "", "", start, caption)) return *chosen;
+  return Dialogs().ChooseFolder(caption, start);
+}
+
 void get_open_filename(RCall& c) {
-  Chosen(c, [&] { return Dialogs().ChooseFile(false, std::string(c.Str(0)), std::string(c.Str(1))); });
+  Chosen(c, [&] { return ChooseFile(false, std::string(c.Str(0)), std::string(c.Str(1))); });
 }
 
 void get_save_filename(RCall& c) {
-  Chosen(c, [&] { return Dialogs().ChooseFile(true, std::string(c.Str(0)), std::string(c.Str(1))); });
+  Chosen(c, [&] { return ChooseFile(true, std::string(c.Str(0)), std::string(c.Str(1))); });
 }
 
 void get_directory(RCall& c) {
-  Chosen(c, [&] { return Dialogs().ChooseFolder("", std::string(c.Str(0))); });
+  Chosen(c, [&] { return ChooseFolder("", std::string(c.Str(0))); });
 }
 
 void get_directory_alt(RCall& c) {
-  Chosen(c, [&] { return Dialogs().ChooseFolder(std::string(c.Str(0)), std::string(c.Str(1))); });
+  Chosen(c, [&] { return ChooseFolder(std::string(c.Str(0)), std::string(c.Str(1))); });
 }
 
 // ---- The message dialog's look ------------------------------------------------------------------

@@ -255,6 +255,32 @@ TEST_F(DialogPicture, TheColourDialogTakesTypedFields) {
   EXPECT_LT(hue >> 8 & 0xFF, 40u);
 }
 
+// Headless there is no desktop chooser: the runner's own lists the folder (its parent, subfolders,
+// then the files of the filter) and takes a typed name.
+TEST_F(DialogPicture, TheRunnersOwnFileChooserTakesATypedName) {
+  width = 640, height = 480;
+  std::ofstream(dir.Path() / "a.txt") << "a";
+  std::ofstream(dir.Path() / "b.png") << "b";
+  std::filesystem::create_directories(dir.Path() / "sub");
+  const RProcessResult r =
+      Play("show_debug_message(get_open_filename('Text files|*.txt|All files|*.*', '')); "
+           "show_debug_message(get_open_filename('Text files|*.txt', 'none.txt'))",
+           "3 char 97\n3 char 46\n3 char 116\n3 char 120\n3 char 116\n4 key_down 13\n"
+           "5 key_down 13\n6 key_down 27\n",
+           "--screenshot 2.1:files.png");
+  ASSERT_EQ(r.status, 0) << r.err;
+  // The second chooser's missing file cannot be opened: Enter does nothing there, Esc cancels.
+  EXPECT_EQ(r.out, dir / "a.txt" + "\n\n");
+  const auto files = Shot("files.png");
+  ASSERT_TRUE(files) << r.err;
+  // Six rows of 18 pixels in the list (../, game/, sub/, the run's temporary folder, a.txt,
+  // input.txt; not b.png), then none.
+  const int32_t listx = 80 + 10, listy = 70 + 52;
+  for (int32_t row = 0; row < 6; ++row)
+    EXPECT_GT(Others(*files, listx + 4, listy + 2 + 18 * row, 200, 18, {0xFFFFFFFF}), 10) << row;
+  EXPECT_EQ(Others(*files, listx + 4, listy + 2 + 108, 200, 36, {0xFFFFFFFF}), 0);
+}
+
 // The dialog's frame, then the game's shown again: no third.
 TEST_F(DialogPicture, AFrameNeverPresentedIsNamed) {
   const RProcessResult r = Play("show_message('Hi')", "", "--screenshot 2.3:none.png");

@@ -4,6 +4,7 @@
 #include "image/BM32_Bitmap.h"
 #include "runner/Dialog_Colour.h"
 #include "runner/Dialog_Error.h"
+#include "runner/Dialog_Files.h"
 #include "runner/Dialog_Highscore.h"
 #include "runner/Dialog_Message.h"
 #include "runner/Dialog_Splash.h"
@@ -175,6 +176,19 @@ TEST(DialogRules, ColoursGoToHueSaturationValueAndBack) {
     EXPECT_NEAR(hsv.hs_v, c.hsv.hs_v, 1e-9) << std::hex << c.colour;
     EXPECT_EQ(ColourOfHsv(hsv), c.colour) << std::hex << c.colour;
   }
+}
+
+TEST(DialogRules, FiltersMatchTheirGlobsIgnoringCase) {
+  struct RCase {
+    const char* name;
+    const char* globs;
+    bool matches;
+  };
+  for (const RCase& c : {RCase{"level.TXT", "*.txt", true}, RCase{"level.txt", "*.png *.txt", true},
+                         RCase{"level.txt", "*.png;*.bmp", false}, RCase{"a1.sav", "a?.sav", true},
+                         RCase{"a12.sav", "a?.sav", false}, RCase{"notes", "*", true},
+                         RCase{"x.tar.gz", "*.gz", true}, RCase{"gz", "*.gz", false}, RCase{"", "*", true}})
+    EXPECT_EQ(GlobMatches(c.name, c.globs), c.matches) << c.name << " " << c.globs;
 }
 
 TEST(DialogRules, TheGameInformationIsCentredAndLimitedToTheScreen) {

@@ -113,6 +113,7 @@ public:
     const std::optional<std::string> answer = Choose(ColorChooserCommand(FindChooserTool(), preset));
     return answer ? ChosenColor(*answer) : std::nullopt;
   }
+  bool HasChooser() override { return FindChooserTool() != EChooserTool::None; }
   std::string ChooseFile(bool save, const std::string& filter, const std::string& name) override {
     std::error_code ec;
     const std::string folder = std::filesystem::current_path(ec).string();
