@@ -8,6 +8,7 @@
 #include "library/Library_State.h"
 #include "platform/Platform.h"
 #include "platform/Platform_Process.h"
+#include "runner/Dialog_Overlay.h"
 #include "runner/Function_Dialog.h"
 #include "runner/IO_Main.h"
 #include "runner/Run_Main.h"
@@ -216,17 +217,13 @@ void CDebugWindow::OpenListing(int32_t kind, int32_t instance) {
   dw_listings.push_back(std::move(listing));
 }
 
-void CDebugWindow::Present() {
-  int32_t width = 0, height = 0;
-  if (!Frame_Begin(width, height)) return;
+void CDebugWindow::Paint(int32_t width, int32_t height) {
+  GR_Set_Camera(0, 0, width, height, 0);
   const int64_t now = Clock().Microseconds();
   dw_gui.Begin(width, height, dw_last < 0 ? 1.0 / 60 : double(now - dw_last) / 1e6);
   dw_last = now;
   Build(width, height);
   dw_gui.Render();
-  Frame_End();
-  // Drawn afresh each time: a repaint draws the window again over the game's last frame.
-  FrameState().fs_shown = false;
 }
 
 void CDebugWindow::Build(int32_t width, int32_t height) {
@@ -355,8 +352,7 @@ CDebugWindow* DebugWindow() {
 void Debug_Start() {
   RunnerState().ru_debugging = true;
   DebugWindow();
-  GraphicsState().gs_host.gh_present = [] { DebugWindow()->Present(); };
-  RunnerState().ru_filter = [](const REvent& event) { return DebugWindow()->Take(event); };
+  Overlay_Hook();
   LibraryState().ls_host.lh_debugmessage = [](const std::string& line) { DebugWindow()->Message(line); };
 }
 

@@ -37,8 +37,8 @@ public:
   // After every step: the commands asked for are carried out, then the status, the watches and the
   // open listings are brought up to date.
   void Refresh();
-  // Presents the game's frame with the window over it.
-  void Present();
+  // Draws the window into the frame being drawn over the game.
+  void Paint(int32_t width, int32_t height);
   void Message(const std::string& line);
   // While the game is paused: the window stays usable until the game runs again or ends.
   void Idle();

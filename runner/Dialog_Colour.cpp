@@ -185,10 +185,7 @@ void CColourWindow::OnEvent(const REvent& event) {
   }
 }
 
-bool CColourWindow::Draw() {
-  if (!cw_dirty) return true;
-  int32_t width = 0, height = 0;
-  if (!Frame_Begin(width, height)) return false;
+void CColourWindow::Paint(int32_t width, int32_t height) {
   cw_dirty = false;
   const RRect client = Window_Client();
   cw_place = DialogPlace(kWidth, kHeight, -1, -1, {client.x, client.y, width, height});
@@ -243,8 +240,6 @@ bool CColourWindow::Draw() {
     Font_DrawString(font, r.x + (r.w - font.TextWidth(label)) / 2, r.y + (r.h - font.TextHeight()) / 2, label,
                     0, 1);
   }
-  Frame_End();
-  return true;
 }
 
 std::optional<int32_t> Colour_Drawn(int32_t preset) {

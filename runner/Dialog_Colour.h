@@ -30,7 +30,8 @@ public:
   CColourWindow& operator=(const CColourWindow&) = delete;
 
   void OnEvent(const REvent& event) override;
-  bool Draw() override;
+  bool Dirty() const override { return cw_dirty; }
+  void Paint(int32_t width, int32_t height) override;
   bool Done() const override { return cw_done; }
   // The colour chosen, nothing when cancelled.
   std::optional<int32_t> Chosen() const { return cw_chosen; }

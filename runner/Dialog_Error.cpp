@@ -163,10 +163,7 @@ void CErrorWindow::OnEvent(const REvent& event) {
   }
 }
 
-bool CErrorWindow::Draw() {
-  if (!ew_dirty) return true;
-  int32_t width = 0, height = 0;
-  if (!Frame_Begin(width, height)) return false;
+void CErrorWindow::Paint(int32_t width, int32_t height) {
   ew_dirty = false;
   Layout();
   const int32_t w = kClientW + 2, h = kCaption + kClientH + 2;
@@ -202,8 +199,6 @@ bool CErrorWindow::Draw() {
     Font_DrawString(bf, r.x + (r.w - bf.TextWidth(label)) / 2, r.y + (r.h - bf.TextHeight()) / 2, label, 0,
                     1);
   }
-  Frame_End();
-  return true;
 }
 
 std::optional<EErrorAnswer> Error_Drawn(TErrorMemo& memo, bool ignoreVisible) {

@@ -29,7 +29,8 @@ public:
   CErrorWindow& operator=(const CErrorWindow&) = delete;
 
   void OnEvent(const REvent& event) override;
-  bool Draw() override;
+  bool Dirty() const override { return ew_dirty; }
+  void Paint(int32_t width, int32_t height) override;
   bool Done() const override { return ew_answer.has_value(); }
   // Abort or Ignore; closing it any other way is Abort.
   EErrorAnswer Answer() const { return ew_answer.value_or(EErrorAnswer::Abort); }

@@ -203,10 +203,7 @@ void CFileWindow::OnEvent(const REvent& event) {
   }
 }
 
-bool CFileWindow::Draw() {
-  if (!fw_dirty) return true;
-  int32_t width = 0, height = 0;
-  if (!Frame_Begin(width, height)) return false;
+void CFileWindow::Paint(int32_t width, int32_t height) {
   fw_dirty = false;
   const RRect client = Window_Client();
   fw_place = DialogPlace(kWidth, kHeight, -1, -1, {client.x, client.y, width, height});
@@ -246,8 +243,6 @@ bool CFileWindow::Draw() {
     Font_DrawString(font, r.x + (r.w - font.TextWidth(label)) / 2, r.y + (r.h - font.TextHeight()) / 2, label,
                     0, 1);
   }
-  Frame_End();
-  return true;
 }
 
 std::optional<std::string> Files_Drawn(EChooseKind kind, std::string_view filter, const std::string& name,

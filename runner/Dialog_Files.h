@@ -31,7 +31,8 @@ public:
   CFileWindow& operator=(const CFileWindow&) = delete;
 
   void OnEvent(const REvent& event) override;
-  bool Draw() override;
+  bool Dirty() const override { return fw_dirty; }
+  void Paint(int32_t width, int32_t height) override;
   bool Done() const override { return fw_done; }
   // The full path chosen, "" when cancelled.
   const std::string& Chosen() const { return fw_chosen; }

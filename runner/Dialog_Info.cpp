@@ -78,10 +78,7 @@ void CInfoWindow::OnEvent(const REvent& event) {
   }
 }
 
-bool CInfoWindow::Draw() {
-  if (!iw_dirty) return true;
-  int32_t width = 0, height = 0;
-  if (!Frame_Begin(width, height)) return false;
+void CInfoWindow::Paint(int32_t width, int32_t height) {
   iw_dirty = false;
   const RRect client = Window_Client();
   const bool embedded = iw_info.gi_embedded, border = !embedded && iw_info.gi_border;
@@ -127,8 +124,6 @@ bool CInfoWindow::Draw() {
     const int32_t thumby = bar.y + (bar.h - thumbh) * iw_top / std::max(total - iw_view.h, 1);
     Dialog_Fill({bar.x + 1, thumby, bar.w - 2, thumbh}, 0xA0A0A0);
   }
-  Frame_End();
-  return true;
 }
 
 bool Info_Drawn(const RGameInfo& info) {

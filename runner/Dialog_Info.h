@@ -21,7 +21,9 @@ public:
   CInfoWindow& operator=(const CInfoWindow&) = delete;
 
   void OnEvent(const REvent& event) override;
-  bool Draw() override;
+  bool Dirty() const override { return iw_dirty; }
+  void Paint(int32_t width, int32_t height) override;
+  bool Covers(int32_t x, int32_t y) const override { return Dialog_Inside(iw_panel, ClientX(x), ClientY(y)); }
   bool Done() const override { return iw_done; }
 
   static constexpr int32_t kCaption = 24, kMargin = 4;

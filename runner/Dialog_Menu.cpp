@@ -83,10 +83,7 @@ void CMenuWindow::OnEvent(const REvent& event) {
   }
 }
 
-bool CMenuWindow::Draw() {
-  if (!mn_dirty) return true;
-  int32_t width = 0, height = 0;
-  if (!Frame_Begin(width, height)) return false;
+void CMenuWindow::Paint(int32_t width, int32_t height) {
   mn_dirty = false;
   const int32_t lineh = mn_font->TextHeight() + 8;
   int32_t w = 100, h = 4;
@@ -117,8 +114,6 @@ bool CMenuWindow::Draw() {
     Font_DrawString(*mn_font, r.x + kIndent - 2, r.y + 4, ButtonLabel(mn_items[k].mi_caption),
                     lit ? 0xFFFFFF : 0, 1);
   }
-  Frame_End();
-  return true;
 }
 
 std::optional<int32_t> Menu_Drawn(std::vector<RMenuItem> items, int32_t x, int32_t y) {

@@ -22,7 +22,8 @@ public:
   CMenuWindow& operator=(const CMenuWindow&) = delete;
 
   void OnEvent(const REvent& event) override;
-  bool Draw() override;
+  bool Dirty() const override { return mn_dirty; }
+  void Paint(int32_t width, int32_t height) override;
   bool Done() const override { return mn_done; }
   // The index of the item chosen, -1 for none.
   int32_t Chosen() const { return mn_chosen; }

@@ -64,6 +64,16 @@ RDialogPlace DialogPlace(int32_t w, int32_t h, int32_t left, int32_t top, const 
   return place;
 }
 
+bool CDrawnDialog::Draw() {
+  Tick();
+  if (!Dirty()) return true;
+  int32_t width = 0, height = 0;
+  if (!Frame_Begin(width, height)) return false;
+  Paint(width, height);
+  Frame_End();
+  return true;
+}
+
 bool Modal_Run(CDrawnDialog& dialog) {
   if (!dialog.Draw()) return false;
   IO_SetModal(&dialog);

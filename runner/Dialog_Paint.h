@@ -43,9 +43,18 @@ RDialogPlace DialogPlace(int32_t w, int32_t h, int32_t left, int32_t top, const 
 // something changed.
 class CDrawnDialog : public TEventSink {
 public:
-  // Draws and presents it when something changed; false when nothing can be drawn.
-  virtual bool Draw() = 0;
+  // What time does to it (a video's pictures, a delay running out).
+  virtual void Tick() {}
   virtual bool Done() const = 0;
+  // Whether something changed since it was last painted.
+  virtual bool Dirty() const = 0;
+  // Draws it into the frame being drawn over the game, width × height client pixels.
+  virtual void Paint(int32_t width, int32_t height) = 0;
+  // Whether a point of the client area lies on it, as last painted.
+  virtual bool Covers(int32_t /*x*/, int32_t /*y*/) const { return true; }
+  // Ticks, then draws and presents it over the game when something changed; false when nothing
+  // can be drawn.
+  bool Draw();
 };
 
 // Shows the dialog until it is done, or nothing more can come (a replay used up, the game

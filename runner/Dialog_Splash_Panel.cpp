@@ -23,8 +23,9 @@ int64_t Now() {
 } // namespace
 
 CSplashPanel::CSplashPanel(const TBitmap32* image, std::unique_ptr<TVideo> video, bool loop,
-                           const RRichText* text, int32_t delay)
-    : sp_settings(DialogState().ds_splash), sp_video(std::move(video)), sp_loop(loop), sp_text(text) {
+                           std::optional<RRichText> text, int32_t delay)
+    : sp_settings(DialogState().ds_splash), sp_video(std::move(video)), sp_loop(loop),
+      sp_text(std::move(text)) {
   if (image) {
     sp_texture = Dialog_Texture(*image);
     sp_picturew = image->s_w, sp_pictureh = image->s_h;
@@ -50,7 +51,7 @@ CSplashPanel::~CSplashPanel() {
 }
 
 // The video's next picture once its time has come; at the end it plays again or the splash closes.
-void CSplashPanel::Advance() {
+void CSplashPanel::Tick() {
   if (sp_deadline >= 0 && Now() >= sp_deadline) sp_done = true;
   if (!sp_video || sp_done) return;
   if (sp_start < 0) {
@@ -124,11 +125,7 @@ void CSplashPanel::OnEvent(const REvent& event) {
   }
 }
 
-bool CSplashPanel::Draw() {
-  Advance();
-  if (!sp_dirty || sp_done) return true;
-  int32_t width = 0, height = 0;
-  if (!Frame_Begin(width, height)) return false;
+void CSplashPanel::Paint(int32_t width, int32_t height) {
   sp_dirty = false;
   Arrange(width, height);
   const double s = sp_place.dp_scale;
@@ -154,8 +151,11 @@ bool CSplashPanel::Draw() {
       Dialog_Fill({sp_close.x + kCloseButton - 1 - k, sp_close.y + k, 1, 1}, 0);
     }
   }
-  Frame_End();
-  return true;
+}
+
+bool CSplashPanel::Covers(int32_t x, int32_t y) const {
+  return Dialog_Inside(sp_panel, int32_t((x - sp_place.dp_x) / sp_place.dp_scale),
+                       int32_t((y - sp_place.dp_y) / sp_place.dp_scale));
 }
 
 bool Splash_Drawn(CSplashPanel& panel) {

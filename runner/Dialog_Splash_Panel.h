@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace vl {
 
@@ -20,21 +21,23 @@ class TBitmap32;
 class CSplashPanel final : public CDrawnDialog {
 public:
   // One of image, video or text; delay in milliseconds, 0 or less for none.
-  CSplashPanel(const TBitmap32* image, std::unique_ptr<TVideo> video, bool loop, const RRichText* text,
-               int32_t delay);
+  CSplashPanel(const TBitmap32* image, std::unique_ptr<TVideo> video, bool loop,
+               std::optional<RRichText> text, int32_t delay);
   ~CSplashPanel() override;
   CSplashPanel(const CSplashPanel&) = delete;
   CSplashPanel& operator=(const CSplashPanel&) = delete;
 
   void OnEvent(const REvent& event) override;
-  bool Draw() override;
+  void Tick() override;
+  bool Dirty() const override { return sp_dirty && !sp_done; }
+  void Paint(int32_t width, int32_t height) override;
+  bool Covers(int32_t x, int32_t y) const override;
   bool Done() const override { return sp_done; }
 
   static constexpr int32_t kCloseButton = 24;
   static constexpr int32_t kTooltip = 0xE1FFFF; // the text's background
 
 private:
-  void Advance();
   void Arrange(int32_t width, int32_t height);
 
   RSplashSettings sp_settings;
@@ -46,7 +49,7 @@ private:
   RVideoPicture sp_next; // decoded, waiting for its time
   bool sp_hasnext = false;
   int64_t sp_start = -1; // when the video (re)started, in clock microseconds
-  const RRichText* sp_text = nullptr;
+  std::optional<RRichText> sp_text;
   std::unique_ptr<CRichLayout> sp_layout;
   int64_t sp_deadline = -1; // when the delay runs out
   RDialogPlace sp_place;

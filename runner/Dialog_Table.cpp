@@ -68,10 +68,7 @@ void CTableWindow::OnEvent(const REvent& event) {
   }
 }
 
-bool CTableWindow::Draw() {
-  if (!tw_dirty) return true;
-  int32_t width = 0, height = 0;
-  if (!Frame_Begin(width, height)) return false;
+void CTableWindow::Paint(int32_t width, int32_t height) {
   tw_dirty = false;
   const RRect client = Window_Client();
   const RDialogPlace place = DialogPlace(kWidth, kHeight, -1, -1, {client.x, client.y, width, height});
@@ -106,8 +103,6 @@ bool CTableWindow::Draw() {
   }
   Font_DrawString(font, (kWidth - font.TextWidth(tw_look.hl_escape)) / 2, kHeight - kPad - font.TextHeight(),
                   tw_look.hl_escape, other, 1);
-  Frame_End();
-  return true;
 }
 
 std::optional<std::string> Table_Drawn(int32_t rank) {

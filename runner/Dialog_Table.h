@@ -20,7 +20,8 @@ public:
   CTableWindow& operator=(const CTableWindow&) = delete;
 
   void OnEvent(const REvent& event) override;
-  bool Draw() override;
+  bool Dirty() const override { return tw_dirty; }
+  void Paint(int32_t width, int32_t height) override;
   bool Done() const override { return tw_done; }
   const std::string& Typed() const { return tw_typed; }
 

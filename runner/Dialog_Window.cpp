@@ -228,10 +228,7 @@ void CMessageWindow::DrawField(double alpha) const {
     Dialog_Fill({tx + caretx, ty, 1, font.TextHeight()}, mw_look.ml_inputfont.df_color, alpha);
 }
 
-bool CMessageWindow::Draw() {
-  if (!mw_dirty) return true;
-  int32_t width = 0, height = 0;
-  if (!Frame_Begin(width, height)) return false;
+void CMessageWindow::Paint(int32_t width, int32_t height) {
   mw_dirty = false;
   const RRect client = Window_Client();
   Arrange({client.x, client.y, width, height});
@@ -260,8 +257,6 @@ bool CMessageWindow::Draw() {
                     mw_look.ml_textfont.df_color, alpha);
   DrawField(alpha);
   for (int32_t b = 1; b <= 3; ++b) DrawButton(b, alpha);
-  Frame_End();
-  return true;
 }
 
 std::optional<int32_t> Message_Drawn(RMessageRequest request, std::string* field) {

@@ -38,7 +38,8 @@ public:
 
   void OnEvent(const REvent& event) override;
   // Draws and presents the dialog when something changed; false when nothing can be drawn.
-  bool Draw() override;
+  bool Dirty() const override { return mw_dirty; }
+  void Paint(int32_t width, int32_t height) override;
   bool Done() const override { return mw_answer.has_value(); }
   std::optional<int32_t> Answer() const { return mw_answer; }
   const std::string& Field() const { return mw_dialog.Field(); }

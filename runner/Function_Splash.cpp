@@ -1,4 +1,5 @@
 #include "data/Rich_Text.h"
+#include "graphics/Graphics_Device.h"
 #include "graphics/Graphics_Window.h"
 #include "image/Image_File.h"
 #include "library/File_System.h"
@@ -6,6 +7,7 @@
 #include "platform/Platform.h"
 #include "platform/Platform_Process.h"
 #include "platform/Platform_Video.h"
+#include "runner/Dialog_Overlay.h"
 #include "runner/Dialog_Splash.h"
 #include "runner/Dialog_Splash_Panel.h"
 #include "runner/Dialog_State.h"
@@ -29,10 +31,14 @@ RSplashSettings& Splash() {
   return DialogState().ds_splash;
 }
 
-// Shows one item of a splash: drawn over the game, or where dialogs print (or nothing can be
-// drawn), said on standard error, going on as when the player closed it.
-void ShowSplash(const char* kind, const std::string& what, CSplashPanel* panel) {
-  if (!panel || !Dialogs_Drawn() || !Splash_Drawn(*panel))
+// Shows one item of a splash: drawn over the game (and, in a window of its own that does not
+// interrupt, left there while the game goes on), or where dialogs print (or nothing can be drawn),
+// said on standard error, going on as when the player closed it.
+void ShowSplash(const char* kind, const std::string& what, std::unique_ptr<CSplashPanel> panel) {
+  const RSplashSettings& s = Splash();
+  if (panel && Dialogs_Drawn() && !s.sp_main && !s.sp_interrupt && GR_Device())
+    Overlay_Show(std::move(panel));
+  else if (!panel || !Dialogs_Drawn() || !Splash_Drawn(*panel))
     std::fprintf(stderr, "splash: %s %s\n", kind, what.c_str());
   StepInput().Clear();
 }
@@ -73,25 +79,25 @@ void splash_show_video(RCall& c) {
   if (!video) return c.Error("Video file not found (or name too long).");
   const bool loop = c.Rounded(1);
   const std::string what = file + " " + Placement(video->Width(), video->Height());
-  CSplashPanel panel(nullptr, std::move(video), loop, nullptr, 0);
-  ShowSplash(loop ? "video (looping)" : "video", what, &panel);
+  ShowSplash(loop ? "video (looping)" : "video", what,
+             std::make_unique<CSplashPanel>(nullptr, std::move(video), loop, std::nullopt, 0));
 }
 
 void splash_show_image(RCall& c) {
   const std::string file = GameFile(c.Str(0));
   const std::unique_ptr<TBitmap32> image = FileThere(file) ? LoadImageFile(file) : nullptr;
   if (!image) return c.Error("Image file not found.");
-  CSplashPanel panel(image.get(), nullptr, false, nullptr, c.Whole(1));
-  ShowSplash("image", file + " " + Placement(image->s_w, image->s_h), &panel);
+  ShowSplash("image", file + " " + Placement(image->s_w, image->s_h),
+             std::make_unique<CSplashPanel>(image.get(), nullptr, false, std::nullopt, c.Whole(1)));
 }
 
 void splash_show_text(RCall& c) {
   const std::string file = GameFile(c.Str(0));
   if (!FileThere(file)) return c.Error("Text file not found.");
   std::ifstream in(file, std::ios::binary);
-  const RRichText text = ReadRichText(std::string(std::istreambuf_iterator<char>(in), {}));
-  CSplashPanel panel(nullptr, nullptr, false, &text, c.Whole(1));
-  ShowSplash("text", file, &panel);
+  RRichText text = ReadRichText(std::string(std::istreambuf_iterator<char>(in), {}));
+  ShowSplash("text", file,
+             std::make_unique<CSplashPanel>(nullptr, nullptr, false, std::move(text), c.Whole(1)));
 }
 
 // The desktop's browser shows the page; there is no splash to wait for. Headless runs start none.
@@ -100,7 +106,7 @@ void splash_show_web(RCall& c) {
   const std::string url(c.Str(0));
   std::string why;
   if (Clock().IsVirtual())
-    ShowSplash("web", url, nullptr);
+    ShowSplash("web", url, {});
   else if (!OpenDocument(url, "", why))
     Dialogs().ShowMessage("Failed to display the webpage");
 }

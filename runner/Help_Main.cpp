@@ -3,8 +3,10 @@
 #include "data/Game_File.h"
 #include "data/Rich_Text.h"
 #include "data/Support_Stream.h"
+#include "graphics/Graphics_Device.h"
 #include "platform/Platform.h"
 #include "runner/Dialog_Info.h"
+#include "runner/Dialog_Overlay.h"
 #include "runner/Function_Dialog.h"
 #include "runner/IO_Main.h"
 #include "runner/Runner_State.h"
@@ -50,7 +52,13 @@ RInfoPlace GameInfoPlace(const RGameInfo& info, int32_t screenw, int32_t screenh
 }
 
 void Show_GameInfo() {
-  if (!Dialogs_Drawn() || !Info_Drawn(GameInfo())) {
+  const RGameInfo& info = GameInfo();
+  // A window that does not pause the game stays over it while the game goes on.
+  if (Dialogs_Drawn() && !info.gi_embedded && !info.gi_pause && GR_Device()) {
+    Overlay_Show(std::make_unique<CInfoWindow>(info));
+    return StepInput().Clear();
+  }
+  if (!Dialogs_Drawn() || !Info_Drawn(info)) {
     std::string text = PlainText(ReadRichText(GameInfo().gi_text));
     if (!text.empty() && text.back() == '\n') text.pop_back();
     Dialogs().ShowMessage(text);

@@ -9,6 +9,7 @@
 #include "platform/Platform.h"
 #include "platform/Platform_Memory.h"
 #include "runner/Debug_Window.h"
+#include "runner/Dialog_Overlay.h"
 #include "runner/Event_Action.h"
 #include "runner/Event_Main.h"
 #include "runner/Help_Main.h"
@@ -435,6 +436,7 @@ void Run_Step() {
   Animate_Instances();
   ++GameVariables().gv_cursorimage;
   if (CDebugWindow* debug = DebugWindow()) debug->Refresh();
+  Overlay_Tick();
   StepInput().ClearStep();
 }
 

@@ -26,6 +26,7 @@ class CRunnerHost;
 class CImageShapes;
 struct RDialogState;
 class CDebugWindow;
+struct ROverlays;
 
 struct RRunnerState {
   CUnitState<RStepInput> ru_input;
@@ -48,6 +49,7 @@ struct RRunnerState {
   // Sees each event before the game does and may keep it (the debug window).
   bool (*ru_filter)(const REvent& event) = nullptr;
   CUnitState<CDebugWindow> ru_debug; // the debug window, in debug mode
+  CUnitState<ROverlays> ru_overlays; // windows shown over the game while it goes on
   bool ru_debugging = false;
 };
 

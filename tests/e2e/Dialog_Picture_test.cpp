@@ -74,10 +74,12 @@ protected:
     std::ofstream(dir.Path() / "input.txt") << replay;
     return RunCommand("cd " + Quote(dir.Path().string()) + " && env TMPDIR=" + Quote(dir.Path().string()) +
                       " LP_NATIVE_VECTOR_WIDTH=128 LIBGL_ALWAYS_SOFTWARE=1 " + Quote(BuiltProgram("vlrun")) +
-                      " --headless --dialogs draw --steps 3 --replay input.txt " + shots + " " + Quote(game));
+                      " --headless --dialogs draw --steps " + std::to_string(steps) + " --replay input.txt " +
+                      shots + " " + Quote(game));
   }
   std::unique_ptr<TBitmap32> Shot(const std::string& name) { return LoadImageFile(dir / name); }
   int32_t width = 320, height = 240; // the room's, and so the window's
+  int32_t steps = 3;
   TScratchDir dir;
 };
 
@@ -279,6 +281,29 @@ TEST_F(DialogPicture, TheRunnersOwnFileChooserTakesATypedName) {
   for (int32_t row = 0; row < 6; ++row)
     EXPECT_GT(Others(*files, listx + 4, listy + 2 + 18 * row, 200, 18, {0xFFFFFFFF}), 10) << row;
   EXPECT_EQ(Others(*files, listx + 4, listy + 2 + 108, 200, 36, {0xFFFFFFFF}), 0);
+}
+
+// A splash in a window of its own that does not interrupt stays over the game while it goes on,
+// until its delay runs out: the image (40 x 30, the window adapted to it) less the close button
+// (24 x 24) at its top right. The game presents frames of its own with screen_refresh in steps 3
+// and 8.
+TEST_F(DialogPicture, ASplashThatDoesNotInterruptStaysOverTheGoingGame) {
+  steps = 9;
+  WritePng(dir.Path() / "img.png", TBitmap32(40, 30, 0xFF00FFFF));
+  const RProcessResult r =
+      Play("splash_set_main(0); splash_set_interrupt(0); splash_show_image('img.png', 100); "
+           "show_debug_message('went on')} if (n == 3 || n == 8) {screen_refresh()",
+           "", "--screenshot 3.1:over.png --screenshot 8.1:gone.png");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "went on\n");
+  const auto over = Shot("over.png"), gone = Shot("gone.png");
+  ASSERT_TRUE(over && gone) << r.err;
+  const auto count = [](const TBitmap32& shot, uint32_t colour) {
+    return std::count_if(shot.s_data.begin(), shot.s_data.end(), [&](uint32_t p) { return Near(p, colour); });
+  };
+  EXPECT_EQ(count(*over, 0xFF00FFFF), 40 * 30 - 24 * 24);
+  EXPECT_EQ(count(*gone, 0xFF00FFFF), 0); // 100 ms later it closed by itself
+  EXPECT_EQ(count(*gone, kRoom), 320 * 240);
 }
 
 // The dialog's frame, then the game's shown again: no third.
