@@ -187,16 +187,9 @@ void CColourWindow::OnEvent(const REvent& event) {
 
 void CColourWindow::Paint(int32_t width, int32_t height) {
   cw_dirty = false;
-  const RRect client = Window_Client();
-  cw_place = DialogPlace(kWidth, kHeight, -1, -1, {client.x, client.y, width, height});
-  const double s = cw_place.dp_scale;
-  GR_Set_Camera(-cw_place.dp_x / s, -cw_place.dp_y / s, width / s, height / s, 0);
-  const RRect whole{0, 0, kWidth, kHeight};
-  Dialog_Fill(whole, kDialogFace);
-  Dialog_Fill({0, 0, kWidth, 24}, kDialogCaption);
-  Dialog_Outline(whole, kDialogCaption);
+  cw_place = Dialog_Begin(kWidth, kHeight, -1, -1, width, height);
   const CFont& font = *cw_font;
-  Font_DrawString(font, 8, (24 - font.TextHeight()) / 2, "Color", 0xFFFFFF, 1);
+  Dialog_Frame(kWidth, kHeight, 24, font, "Color");
   // The square: white to the hue across, then darkening downwards.
   const int32_t hue = ColourOfHsv({cw_hsv.hs_h, 1, 1});
   const uint32_t white = VertexColor(0xFFFFFF, 1), pure = VertexColor(hue, 1);
@@ -234,12 +227,8 @@ void CColourWindow::Paint(int32_t width, int32_t height) {
       Font_DrawString(font, r.x + 3, r.y + 1, text, 0, 1);
     }
   }
-  for (const auto& [r, label] : {std::pair{kOk, "OK"}, {kCancel, "Cancel"}}) {
-    Dialog_Fill(r, 0xE1E1E1);
-    Dialog_Outline(r, r.x == kOk.x ? kDialogSelection : 0xADADAD);
-    Font_DrawString(font, r.x + (r.w - font.TextWidth(label)) / 2, r.y + (r.h - font.TextHeight()) / 2, label,
-                    0, 1);
-  }
+  Dialog_Button(kOk, "OK", font, true);
+  Dialog_Button(kCancel, "Cancel", font, false);
 }
 
 std::optional<int32_t> Colour_Drawn(int32_t preset) {

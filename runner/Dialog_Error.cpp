@@ -17,7 +17,7 @@ namespace vl {
 namespace {
 
 constexpr int32_t kPad = 8, kBarWidth = 16, kButtonW = 75, kButtonH = 25;
-constexpr int32_t kMemoColour = 0xFFFFFF, kBarColour = 0xE0E0E0, kThumbColour = 0xA0A0A0;
+constexpr int32_t kMemoColour = 0xFFFFFF;
 constexpr std::array<const char*, 4> kCaptions{"&Abort", "&Ignore", "&Copy", "C&lear"};
 constexpr std::array<EErrorAnswer, 4> kAnswers{EErrorAnswer::Abort, EErrorAnswer::Ignore, EErrorAnswer::Copy,
                                                EErrorAnswer::Clear};
@@ -167,15 +167,9 @@ void CErrorWindow::Paint(int32_t width, int32_t height) {
   ew_dirty = false;
   Layout();
   const int32_t w = kClientW + 2, h = kCaption + kClientH + 2;
-  const RRect client = Window_Client();
-  ew_place = DialogPlace(w, h, -1, -1, {client.x, client.y, width, height});
-  const double s = ew_place.dp_scale;
-  GR_Set_Camera(-ew_place.dp_x / s, -ew_place.dp_y / s, width / s, height / s, 0);
-  Dialog_Fill({0, 0, w, h}, kDialogFace);
-  Dialog_Fill({0, 0, w, kCaption}, kDialogCaption);
-  Dialog_Outline({0, 0, w, h}, kDialogCaption);
+  ew_place = Dialog_Begin(w, h, -1, -1, width, height);
   const CFont& bf = *ew_buttonfont;
-  Font_DrawString(bf, 8, (kCaption - bf.TextHeight()) / 2, "Error Messages", 0xFFFFFF, 1);
+  Dialog_Frame(w, h, kCaption, bf, "Error Messages");
   // The memo and its scroll bar.
   Dialog_Fill(ew_memorect, kMemoColour);
   Dialog_Outline(ew_memorect, kDialogOutline);
@@ -184,21 +178,11 @@ void CErrorWindow::Paint(int32_t width, int32_t height) {
   for (int32_t k = 0; k < ew_visible && ew_top + k < int32_t(ew_lines.size()); ++k)
     Font_DrawString(font, ew_memorect.x + 4, ew_memorect.y + 2 + k * lineh, ew_lines[size_t(ew_top + k)], 0,
                     1);
-  Dialog_Fill(ew_bar, kBarColour);
-  const int32_t total = std::max(int32_t(ew_lines.size()), ew_visible);
-  const int32_t thumbh = std::max(ew_bar.h * ew_visible / total, 12);
-  const int32_t thumby = ew_bar.y + (ew_bar.h - thumbh) * ew_top / std::max(total - ew_visible, 1);
-  Dialog_Fill({ew_bar.x + 2, thumby, ew_bar.w - 4, thumbh}, kThumbColour);
-  for (size_t b = 0; b < 4; ++b) {
-    const RRect& r = ew_buttons[b];
-    if (r.w <= 0) continue;
-    Dialog_Fill(r, 0xE1E1E1);
-    // The default button is marked by a stronger edge.
-    Dialog_Outline(r, int32_t(b) == ew_hover || b == 0 ? kDialogSelection : 0xADADAD);
-    const std::string label = ButtonLabel(kCaptions[b]);
-    Font_DrawString(bf, r.x + (r.w - bf.TextWidth(label)) / 2, r.y + (r.h - bf.TextHeight()) / 2, label, 0,
-                    1);
-  }
+  Dialog_ScrollBar(ew_bar, int32_t(ew_lines.size()), ew_visible, ew_top);
+  // The default button is marked as the one under the pointer is.
+  for (size_t b = 0; b < 4; ++b)
+    if (ew_buttons[b].w > 0)
+      Dialog_Button(ew_buttons[b], ButtonLabel(kCaptions[b]), bf, int32_t(b) == ew_hover || b == 0);
 }
 
 std::optional<EErrorAnswer> Error_Drawn(TErrorMemo& memo, bool ignoreVisible) {

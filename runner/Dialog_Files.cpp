@@ -205,16 +205,9 @@ void CFileWindow::OnEvent(const REvent& event) {
 
 void CFileWindow::Paint(int32_t width, int32_t height) {
   fw_dirty = false;
-  const RRect client = Window_Client();
-  fw_place = DialogPlace(kWidth, kHeight, -1, -1, {client.x, client.y, width, height});
-  const double s = fw_place.dp_scale;
-  GR_Set_Camera(-fw_place.dp_x / s, -fw_place.dp_y / s, width / s, height / s, 0);
+  fw_place = Dialog_Begin(kWidth, kHeight, -1, -1, width, height);
   const CFont& font = *fw_font;
-  const RRect whole{0, 0, kWidth, kHeight};
-  Dialog_Fill(whole, kDialogFace);
-  Dialog_Fill({0, 0, kWidth, 24}, kDialogCaption);
-  Dialog_Outline(whole, kDialogCaption);
-  Font_DrawString(font, 8, (24 - font.TextHeight()) / 2, fw_caption, 0xFFFFFF, 1);
+  Dialog_Frame(kWidth, kHeight, 24, font, fw_caption);
   Font_DrawString(font, kPad, 30, fw_folder.string(), 0, 1);
   Dialog_Fill(kList, 0xFFFFFF);
   Dialog_Outline(kList, kDialogOutline);
@@ -237,12 +230,8 @@ void CFileWindow::Paint(int32_t width, int32_t height) {
     field(kNameBox, "File name:", fw_name, true);
     field(kFilterBox, "Files of type:", fw_filters.empty() ? "*" : fw_filters[fw_filter].first, false);
   }
-  for (const auto& [r, label] : {std::pair{kOk, "OK"}, {kCancel, "Cancel"}}) {
-    Dialog_Fill(r, 0xE1E1E1);
-    Dialog_Outline(r, r.x == kOk.x ? kDialogSelection : 0xADADAD);
-    Font_DrawString(font, r.x + (r.w - font.TextWidth(label)) / 2, r.y + (r.h - font.TextHeight()) / 2, label,
-                    0, 1);
-  }
+  Dialog_Button(kOk, "OK", font, true);
+  Dialog_Button(kCancel, "Cancel", font, false);
 }
 
 std::optional<std::string> Files_Drawn(EChooseKind kind, std::string_view filter, const std::string& name,

@@ -101,8 +101,7 @@ void CInfoWindow::Paint(int32_t width, int32_t height) {
     iw_layoutwidth = iw_view.w;
     Scroll(0);
   }
-  const double s = iw_place.dp_scale;
-  GR_Set_Camera(-iw_place.dp_x / s, -iw_place.dp_y / s, width / s, height / s, 0);
+  Dialog_Camera(iw_place, width, height);
   Dialog_Fill(iw_panel, iw_info.gi_color);
   if (border) {
     Dialog_Fill({iw_panel.x, iw_panel.y, iw_panel.w, caption}, kDialogCaption);
@@ -117,13 +116,9 @@ void CInfoWindow::Paint(int32_t width, int32_t height) {
   }
   iw_layout->Draw(iw_view.x, iw_view.y, iw_top, iw_view.h, 1);
   // The scroll bar, when the text is taller than the view.
-  if (const int32_t total = iw_layout->Height(); total > iw_view.h) {
-    const RRect bar{iw_view.x + iw_view.w + kMargin, iw_view.y, kBarWidth - kMargin, iw_view.h};
-    Dialog_Fill(bar, 0xE0E0E0);
-    const int32_t thumbh = std::max(bar.h * iw_view.h / total, 12);
-    const int32_t thumby = bar.y + (bar.h - thumbh) * iw_top / std::max(total - iw_view.h, 1);
-    Dialog_Fill({bar.x + 1, thumby, bar.w - 2, thumbh}, 0xA0A0A0);
-  }
+  if (iw_layout->Height() > iw_view.h)
+    Dialog_ScrollBar({iw_view.x + iw_view.w + kMargin, iw_view.y, kBarWidth - kMargin, iw_view.h},
+                     iw_layout->Height(), iw_view.h, iw_top);
 }
 
 bool Info_Drawn(const RGameInfo& info) {

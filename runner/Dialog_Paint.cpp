@@ -5,6 +5,8 @@
 #include "graphics/Graphics_Draw.h"
 #include "graphics/Graphics_Frame.h"
 #include "graphics/Graphics_Primitive.h"
+#include "graphics/Graphics_Text.h"
+#include "graphics/Graphics_Window.h"
 #include "image/BM32_Bitmap.h"
 #include "platform/Platform.h"
 #include "runner/IO_Main.h"
@@ -62,6 +64,41 @@ RDialogPlace DialogPlace(int32_t w, int32_t h, int32_t left, int32_t top, const 
   place.dp_x = axis(left, client.x, sw, client.w);
   place.dp_y = axis(top, client.y, sh, client.h);
   return place;
+}
+
+void Dialog_Camera(const RDialogPlace& place, int32_t width, int32_t height) {
+  const double s = place.dp_scale;
+  GR_Set_Camera(-place.dp_x / s, -place.dp_y / s, width / s, height / s, 0);
+}
+
+RDialogPlace Dialog_Begin(int32_t w, int32_t h, int32_t left, int32_t top, int32_t width, int32_t height) {
+  const RRect client = Window_Client();
+  const RDialogPlace place = DialogPlace(w, h, left, top, {client.x, client.y, width, height});
+  Dialog_Camera(place, width, height);
+  return place;
+}
+
+void Dialog_Frame(int32_t w, int32_t h, int32_t bar, const CFont& font, std::string_view caption) {
+  const RRect whole{0, 0, w, h};
+  Dialog_Fill(whole, kDialogFace);
+  Dialog_Fill({0, 0, w, bar}, kDialogCaption);
+  Dialog_Outline(whole, kDialogCaption);
+  Font_DrawString(font, 8, (bar - font.TextHeight()) / 2, caption, 0xFFFFFF, 1);
+}
+
+void Dialog_ScrollBar(const RRect& bar, int32_t total, int32_t visible, int32_t top) {
+  Dialog_Fill(bar, 0xE0E0E0);
+  total = std::max({total, visible, 1});
+  const int32_t thumbh = std::max(bar.h * visible / total, 12);
+  const int32_t thumby = bar.y + (bar.h - thumbh) * top / std::max(total - visible, 1);
+  Dialog_Fill({bar.x + 2, thumby, bar.w - 4, thumbh}, 0xA0A0A0);
+}
+
+void Dialog_Button(const RRect& r, std::string_view label, const CFont& font, bool lit) {
+  Dialog_Fill(r, 0xE1E1E1);
+  Dialog_Outline(r, lit ? kDialogSelection : 0xADADAD);
+  Font_DrawString(font, r.x + (r.w - font.TextWidth(label)) / 2, r.y + (r.h - font.TextHeight()) / 2, label,
+                  0, 1);
 }
 
 bool CDrawnDialog::Draw() {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 namespace vl {
 
@@ -38,6 +39,18 @@ struct RDialogPlace {
   double dp_scale = 1;
 };
 RDialogPlace DialogPlace(int32_t w, int32_t h, int32_t left, int32_t top, const RRect& client);
+
+// Draws from here on in the dialog's own pixels, at its place in the frame (width × height).
+void Dialog_Camera(const RDialogPlace& place, int32_t width, int32_t height);
+// Places a dialog of w × h in the frame (as DialogPlace, left and top screen coordinates or -1) and
+// draws from here on in its pixels.
+RDialogPlace Dialog_Begin(int32_t w, int32_t h, int32_t left, int32_t top, int32_t width, int32_t height);
+// The face of a dialog of w × h under a caption bar of the given height, with its caption.
+void Dialog_Frame(int32_t w, int32_t h, int32_t bar, const CFont& font, std::string_view caption);
+// A vertical scroll bar for a view of visible of total pixels or lines, scrolled down by top.
+void Dialog_ScrollBar(const RRect& bar, int32_t total, int32_t visible, int32_t top);
+// A push button; lit for the default one or the one under the pointer.
+void Dialog_Button(const RRect& r, std::string_view label, const CFont& font, bool lit);
 
 // A dialog the runner draws over the game: it takes the events while shown, and draws itself when
 // something changed.

@@ -128,8 +128,7 @@ void CSplashPanel::OnEvent(const REvent& event) {
 void CSplashPanel::Paint(int32_t width, int32_t height) {
   sp_dirty = false;
   Arrange(width, height);
-  const double s = sp_place.dp_scale;
-  GR_Set_Camera(-sp_place.dp_x / s, -sp_place.dp_y / s, width / s, height / s, 0);
+  Dialog_Camera(sp_place, width, height);
   Dialog_Fill(sp_panel, sp_settings.sp_color);
   if (sp_texture >= 0 && sp_picturew > 0 && sp_pictureh > 0) {
     const RSplashArea area =

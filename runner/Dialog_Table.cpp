@@ -70,10 +70,7 @@ void CTableWindow::OnEvent(const REvent& event) {
 
 void CTableWindow::Paint(int32_t width, int32_t height) {
   tw_dirty = false;
-  const RRect client = Window_Client();
-  const RDialogPlace place = DialogPlace(kWidth, kHeight, -1, -1, {client.x, client.y, width, height});
-  const double s = place.dp_scale;
-  GR_Set_Camera(-place.dp_x / s, -place.dp_y / s, width / s, height / s, 0);
+  Dialog_Begin(kWidth, kHeight, -1, -1, width, height);
   const RRect whole{0, 0, kWidth, kHeight};
   Dialog_Fill(whole, tw_look.hl_color);
   if (tw_background >= 0)

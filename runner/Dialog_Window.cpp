@@ -233,9 +233,8 @@ void CMessageWindow::Paint(int32_t width, int32_t height) {
   const RRect client = Window_Client();
   Arrange({client.x, client.y, width, height});
   const RMessageLayout& ly = mw_layout;
-  const double s = mw_place.dp_scale, alpha = mw_look.ml_alpha / 255.0;
-  // The dialog's own pixels map onto the client area at its place and scale.
-  GR_Set_Camera(-mw_place.dp_x / s, -mw_place.dp_y / s, width / s, height / s, 0);
+  const double alpha = mw_look.ml_alpha / 255.0;
+  Dialog_Camera(mw_place, width, height);
   const RRect whole{0, 0, ly.ly_width, ly.ly_height};
   if (mw_background >= 0) {
     const CBackground* back = Backgrounds().Get(mw_look.ml_background);
