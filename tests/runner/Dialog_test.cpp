@@ -204,6 +204,7 @@ protected:
   void SetUp() override {
     RunnerGame::SetUp();
     platform.errorAnswer = EErrorAnswer::Ignore;
+    DialogState() = RDialogState(); // the settings last for a run: each test starts afresh
     Room();
   }
   std::string Play(const std::string& code) {
@@ -254,6 +255,75 @@ TEST_F(DialogFunctions, AddCurrentAtRankTensScoreAsksButKeepsTheTable) {
             "<nobody>");
   ASSERT_EQ(platform.questions.size(), 1u);
   EXPECT_EQ(platform.questions[0], "You reached a place in the highscore table.\nPlease provide your name.");
+}
+
+// The look and splash setters only store, with the argument rules of their Part.
+TEST_F(DialogFunctions, TheSettersStoreWhatTheySay) {
+  const std::string seen = Play(
+      "message_text_font('Serif', 14, 255, 3); message_button_font('', -1, 65280, 9); "
+      "message_input_font('Mono', 9, "
+      "-1, 1); message_text_charset(2, 204); message_text_charset(5, 1); message_alpha(0.5); "
+      "message_alpha(7); "
+      "message_mouse_color(123); message_input_color(456); message_position(10, 20); message_size(300, 0); "
+      "message_caption(1, 'Note'); splash_set_caption('Hi'); splash_set_border(0.4); splash_set_size(200, "
+      "100); "
+      "splash_set_position(-1, 40); splash_set_adapt(0); splash_set_color(99); splash_set_cursor(0); "
+      "splash_set_interrupt(0); splash_set_stop_key(0); splash_set_stop_mouse(1.6); "
+      "splash_set_close_button(0); "
+      "highscore_set_background(2); highscore_set_border(0); highscore_set_font('Sans', 12, 2); "
+      "highscore_set_strings('Best', '-', 'bye'); highscore_set_colors(1, 2, 3); "
+      "trace(Kiri_GetPlatform(), Kiri_GetDevice())");
+  EXPECT_EQ(seen, "0 0");
+  const RDialogState& d = DialogState();
+  const RMessageLook& m = d.ds_message;
+  EXPECT_EQ((std::tuple{m.ml_textfont.df_name, m.ml_textfont.df_size, m.ml_textfont.df_color,
+                        m.ml_textfont.df_style}),
+            (std::tuple{std::string("Serif"), 14, 255, 3}));
+  // An empty name, a negative size or colour and a style beyond 3 leave the font's own.
+  EXPECT_EQ((std::tuple{m.ml_buttonfont.df_name, m.ml_buttonfont.df_size, m.ml_buttonfont.df_color,
+                        m.ml_buttonfont.df_style}),
+            (std::tuple{std::string("Arial"), 10, 65280, 0}));
+  EXPECT_EQ((std::tuple{m.ml_inputfont.df_color, m.ml_inputfont.df_style, m.ml_inputfont.df_charset}),
+            (std::tuple{0, 1, 204}));
+  EXPECT_EQ(m.ml_alpha, 255); // 7 * 255 limited; 0.5 gave 128 first
+  EXPECT_EQ((std::tuple{m.ml_mousecolor, m.ml_inputcolor, m.ml_left, m.ml_top, m.ml_width, m.ml_height}),
+            (std::tuple{123, 456, 10, 20, 300, 0}));
+  EXPECT_TRUE(m.ml_caption);
+  EXPECT_EQ(m.ml_captiontext, "Note");
+  const RSplashSettings& sp = d.ds_splash;
+  EXPECT_EQ(
+      (std::tuple{sp.sp_caption, sp.sp_border, sp.sp_width, sp.sp_height, sp.sp_x, sp.sp_y, sp.sp_adapt}),
+      (std::tuple{std::string("Hi"), false, 200, 100, -1, 40, false}));
+  EXPECT_EQ((std::tuple{sp.sp_color, sp.sp_cursor, sp.sp_interrupt, sp.sp_stopkey, sp.sp_stopmouse,
+                        sp.sp_closebutton}),
+            (std::tuple{99, false, false, false, true, false}));
+  const RHighscoreLook& h = d.ds_highscore;
+  EXPECT_EQ(
+      (std::tuple{h.hl_background, h.hl_border, h.hl_font.df_name, h.hl_font.df_size, h.hl_font.df_style}),
+      (std::tuple{2, false, std::string("Sans"), 12, 2}));
+  EXPECT_EQ((std::tuple{h.hl_caption, h.hl_nobody, h.hl_escape, h.hl_color, h.hl_newcolor, h.hl_othercolor}),
+            (std::tuple{std::string("Best"), std::string("-"), std::string("bye"), 1, 2, 3}));
+}
+
+// The message alpha rounds and is limited to 0..255.
+TEST_F(DialogFunctions, TheMessageAlphaRoundsAndIsLimited) {
+  Play("message_alpha(0.5)");
+  EXPECT_EQ(DialogState().ds_message.ml_alpha, 128);
+}
+
+// The other choosers and the information: headless they cancel, load_info reads a file, show_info
+// shows the text loaded, and the actions reach the same functions.
+TEST_F(DialogFunctions, ChoosersInformationAndActions) {
+  std::ofstream("info.rtf") << R"({\rtf1\ansi Read \b me\b0\par})";
+  const std::string seen = Play(
+      "trace(string_length(get_save_filename('Text|*.txt', 'a.txt')), string_length(get_directory('')), "
+      "string_length(get_directory_alt('Pick', '')), load_info('info.rtf'), load_info('missing.rtf')); "
+      "show_info(); action_show_info(); highscore_clear(); highscore_add('x', 5); action_highscore_clear(); "
+      "trace(highscore_name(1))");
+  EXPECT_EQ(seen, "0 0 0 1 0 <nobody>");
+  ASSERT_GE(platform.messages.size(), 2u);
+  EXPECT_EQ(platform.messages[0], "Read me");
+  EXPECT_EQ(platform.messages[1], "Read me");
 }
 
 TEST_F(DialogFunctions, AMissingLookResourceIsReported) {
