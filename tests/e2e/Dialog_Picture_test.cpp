@@ -306,6 +306,44 @@ TEST_F(DialogPicture, ASplashThatDoesNotInterruptStaysOverTheGoingGame) {
   EXPECT_EQ(count(*gone, kRoom), 320 * 240);
 }
 
+// draw_highscore in a draw event: a row of 20 pixels per rank from (10, 10), each name from the left
+// edge and each score ending at x 200.
+TEST(DrawHighscore, NamesFromTheLeftScoresEndingAtTheRight) {
+  const TScratchDir dir;
+  const std::filesystem::path folder = dir.Path() / "game";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "game.json") << R"j({"objects": [{"name": "obj", "events": [
+      {"type": "create", "actions": [{"code": "highscore_clear(); highscore_add('Ann', 90); highscore_add('Bo', 7)"}]},
+      {"type": "draw", "actions": [{"code": "draw_set_color(c_white); draw_highscore(10, 10, 200, 210)"}]}]}],
+    "rooms": [{"name": "rm", "width": 320, "height": 240, "colour": 0, "show_colour": true,
+               "instances": [{"x": 0, "y": 0, "object": "obj"}]}]})j";
+  const std::string game = dir / "game.vlg";
+  ASSERT_EQ(
+      RunCommand(Quote(BuiltProgram("vlpack")) + " " + Quote(folder.string()) + " -o " + Quote(game)).status,
+      0);
+  const RProcessResult r = RunCommand(
+      "cd " + Quote(dir.Path().string()) + " && env TMPDIR=" + Quote(dir.Path().string()) +
+      " XDG_CONFIG_HOME=" + Quote(dir / "config") + " LP_NATIVE_VECTOR_WIDTH=128 LIBGL_ALWAYS_SOFTWARE=1 " +
+      Quote(BuiltProgram("vlrun")) + " --headless --steps 1 --screenshot 1:hs.png " + Quote(game));
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto shot = LoadImageFile(dir / "hs.png");
+  ASSERT_TRUE(shot);
+  // The text's columns in a band: the leftmost and rightmost lit column.
+  const auto extent = [&](int32_t top) {
+    int32_t left = 320, right = -1;
+    for (int32_t y = top; y < top + 20; ++y)
+      for (int32_t x = 0; x < 320; ++x)
+        if ((shot->GetPixel(x, y) & 0xFFFFFF) != 0) left = std::min(left, x), right = std::max(right, x);
+    return std::pair{left, right};
+  };
+  for (int32_t rank = 0; rank < 10; ++rank) {
+    const auto [left, right] = extent(10 + 20 * rank);
+    EXPECT_LE(std::abs(left - 10), 2) << rank;   // the name
+    EXPECT_LE(std::abs(right - 199), 2) << rank; // the score's last pixel
+  }
+  EXPECT_EQ(extent(210).second, -1); // nothing below the ten ranks
+}
+
 // The dialog's frame, then the game's shown again: no third.
 TEST_F(DialogPicture, AFrameNeverPresentedIsNamed) {
   const RProcessResult r = Play("show_message('Hi')", "", "--screenshot 2.3:none.png");
