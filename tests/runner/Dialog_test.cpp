@@ -14,6 +14,7 @@
 #include "tests/runner/Run_Test_Support.h"
 #include "world/Room_Class.h"
 #include "world/Variable_World.h"
+#include "world/World_Run.h"
 
 #include <filesystem>
 #include <fstream>
@@ -324,6 +325,15 @@ TEST_F(DialogFunctions, ChoosersInformationAndActions) {
   ASSERT_GE(platform.messages.size(), 2u);
   EXPECT_EQ(platform.messages[0], "Read me");
   EXPECT_EQ(platform.messages[1], "Read me");
+}
+
+// show_error reports through the error window: not fatal, the code goes on; fatal, the game ends.
+TEST_F(DialogFunctions, ShowErrorReportsAndMayEndTheGame) {
+  EXPECT_EQ(Play("show_error('oops', 0); trace('after'); show_error('fatal one', 1)"), "after");
+  ASSERT_EQ(platform.errors.size(), 2u);
+  EXPECT_NE(platform.errors[0].find("oops"), std::string::npos);
+  EXPECT_NE(platform.errors[1].find("fatal one"), std::string::npos);
+  EXPECT_EQ(New_Room(), kRoomFatal);
 }
 
 TEST_F(DialogFunctions, AMissingLookResourceIsReported) {
