@@ -344,6 +344,32 @@ TEST(DrawHighscore, NamesFromTheLeftScoresEndingAtTheRight) {
   EXPECT_EQ(extent(210).second, -1); // nothing below the ten ranks
 }
 
+// The game information in its own place: 600 x 400 under a caption bar, centred in a 640 x 480
+// window at (19, 27), the rich text on its white; Esc closes it.
+TEST_F(DialogPicture, TheGameInformationShowsItsRichText) {
+  width = 640, height = 480;
+  std::ofstream(dir.Path() / "info.rtf")
+      << R"({\rtf1\ansi{\fonttbl{\f0 Arial;}}{\colortbl;\red0\green0\blue255;})"
+         R"(\f0\fs48\cf1 How to play\par\cf0\fs24 Jump with space.\par})";
+  const RProcessResult r = Play("load_info('info.rtf'); show_info(); show_debug_message('closed')",
+                                "3 key_down 27\n", "--screenshot 2.1:info.png");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "closed\n");
+  const auto info = Shot("info.png");
+  ASSERT_TRUE(info) << r.err;
+  EXPECT_TRUE(Near(info->GetPixel(10, 10), kRoom));
+  EXPECT_TRUE(Near(info->GetPixel(19 + 300, 27 + 4), 0xFF003399)); // the caption bar
+  EXPECT_TRUE(Near(info->GetPixel(19 + 300, 27 + 300), 0xFFFFFFFF));
+  int32_t blue = 0, black = 0;
+  for (int32_t y = 27 + 24; y < 27 + 110; ++y)
+    for (int32_t x = 19; x < 19 + 400; ++x) {
+      blue += Near(info->GetPixel(x, y), 0xFF0000FF);
+      black += Near(info->GetPixel(x, y), 0xFF000000);
+    }
+  EXPECT_GT(blue, 100); // the heading
+  EXPECT_GT(black, 30); // the line under it
+}
+
 // The dialog's frame, then the game's shown again: no third.
 TEST_F(DialogPicture, AFrameNeverPresentedIsNamed) {
   const RProcessResult r = Play("show_message('Hi')", "", "--screenshot 2.3:none.png");
