@@ -4,6 +4,7 @@
 #include "graphics/Graphics_Frame.h"
 #include "graphics/Graphics_Primitive.h"
 #include "graphics/Graphics_State.h"
+#include "graphics/Graphics_Surface.h"
 #include "graphics/Graphics_Text.h"
 #include "graphics/Graphics_Window.h"
 #include "graphics/Room_Draw.h"
@@ -122,6 +123,7 @@ void ResetGraphicsState() {
   GR_D3D_Finish();
   GraphicsDevice() = RGraphicsDevice();
   FrameState() = RFrameState();
+  SurfaceState() = RSurfaceState();
   ResetDrawState();
   ResetPrimitiveState();
   ResetRoomDrawState();
@@ -189,6 +191,7 @@ bool GR_D3D_Reset() {
   const RDisplayMode screen = Screen();
   if (gd.gd_aa && !gd.gd_device->MultisampleSupported(gd.gd_aa)) gd.gd_aa = 0;
   // Render targets do not survive a reset; their owners make them again.
+  Surface_FreeAll();
   for (int32_t id = 0; id < int32_t(gd.gd_textures.size()); ++id)
     if (gd.gd_textures[size_t(id)].used && gd.gd_textures[size_t(id)].target) GR_Texture_Free(id);
   if (!gd.gd_device->SetBackBuffer(std::max(screen.width, 1), std::max(screen.height, 1)) ||

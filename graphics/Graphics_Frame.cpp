@@ -1,6 +1,7 @@
 #include "graphics/Graphics_Frame.h"
 
 #include "graphics/Graphics_State.h"
+#include "graphics/Graphics_Surface.h"
 #include "graphics/Graphics_Window.h"
 
 #include <algorithm>
@@ -42,7 +43,7 @@ std::unique_ptr<TBitmap32> ReadTarget() {
   auto bitmap = std::make_unique<TBitmap32>(fs.fs_width, fs.fs_height);
   const bool read = device->SetTarget(Handle(fs.fs_texture)) &&
                     device->ReadBack(0, 0, fs.fs_width, fs.fs_height, bitmap->s_data.data());
-  device->SetTarget(0);
+  Surface_RestoreTarget();
   device->SetViewport(GraphicsDevice().gd_viewport);
   return read ? std::move(bitmap) : nullptr;
 }
@@ -78,7 +79,7 @@ void Frame_End() {
   RFrameState& fs = FrameState();
   if (!fs.fs_drawing) return;
   fs.fs_drawing = false;
-  gd.gd_device->SetTarget(0);
+  Surface_RestoreTarget();
   gd.gd_3d = fs.fs_3d;
   gd.gd_states = fs.fs_states;
   gd.gd_device->SetStates(GR_DrawStates(false));

@@ -21,6 +21,7 @@ struct RPrimitiveState;
 struct RTextState;
 struct RViewPortTable;
 struct RFrameState;
+struct RSurfaceState;
 
 class CParticleDraw;
 
@@ -45,7 +46,8 @@ struct RGraphicsState {
   CUnitState<RTextState> gs_text;
   CUnitState<RViewPortTable> gs_viewports;
   CUnitState<RFrameState> gs_frame; // frames drawn over the game
-  bool gs_drawing = false;          // the room is being drawn: a redraw asked for from inside does nothing
+  CUnitState<RSurfaceState> gs_surfaces;
+  bool gs_drawing = false; // the room is being drawn: a redraw asked for from inside does nothing
 };
 
 namespace detail {

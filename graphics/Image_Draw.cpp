@@ -8,13 +8,10 @@
 #include <numbers>
 
 namespace vl {
-namespace {
 
 double Radians(double degrees) {
   return degrees * std::numbers::pi / 180;
 }
-
-} // namespace
 
 int32_t FrameOf(double imageindex) {
   const double f = std::floor(imageindex);

@@ -11,6 +11,9 @@ namespace vl {
 class CBackground;
 class CSprite;
 
+// Degrees as the quad drawers' radians.
+double Radians(double degrees);
+
 // The frame floor(imageindex), cut to what an index can hold (NaN gives 0).
 int32_t FrameOf(double imageindex);
 

@@ -6,6 +6,7 @@
 #include "graphics/Function_Device.h"
 #include "graphics/Function_Font.h"
 #include "graphics/Function_Image_Draw.h"
+#include "graphics/Function_Surface.h"
 #include "graphics/Function_Primitive.h"
 #include "graphics/Function_Text.h"
 #include "graphics/Function_View.h"
@@ -97,6 +98,7 @@ void RegisterBuiltinFunctions() {
   Register_Function_Primitive();
   Register_Function_View();
   Register_Function_Image_Draw();
+  Register_Function_Surface();
   Register_Action_Draw();
   Register_Function_Tile();
   RegisterBuiltins(kLoopFunctions);
