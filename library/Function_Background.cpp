@@ -95,15 +95,23 @@ void background_save(RCall& c) {
   SaveImage(back->i_bitmap, c.Str(1));
 }
 
-// The captures wait for surfaces and give the result of a failed load.
-void background_create_from_screen(RCall& c) {
-  CaptureNotAvailable("background_create_from_screen");
-  c.Return(-1.0);
+// A new background captured from the screen (surface -1) or a surface: x, y, w, h, removeback,
+// smooth from argument first on.
+void CreateCaptured(RCall& c, int32_t surface, int32_t first) {
+  const std::unique_ptr<TBitmap32> image =
+      Capture(surface, c.Whole(first), c.Whole(first + 1), c.Whole(first + 2), c.Whole(first + 3));
+  if (!image) return c.Return(-1.0);
+  c.Return(double(Backgrounds().AddLoaded([&](CBackground& back) {
+    back.CreateFromBitmap(*image, c.Real(first + 4) > 0.5, c.Real(first + 5) > 0.5);
+    return true;
+  })));
 }
 
+void background_create_from_screen(RCall& c) {
+  CreateCaptured(c, -1, 0);
+}
 void background_create_from_surface(RCall& c) {
-  CaptureNotAvailable("background_create_from_surface");
-  c.Return(-1.0);
+  CreateCaptured(c, c.Whole(0), 1);
 }
 
 // A background file by its extension, any other file as an image.

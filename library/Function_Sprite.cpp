@@ -6,6 +6,8 @@
 #include "script/Builtin_Resource.h"
 #include "script/Support_Report.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 
@@ -140,25 +142,40 @@ void sprite_collision_mask(RCall& c) {
   spr->ComputeMask(c.Flag(1), c.Whole(2), box, c.Whole(7), c.Whole(8));
 }
 
-// The captures wait for surfaces and give the result of a failed load.
+// A new sprite of one frame captured from the screen (surface -1) or a surface, with the arguments
+// from first on: x, y, w, h, removeback (its integer code, truncated), smooth, xorig, yorig.
+void CreateCaptured(RCall& c, int32_t surface, int32_t first) {
+  const std::unique_ptr<TBitmap32> image =
+      Capture(surface, c.Whole(first), c.Whole(first + 1), c.Whole(first + 2), c.Whole(first + 3));
+  if (!image) return c.Return(-1.0);
+  const double removeback = c.Real(first + 4);
+  c.Return(double(Sprites().AddLoaded([&](CSprite& spr) {
+    spr.CreateFromBitmap(*image, std::isfinite(removeback) ? int32_t(std::clamp(removeback, -1e9, 1e9)) : 0,
+                         c.Real(first + 5) > 0.5, c.Whole(first + 6), c.Whole(first + 7));
+    return true;
+  })));
+}
+
+// A frame captured and added, scaled to the sprite's size; both flags true above 0.5.
+void AddCaptured(RCall& c, int32_t surface, int32_t first) {
+  CSprite* spr = SpriteArg(c.Arg(0));
+  if (!spr) return c.Error("Trying to add to non-existing sprite.");
+  const std::unique_ptr<TBitmap32> image =
+      Capture(surface, c.Whole(first), c.Whole(first + 1), c.Whole(first + 2), c.Whole(first + 3));
+  if (image) spr->AddFromBitmap(*image, c.Real(first + 4) > 0.5, c.Real(first + 5) > 0.5);
+}
+
 void sprite_create_from_screen(RCall& c) {
-  CaptureNotAvailable("sprite_create_from_screen");
-  c.Return(-1.0);
+  CreateCaptured(c, -1, 0);
 }
-
 void sprite_create_from_surface(RCall& c) {
-  CaptureNotAvailable("sprite_create_from_surface");
-  c.Return(-1.0);
+  CreateCaptured(c, c.Whole(0), 1);
 }
-
 void sprite_add_from_screen(RCall& c) {
-  if (!SpriteArg(c.Arg(0))) return c.Error("Trying to add to non-existing sprite.");
-  CaptureNotAvailable("sprite_add_from_screen");
+  AddCaptured(c, -1, 1);
 }
-
 void sprite_add_from_surface(RCall& c) {
-  if (!SpriteArg(c.Arg(0))) return c.Error("Trying to add to non-existing sprite.");
-  CaptureNotAvailable("sprite_add_from_surface");
+  AddCaptured(c, c.Whole(1), 2);
 }
 
 // A sprite file by its extension, any other file as an image with the sprite's origin kept.

@@ -32,7 +32,6 @@ void ResetLibraryState() {
   ResetRegistryState();
   ResetFileSearch();
   ResetProgramState();
-  ResetCaptureNotices();
   SetRandomSeed(0);
   SetStartSeed(std::nullopt);
 }

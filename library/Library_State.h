@@ -4,9 +4,11 @@
 // and the random generator. A game owns one; the accessors reach the one installed.
 
 #include "data/Unit_State.h"
+#include "image/BM32_Bitmap.h"
 #include "platform/Platform_Installed.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -27,6 +29,9 @@ struct RLibraryHost {
   int32_t (*lh_codepage)() = nullptr;
   // Also given every line of show_debug_message (the debug window's messages).
   void (*lh_debugmessage)(const std::string& line) = nullptr;
+  // Reads an image back from the render area (surface -1) or a surface.
+  std::unique_ptr<TBitmap32> (*lh_capture)(int32_t surface, int32_t x, int32_t y, int32_t w,
+                                           int32_t h) = nullptr;
 };
 
 struct RLibraryState {

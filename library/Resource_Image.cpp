@@ -1,12 +1,12 @@
 #include "library/Resource_Image.h"
 
 #include "library/File_System.h"
+#include "library/Library_State.h"
 #include "platform/Platform_File.h"
 #include "platform/Platform_Path.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <set>
 #include <vector>
 
 namespace vl {
@@ -28,18 +28,13 @@ void SaveImage(const TBitmap32& bmp, std::string_view fname) {
     WriteFileAtomically(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
-namespace {
-
-std::set<std::string_view> Told; // the captures already said to be missing in this run
-
-} // namespace
-
-void CaptureNotAvailable(const char* name) {
-  if (Told.insert(name).second) std::fprintf(stderr, "vlrun: %s: captures are not available yet\n", name);
+void SetCaptureReader(TCaptureReader reader) {
+  LibraryState().ls_host.lh_capture = reader;
 }
 
-void ResetCaptureNotices() {
-  Told.clear();
+std::unique_ptr<TBitmap32> Capture(int32_t surface, int32_t x, int32_t y, int32_t w, int32_t h) {
+  const TCaptureReader reader = LibraryState().ls_host.lh_capture;
+  return reader ? reader(surface, x, y, w, h) : nullptr;
 }
 
 } // namespace vl

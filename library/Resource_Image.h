@@ -1,9 +1,11 @@
 #pragma once
 // What the sprite and background functions share: saving a frame as an image file, the file names
-// games give, and the captures that wait for surfaces.
+// games give, and images captured from the screen or a surface.
 
 #include "image/BM32_Bitmap.h"
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -16,10 +18,11 @@ std::string GameFile(std::string_view fname);
 void SaveImage(const TBitmap32& bmp, std::string_view fname);
 // True when fname ends in ext, compared without regard to case (ext in lower case).
 bool HasExtension(std::string_view fname, std::string_view ext);
-// Captures from the screen and from surfaces come with surfaces: until then each such function says
-// so once per run on standard error.
-void CaptureNotAvailable(const char* name);
-// The next run says it again.
-void ResetCaptureNotices();
+// An image read back from the render area (surface -1) or a surface: the drawing floor lends the
+// reader; null when nothing can be read.
+using TCaptureReader = std::unique_ptr<TBitmap32> (*)(int32_t surface, int32_t x, int32_t y, int32_t w,
+                                                      int32_t h);
+void SetCaptureReader(TCaptureReader reader);
+std::unique_ptr<TBitmap32> Capture(int32_t surface, int32_t x, int32_t y, int32_t w, int32_t h);
 
 } // namespace vl

@@ -3,11 +3,13 @@
 #include "data/Data_State.h"
 #include "datastructures/DS_State.h"
 #include "graphics/Graphics_Device.h"
+#include "graphics/Graphics_Surface.h"
 #include "graphics/Graphics_Text.h"
 #include "graphics/Graphics_Window.h"
 #include "library/Function_Math.h"
 #include "library/Function_Program.h"
 #include "library/Library_State.h"
+#include "library/Resource_Image.h"
 #include "platform/Platform.h"
 #include "runner/Event_Main.h"
 #include "runner/Function_Input.h"
@@ -54,9 +56,13 @@ void Wire_Runner(TServices& services) {
   SetSoundTrace(Trace);
   SetGraphicsTrace(Trace);
   SetCharCodePage(DrawingCodePage);
+  SetCaptureReader([](int32_t surface, int32_t x, int32_t y, int32_t w, int32_t h) {
+    return surface < 0 ? GR_Read_RenderArea(x, y, w, h) : Surface_Read(surface, x, y, w, h);
+  });
 }
 
 void Unwire_Runner() {
+  SetCaptureReader(nullptr);
   SetCharCodePage(nullptr);
   SetGraphicsTrace(nullptr);
   SetSoundTrace(nullptr);

@@ -236,25 +236,5 @@ TEST_F(ResourceFiles, TheReplaceActionsReadResourceFilesByTheirExtension) {
     EXPECT_NE(platform.errors[i].find(messages[i]), std::string::npos) << Errors();
 }
 
-TEST_F(ResourceFiles, CapturesSayOncePerRunThatTheyAreNotAvailable) {
-  const std::string code = "trace(sprite_create_from_screen(0, 0, 8, 8, 0, 0, 0, 0), "
-                           "sprite_create_from_surface(0, 0, 0, 8, 8, 0, 0, 0, 0), "
-                           "background_create_from_screen(0, 0, 8, 8, 0, 0))";
-  testing::internal::CaptureStderr();
-  Play(code + ";" + code);
-  Run_Step();
-  SetUp(); // the next run
-  Play(code);
-  const std::string said = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(Trace(), "-1 -1 -1");
-  size_t lines = 0;
-  for (size_t at = said.find("sprite_create_from_screen: captures are not available yet");
-       at != std::string::npos;
-       at = said.find("sprite_create_from_screen: captures are not available yet", at + 1))
-    ++lines;
-  EXPECT_EQ(lines, 2u) << said;
-  EXPECT_NE(said.find("background_create_from_screen: captures are not available yet"), std::string::npos);
-}
-
 } // namespace
 } // namespace vl::test

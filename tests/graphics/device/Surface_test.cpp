@@ -3,6 +3,9 @@
 #include "graphics/Function_Surface.h"
 #include "graphics/Graphics_Surface.h"
 #include "image/Image_File.h"
+#include "library/Function_Background.h"
+#include "library/Function_Sprite.h"
+#include "library/Resource_Image.h"
 #include "tests/graphics/device/Draw_Test_Support.h"
 #include "tests/library/Function_Test_Support.h"
 #include "tests/support/Test_Support.h"
@@ -19,12 +22,21 @@ class Surfaces : public DrawTest {
 protected:
   static void SetUpTestSuite() {
     DrawTest::SetUpTestSuite();
-    static const bool registered = (Register_Function_Surface(), true);
+    static const bool registered =
+        (Register_Function_Surface(), Register_Function_Sprite(), Register_Function_Background(), true);
     (void)registered;
   }
   void SetUp() override {
     Start(false, 200, 120);
     Clear(kClear);
+    // As the runner lends it.
+    SetCaptureReader([](int32_t surface, int32_t x, int32_t y, int32_t w, int32_t h) {
+      return surface < 0 ? GR_Read_RenderArea(x, y, w, h) : Surface_Read(surface, x, y, w, h);
+    });
+  }
+  void TearDown() override {
+    SetCaptureReader(nullptr);
+    DrawTest::TearDown();
   }
   static double Call(std::string_view name, std::initializer_list<RValue> args) {
     return CallFunction(name, args).Real();
@@ -165,6 +177,57 @@ TEST_F(Surfaces, SavedFilesKeepTheirAlphaAsStated) {
   EXPECT_EQ(kept->GetPixel(0, 0) >> 24, 0u);
   EXPECT_NEAR(double(kept->GetPixel(1, 0) >> 24), 128, 1);
   EXPECT_EQ((std::pair{part->s_w, part->s_h}), (std::pair{3, 2})); // cut to the surface
+}
+
+// Sprites and backgrounds from the screen and from surfaces: the origin, the background colour
+// removed, smoothing, and frames added scaled to the sprite's size.
+TEST_F(Surfaces, CapturesMakeSpritesAndBackgrounds) {
+  TBitmap32 image(4, 4, kRed);
+  image.SetPixel(3, 3, kGreen);
+  const RValue back(Background(image));
+  CallFunction("draw_background", {back, RValue(10), RValue(10)});
+  const int32_t spr =
+      int32_t(Call("sprite_create_from_screen", {RValue(10), RValue(10), RValue(4), RValue(4), RValue(0.9),
+                                                 RValue(0), RValue(1), RValue(2)}));
+  ASSERT_GE(spr, 0);
+  const CSprite& sprite = *Sprites().Get(spr);
+  EXPECT_EQ((std::tuple{sprite.GetWidth(), sprite.i_xorig, sprite.i_yorig}), (std::tuple{4, 1, 2}));
+  EXPECT_EQ(sprite.i_bitmap[0].GetPixel(3, 3), kGreen); // 0.9 truncates to 0: nothing removed
+  // The background colour (the bottom-left pixel's) removed.
+  const int32_t clear =
+      int32_t(Call("sprite_create_from_screen",
+                   {RValue(8), RValue(8), RValue(6), RValue(6), RValue(1), RValue(0), RValue(0), RValue(0)}));
+  EXPECT_EQ(Sprites().Get(clear)->i_bitmap[0].GetPixel(0, 0) >> 24, 0u);
+  EXPECT_EQ(Sprites().Get(clear)->i_bitmap[0].GetPixel(2, 2) >> 24, 255u);
+  // An 8 x 8 capture added as a frame of the 4 x 4 sprite is scaled to it.
+  CallFunction("sprite_add_from_screen",
+               {RValue(spr), RValue(10), RValue(10), RValue(8), RValue(8), RValue(0), RValue(0)});
+  ASSERT_EQ(sprite.Count(), 2);
+  EXPECT_EQ((std::pair{sprite.i_bitmap[1].s_w, sprite.i_bitmap[1].s_h}), (std::pair{4, 4}));
+  const RValue s(Call("surface_create", {RValue(6), RValue(5)}));
+  Call("surface_set_target", {s});
+  CallFunction("draw_background", {back, RValue(0), RValue(0)});
+  Call("surface_reset_target", {});
+  const int32_t fromSurface =
+      int32_t(Call("sprite_create_from_surface", {s, RValue(0), RValue(0), RValue(4), RValue(4), RValue(0),
+                                                  RValue(0), RValue(0), RValue(0)}));
+  ASSERT_GE(fromSurface, 0);
+  EXPECT_EQ(Sprites().Get(fromSurface)->i_bitmap[0].GetPixel(3, 3), kGreen);
+  CallFunction("sprite_add_from_surface",
+               {RValue(fromSurface), s, RValue(0), RValue(0), RValue(4), RValue(4), RValue(0), RValue(0)});
+  EXPECT_EQ(Sprites().Get(fromSurface)->Count(), 2);
+  const int32_t b1 = int32_t(Call("background_create_from_screen",
+                                  {RValue(10), RValue(10), RValue(4), RValue(4), RValue(0), RValue(0)}));
+  const int32_t b2 = int32_t(Call("background_create_from_surface",
+                                  {s, RValue(0), RValue(0), RValue(6), RValue(9), RValue(0), RValue(0)}));
+  ASSERT_GE(b1, 0);
+  ASSERT_GE(b2, 0);
+  EXPECT_EQ(Backgrounds().Get(b1)->i_bitmap.GetPixel(0, 0), kRed);
+  EXPECT_EQ((std::pair{Backgrounds().Get(b2)->GetWidth(), Backgrounds().Get(b2)->GetHeight()}),
+            (std::pair{6, 5})); // cut to the surface
+  EXPECT_EQ(Call("sprite_create_from_surface", {RValue(9), RValue(0), RValue(0), RValue(4), RValue(4),
+                                                RValue(0), RValue(0), RValue(0), RValue(0)}),
+            -1);
 }
 
 } // namespace
