@@ -178,9 +178,21 @@ std::string Key_SaveFile() {
   return "_save" + std::to_string(GameData().gd_gameid) + ".sav";
 }
 
+std::string Key_ScreenshotFile() {
+  std::error_code ec;
+  for (int32_t n = 100;; ++n) {
+    const std::string name = "screenshot" + std::to_string(n) + ".png";
+    if (!std::filesystem::exists(name, ec)) return name;
+  }
+}
+
 void Save_Screen(const std::string& file) {
+  Save_ScreenPart(file, 0, 0, GraphicsDevice().gd_width, GraphicsDevice().gd_height);
+}
+
+void Save_ScreenPart(const std::string& file, int32_t x, int32_t y, int32_t w, int32_t h) {
   if (file.empty()) return ReportFunctionError("Trying to save screen to empty image file name.");
-  std::unique_ptr<TBitmap32> screen = GR_Read_Whole();
+  std::unique_ptr<TBitmap32> screen = GR_Read_RenderArea(x, y, w, h);
   if (!screen) return;
   const std::string mapped = WritePath(file, EPathUse::Create, kOutsideRefusal);
   if (mapped.empty()) return;

@@ -23,5 +23,9 @@ std::string Key_SaveFile();
 // Writes the screen to an image file: PNG, every pixel opaque, when the name ends in ".png" in any
 // case, else the plain bitmap format. An empty name is reported; write failures are ignored.
 void Save_Screen(const std::string& file);
+// A part of the render area, x and y below 0 made 0 and the size cut to it.
+void Save_ScreenPart(const std::string& file, int32_t x, int32_t y, int32_t w, int32_t h);
+// F9's file: "screenshot" + n + ".png" in the working folder for the smallest n from 100 that is free.
+std::string Key_ScreenshotFile();
 
 } // namespace vl

@@ -95,6 +95,10 @@ void action_snapshot(RCall& c) {
   Save_Screen(std::string(c.Str(0)));
 }
 
+void screen_save_part(RCall& c) {
+  Save_ScreenPart(std::string(c.Str(0)), c.Whole(1), c.Whole(2), c.Whole(3), c.Whole(4));
+}
+
 void action_webpage(RCall& c) {
   if (SecureMode()) return c.Error("In secure mode you cannot open webpages.");
   std::string why;
@@ -157,6 +161,8 @@ const RBuiltin kRunnerActions[] = {
     {"action_set_cursor", Builtin<action_set_cursor>, "arg0, arg1:flag"},
     {"action_fullscreen", Builtin<action_fullscreen>, "arg0"},
     {"action_snapshot", Builtin<action_snapshot>, "arg0:string"},
+    {"screen_save", Builtin<action_snapshot>, "fname:string"},
+    {"screen_save_part", Builtin<screen_save_part>, "fname:string, x, y, w, h"},
     {"action_webpage", Builtin<action_webpage>, "arg0:string"},
 };
 

@@ -19,6 +19,7 @@
 #include "runner/Debug_Window.h"
 #include "runner/IO_Main.h"
 #include "runner/IO_Replay.h"
+#include "runner/Run_Command.h"
 #include "runner/Run_Main.h"
 #include "runner/Runner_Folder.h"
 #include "runner/Runner_Sections.h"
@@ -389,6 +390,7 @@ void Init_GameWindow() {
   const RGameSettings& settings = GameData().gd_settings;
   const RRunOptions& options = Runner().rn_options;
   Window_Create();
+  RunState().rs_screenshotkey = [] { Save_Screen(Key_ScreenshotFile()); };
   Window_SetRegionSize(8, 8, true);
   WindowState().ws_scale =
       std::min(options.ro_scale ? double(*options.ro_scale) : settings.gs_scaling / 100.0, kMaxWindowScale);

@@ -115,3 +115,40 @@ TEST(Screenshot, ARequestWithoutAStepIsAUsageError) {
 
 } // namespace
 } // namespace vl::test
+
+namespace vl::test {
+namespace {
+
+// F9 writes "screenshot" + n + ".png" beside the game for the smallest free n from 100;
+// screen_save_part writes the part asked for, cut to the render area.
+TEST(Screenshot, F9AndTheScreenSaveFunctions) {
+  const TScratchDir dir;
+  const std::filesystem::path folder = dir.Path() / "game";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "game.json") << R"j({
+    "objects": [{"name": "obj", "events": [{"type": "create", "actions": [{"code": "done = false"}]},
+      {"type": "draw", "actions": [{"code":
+      "if (!done) {done = true; screen_save_part('part.png', 150, 100, 40, 50); screen_save('whole.bmp')}"}]}]}],
+    "rooms": [{"name": "r", "width": 160, "height": 120, "colour": 255, "show_colour": true,
+               "instances": [{"x": 0, "y": 0, "object": "obj"}]}]})j";
+  const std::string game = dir / "game.vlg";
+  ASSERT_EQ(
+      RunCommand(Quote(BuiltProgram("vlpack")) + " " + Quote(folder.string()) + " -o " + Quote(game)).status,
+      0);
+  std::ofstream(dir.Path() / "screenshot100.png") << "taken";
+  std::ofstream(dir.Path() / "keys.txt") << "2 key_down 120\n3 key_up 120\n";
+  const RProcessResult r = RunHeadless(dir, game, "--steps 3 --replay keys.txt");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ReadFile(dir.Path() / "screenshot100.png"), "taken");
+  const auto shot = LoadImageFile(dir / "screenshot101.png");
+  ASSERT_NE(shot, nullptr);
+  EXPECT_EQ((std::pair{shot->s_w, shot->s_h}), (std::pair{160, 120}));
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() / "screenshot102.png"));
+  const auto part = LoadImageFile(dir / "part.png");
+  ASSERT_NE(part, nullptr);
+  EXPECT_EQ((std::pair{part->s_w, part->s_h}), (std::pair{10, 20}));
+  EXPECT_TRUE(std::filesystem::exists(dir.Path() / "whole.bmp"));
+}
+
+} // namespace
+} // namespace vl::test
