@@ -33,11 +33,6 @@ int32_t FrameArg(const RCall& c) {
 }
 
 // Tiled drawing covers the room being played; without one there is nothing to cover.
-void RoomArea(double& w, double& h) {
-  const CRoom* room = PlayState().ps_room;
-  w = room ? room->r_width : 0;
-  h = room ? room->r_height : 0;
-}
 
 constexpr int32_t kWhite = 0xFFFFFF;
 

@@ -1,13 +1,12 @@
 #include "graphics/Function_Surface.h"
 
+#include "graphics/Graphics_Color.h"
 #include "graphics/Graphics_Draw.h"
 #include "graphics/Graphics_Surface.h"
 #include "graphics/Image_Draw.h"
 #include "library/Resource_Image.h"
 #include "script/Builtin.h"
 #include "script/Code_Error.h"
-#include "world/Room_Class.h"
-#include "world/World_Run.h"
 
 #include <algorithm>
 
@@ -22,12 +21,6 @@ const RSurface* SurfaceArg(const RCall& c, int32_t arg = 0) {
   const RSurface* surface = Surface_Get(c.Whole(arg));
   if (!surface) ReportFunctionError("Trying to use non-existing surface.");
   return surface;
-}
-
-void RoomArea(double& w, double& h) {
-  const CRoom* room = PlayState().ps_room;
-  w = room ? room->r_width : 0;
-  h = room ? room->r_height : 0;
 }
 
 void surface_create(RCall& c) {
@@ -112,8 +105,7 @@ void surface_getpixel(RCall& c) {
   const int32_t x = c.Whole(1), y = c.Whole(2);
   // A read outside the surface fails: the cut rectangle would be another pixel.
   if (!pixel || x < 0 || y < 0) return c.Return(0.0);
-  const uint32_t p = pixel->s_data[0];
-  c.Return(double((p >> 16 & 0xFF) | (p & 0xFF00) | (p & 0xFF) << 16));
+  c.Return(double(PixelColor(pixel->s_data[0])));
 }
 
 // PNG keeps the surface's alpha, unless every pixel is clear: then all are opaque.

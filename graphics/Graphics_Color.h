@@ -7,6 +7,11 @@
 
 namespace vl {
 
+// The game colour of a pixel 0xAARRGGBB read back or loaded.
+inline int32_t PixelColor(uint32_t pixel) {
+  return int32_t((pixel >> 16 & 0xFF) | (pixel & 0xFF00) | (pixel & 0xFF) << 16);
+}
+
 // A real as the 32-bit colour a colour argument holds: rounded, its low 32 bits.
 int32_t ColorFromReal(double c);
 

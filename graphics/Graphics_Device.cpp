@@ -1,5 +1,6 @@
 #include "graphics/Graphics_Device.h"
 
+#include "graphics/Graphics_Color.h"
 #include "graphics/Graphics_Draw.h"
 #include "graphics/Graphics_Frame.h"
 #include "graphics/Graphics_Primitive.h"
@@ -476,8 +477,7 @@ std::unique_ptr<TBitmap32> GR_Read_Whole() {
 uint32_t GR_Read_Pixel(int32_t x, int32_t y) {
   std::unique_ptr<TBitmap32> bmp = GR_Read_RenderArea(x, y, 1, 1);
   if (!bmp) return 0;
-  const uint32_t px = bmp->s_data[0];
-  return (px & 0xFF) << 16 | (px & 0xFF00) | (px >> 16 & 0xFF);
+  return uint32_t(PixelColor(bmp->s_data[0]));
 }
 
 void GR_Wait_VSync() {

@@ -3,6 +3,8 @@
 #include "data/Background_Class.h"
 #include "data/Sprite_Class.h"
 #include "graphics/Graphics_Draw.h"
+#include "world/Room_Class.h"
+#include "world/World_Run.h"
 
 #include <cmath>
 #include <numbers>
@@ -11,6 +13,12 @@ namespace vl {
 
 double Radians(double degrees) {
   return degrees * std::numbers::pi / 180;
+}
+
+void RoomArea(double& w, double& h) {
+  const CRoom* room = PlayState().ps_room;
+  w = room ? room->r_width : 0;
+  h = room ? room->r_height : 0;
 }
 
 int32_t FrameOf(double imageindex) {

@@ -13,6 +13,8 @@ class CSprite;
 
 // Degrees as the quad drawers' radians.
 double Radians(double degrees);
+// The room's size, what the tiled drawers cover; 0 without a room.
+void RoomArea(double& w, double& h);
 
 // The frame floor(imageindex), cut to what an index can hold (NaN gives 0).
 int32_t FrameOf(double imageindex);

@@ -25,6 +25,19 @@ void AppendUtf8(std::string& out, uint32_t cp) {
   }
 }
 
+size_t CodePointCount(std::string_view s) {
+  size_t n = 0;
+  for (const char c : s) n += (uint8_t(c) & 0xC0) != 0x80;
+  return n;
+}
+
+void DropLastCodePoint(std::string& s) {
+  size_t at = s.size();
+  while (at > 0 && (uint8_t(s[--at]) & 0xC0) == 0x80) {
+  }
+  s.erase(at);
+}
+
 uint32_t NextCodePoint(std::string_view s, size_t& i) {
   const auto b = uint8_t(s[i++]);
   const int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;

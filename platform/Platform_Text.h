@@ -18,6 +18,10 @@ void AppendUtf8(std::string& out, uint32_t cp);
 // The code point of UTF-8 text at i, moving i past it; a byte that starts no character stands for
 // itself.
 uint32_t NextCodePoint(std::string_view s, size_t& i);
+// The characters of UTF-8 text (its bytes that start one).
+size_t CodePointCount(std::string_view s);
+// Removes the last character of UTF-8 text.
+void DropLastCodePoint(std::string& s);
 // Text from a file: kept when it is valid UTF-8, else read as code page 1252, the system's 8-bit
 // code page on this platform (bytes that page leaves undefined become the control characters of
 // the same number, as Windows converts them).

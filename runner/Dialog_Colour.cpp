@@ -40,7 +40,7 @@ RRect FieldRect(int32_t field) {
 
 } // namespace
 
-int32_t ColourOfHsv(const RHsv& hsv) {
+int32_t ColourOfHsv(const RDialogHsv& hsv) {
   const double h = std::fmod(std::fmod(hsv.hs_h, 360) + 360, 360) / 60, s = hsv.hs_s, v = hsv.hs_v;
   const int32_t sector = int32_t(h);
   const double f = h - sector, p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
@@ -57,10 +57,10 @@ int32_t ColourOfHsv(const RHsv& hsv) {
   return byte(r) | byte(g) << 8 | byte(b) << 16;
 }
 
-RHsv HsvOfColour(int32_t colour) {
+RDialogHsv HsvOfColour(int32_t colour) {
   const double r = Red(colour) / 255.0, g = Green(colour) / 255.0, b = Blue(colour) / 255.0;
   const double most = std::max({r, g, b}), least = std::min({r, g, b}), range = most - least;
-  RHsv hsv{0, most > 0 ? range / most : 0, most};
+  RDialogHsv hsv{0, most > 0 ? range / most : 0, most};
   if (range > 0) {
     if (most == r)
       hsv.hs_h = 60 * std::fmod((g - b) / range + 6, 6);
@@ -82,7 +82,7 @@ CColourWindow::~CColourWindow() = default;
 
 // The fields from the colour; the hue and saturation are kept where the colour says nothing of them.
 void CColourWindow::FromRgb() {
-  const RHsv hsv = HsvOfColour(cw_colour);
+  const RDialogHsv hsv = HsvOfColour(cw_colour);
   if (hsv.hs_v > 0 && hsv.hs_s > 0) cw_hsv.hs_h = hsv.hs_h;
   if (hsv.hs_v > 0) cw_hsv.hs_s = hsv.hs_s;
   cw_hsv.hs_v = hsv.hs_v;

@@ -15,12 +15,14 @@
 
 namespace vl {
 
-// Hue 0..360, saturation and value 0..1, and the colour 0xBBGGRR they make; and back.
-struct RHsv {
+// Hue 0..360, saturation and value 0..1, and the colour 0xBBGGRR they make; and back. Not the game's
+// colour functions: those truncate to 0..255 at each step, and the dialog's fields must give back
+// the colour they show.
+struct RDialogHsv {
   double hs_h = 0, hs_s = 0, hs_v = 0;
 };
-int32_t ColourOfHsv(const RHsv& hsv);
-RHsv HsvOfColour(int32_t colour);
+int32_t ColourOfHsv(const RDialogHsv& hsv);
+RDialogHsv HsvOfColour(int32_t colour);
 
 class CColourWindow final : public CDrawnDialog {
 public:
@@ -47,7 +49,7 @@ private:
   void Finish(bool ok);
 
   int32_t cw_preset;
-  RHsv cw_hsv;
+  RDialogHsv cw_hsv;
   int32_t cw_colour;
   std::array<std::string, kFields> cw_text;
   int32_t cw_focus = kRed;

@@ -6,6 +6,7 @@
 #include "graphics/Graphics_Text.h"
 #include "graphics/Graphics_Window.h"
 #include "platform/Platform.h"
+#include "platform/Platform_Text.h"
 #include "runner/Dialog_Message.h"
 #include "runner/Dialog_Window.h"
 
@@ -22,12 +23,7 @@ constexpr std::array<const char*, 4> kCaptions{"&Abort", "&Ignore", "&Copy", "C&
 constexpr std::array<EErrorAnswer, 4> kAnswers{EErrorAnswer::Abort, EErrorAnswer::Ignore, EErrorAnswer::Copy,
                                                EErrorAnswer::Clear};
 
-// The number of UTF-8 characters of text, and the byte offset of its character n.
-size_t Characters(const std::string& text) {
-  size_t n = 0;
-  for (const char c : text) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  return n;
-}
+// The byte offset of UTF-8 text's character n.
 size_t ByteOf(const std::string& text, size_t n) {
   size_t at = 0;
   while (at < text.size() && n > 0) {
@@ -45,7 +41,7 @@ std::vector<std::string> WrapColumns(const std::vector<std::string>& lines, int3
   const size_t width = size_t(std::max(columns, 1));
   for (const std::string& line : lines) {
     std::string rest = line;
-    while (Characters(rest) > width) {
+    while (CodePointCount(rest) > width) {
       const size_t cut = ByteOf(rest, width);
       out.push_back(rest.substr(0, cut));
       rest.erase(0, cut);

@@ -149,13 +149,8 @@ void CFileWindow::OnEvent(const REvent& event) {
       if (!fw_filters.empty()) fw_filter = (fw_filter + 1) % fw_filters.size(), List();
       return;
     case kBackspace:
-      if (!fw_name.empty()) {
-        size_t at = fw_name.size();
-        while (at > 0 && (static_cast<unsigned char>(fw_name[--at]) & 0xC0) == 0x80) {
-        }
-        fw_name.erase(at);
-        fw_dirty = true;
-      }
+      DropLastCodePoint(fw_name);
+      fw_dirty = true;
       return;
     default: return;
     }

@@ -1,6 +1,7 @@
 #include "runner/Dialog_Paint.h"
 
 #include "data/Font_Class.h"
+#include "graphics/Graphics_Color.h"
 #include "graphics/Graphics_Device.h"
 #include "graphics/Graphics_Draw.h"
 #include "graphics/Graphics_Frame.h"
@@ -28,15 +29,9 @@ int32_t Dialog_Texture(const TBitmap32& image, std::optional<int32_t> transparen
   if (image.Empty()) return -1;
   if (!transparent) return GR_Texture_Create_Bitmap(image);
   TBitmap32 copy = image;
-  const int32_t t = *transparent;
-  const uint32_t rgb = uint32_t((t & 0xFF) << 16 | (t & 0xFF00) | (t >> 16 & 0xFF));
   for (uint32_t& pixel : copy.s_data)
-    if ((pixel & 0xFFFFFF) == rgb) pixel = 0;
+    if (PixelColor(pixel) == *transparent) pixel = 0;
   return GR_Texture_Create_Bitmap(copy);
-}
-
-int32_t Dialog_ColourOf(uint32_t pixel) {
-  return int32_t((pixel >> 16 & 0xFF) | (pixel & 0xFF00) | (pixel & 0xFF) << 16);
 }
 
 void Dialog_Fill(const RRect& r, int32_t colour, double alpha) {

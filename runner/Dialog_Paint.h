@@ -24,8 +24,6 @@ std::unique_ptr<CFont> Dialog_Font(const RDialogFont& look);
 // A texture of its own of an image, the pixels of the transparent colour (0xBBGGRR) made clear;
 // -1 for an empty image.
 int32_t Dialog_Texture(const TBitmap32& image, std::optional<int32_t> transparent = std::nullopt);
-// The colour 0xBBGGRR of a pixel 0xAARRGGBB.
-int32_t Dialog_ColourOf(uint32_t pixel);
 void Dialog_Fill(const RRect& r, int32_t colour, double alpha = 1);
 void Dialog_Outline(const RRect& r, int32_t colour, double alpha = 1);
 bool Dialog_Inside(const RRect& r, int32_t x, int32_t y);

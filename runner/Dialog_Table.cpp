@@ -19,14 +19,6 @@ namespace {
 
 constexpr int32_t kPad = 16;
 
-// The last character of UTF-8 text removed.
-void DropLast(std::string& text) {
-  size_t at = text.size();
-  while (at > 0 && (static_cast<unsigned char>(text[--at]) & 0xC0) == 0x80) {
-  }
-  text.erase(at);
-}
-
 } // namespace
 
 CTableWindow::CTableWindow(int32_t rank) : tw_rank(rank), tw_look(DialogState().ds_highscore) {
@@ -53,7 +45,7 @@ void CTableWindow::OnEvent(const REvent& event) {
   case EEventKind::Character:
     if (!tw_rank) return;
     if (event.ev_character == kBackspace && !tw_typed.empty()) {
-      DropLast(tw_typed);
+      DropLastCodePoint(tw_typed);
       --tw_characters;
     } else if (event.ev_character >= 32 && event.ev_character != 127 && tw_characters < kMostTyped) {
       AppendUtf8(tw_typed, event.ev_character);

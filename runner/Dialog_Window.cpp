@@ -3,6 +3,7 @@
 #include "data/Background_Class.h"
 #include "data/Font_Class.h"
 #include "data/Sprite_Class.h"
+#include "graphics/Graphics_Color.h"
 #include "graphics/Graphics_Device.h"
 #include "graphics/Graphics_Draw.h"
 #include "graphics/Graphics_Frame.h"
@@ -53,7 +54,7 @@ CMessageWindow::CMessageWindow(RMessageRequest request)
   if (const CSprite* sprite = Sprites().Get(mw_look.ml_button); sprite && sprite->Count() > 0) {
     const TBitmap32& first = sprite->i_bitmap[0];
     std::optional<int32_t> clear;
-    if (mw_look.ml_buttonmasked) clear = Dialog_ColourOf(first.GetPixel(0, first.s_h - 1));
+    if (mw_look.ml_buttonmasked) clear = PixelColor(first.GetPixel(0, first.s_h - 1));
     // A missing image repeats the one before it.
     for (int32_t k = 0; k < 3; ++k)
       mw_images[size_t(k)] =

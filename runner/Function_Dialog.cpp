@@ -2,6 +2,7 @@
 
 #include "data/Background_Class.h"
 #include "data/Sprite_Class.h"
+#include "graphics/Graphics_Color.h"
 #include "graphics/Graphics_Text.h"
 #include "graphics/Graphics_Window.h"
 #include "library/Function_Math.h"
@@ -176,11 +177,6 @@ void get_directory_alt(RCall& c) {
 
 // ---- The message dialog's look ------------------------------------------------------------------
 
-// The colour 0xBBGGRR of a pixel 0xAARRGGBB.
-int32_t ColourOf(uint32_t pixel) {
-  return int32_t((pixel >> 16 & 0xFF) | (pixel & 0xFF00) | (pixel & 0xFF) << 16);
-}
-
 bool BottomLeftClear(const TBitmap32& image) {
   return !image.Empty() && (image.GetPixel(0, image.s_h - 1) >> 24) == 0;
 }
@@ -193,7 +189,7 @@ void message_background(RCall& c) {
   look.ml_background = back;
   const TBitmap32& image = background->i_bitmap;
   look.ml_transparent.reset();
-  if (BottomLeftClear(image)) look.ml_transparent = ColourOf(image.GetPixel(0, image.s_h - 1));
+  if (BottomLeftClear(image)) look.ml_transparent = PixelColor(image.GetPixel(0, image.s_h - 1));
 }
 
 void message_button(RCall& c) {

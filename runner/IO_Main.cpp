@@ -4,6 +4,7 @@
 #include "graphics/Graphics_Window.h"
 #include "graphics/Room_Draw.h"
 #include "platform/Platform.h"
+#include "platform/Platform_Text.h"
 #include "runner/Event_Main.h"
 #include "runner/IO_Replay.h"
 #include "runner/Run_Main.h"
@@ -24,13 +25,6 @@ namespace {
 // Keys whose characters the keyboard delivers with the key: backspace, tab, enter, escape.
 bool TypesItself(int32_t key) {
   return key == 8 || key == 9 || key == 13 || key == 27;
-}
-
-// Code points of UTF-8 text; keyboard_string is cut by characters, not bytes.
-size_t CharCount(const std::string& s) {
-  size_t n = 0;
-  for (const char c : s) n += (uint8_t(c) & 0xC0) != 0x80;
-  return n;
 }
 
 TCallback& Callback() {
@@ -255,7 +249,7 @@ void TCallback::FormKeyPress(uint32_t character) {
   RStepInput& input = StepInput();
   input.si_lastchar = character;
   std::string& s = input.si_string;
-  if (const size_t count = CharCount(s); count > kKeyStringLimit) {
+  if (const size_t count = CodePointCount(s); count > kKeyStringLimit) {
     size_t cut = 0;
     for (size_t drop = count - kKeyStringLimit; drop > 0; --drop) {
       ++cut;

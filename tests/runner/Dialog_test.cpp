@@ -165,13 +165,13 @@ TEST(DialogRules, ErrorLinesWrapAtColumns) {
 TEST(DialogRules, ColoursGoToHueSaturationValueAndBack) {
   struct RCase {
     int32_t colour;
-    RHsv hsv;
+    RDialogHsv hsv;
   };
   for (const RCase& c :
        {RCase{0x0000FF, {0, 1, 1}}, RCase{0x00FF00, {120, 1, 1}}, RCase{0xFF0000, {240, 1, 1}},
         RCase{0xFFFFFF, {0, 0, 1}}, RCase{0, {0, 0, 0}}, RCase{0x808000, {180, 1, 128 / 255.0}},
         RCase{0x4080C0, {30, 2 / 3.0, 192 / 255.0}}}) {
-    const RHsv hsv = HsvOfColour(c.colour);
+    const RDialogHsv hsv = HsvOfColour(c.colour);
     EXPECT_NEAR(hsv.hs_h, c.hsv.hs_h, 1e-9) << std::hex << c.colour;
     EXPECT_NEAR(hsv.hs_s, c.hsv.hs_s, 1e-9) << std::hex << c.colour;
     EXPECT_NEAR(hsv.hs_v, c.hsv.hs_v, 1e-9) << std::hex << c.colour;
