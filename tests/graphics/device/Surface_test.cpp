@@ -99,7 +99,10 @@ TEST_F(Surfaces, EveryDrawVariantMatchesItsBackgroundDrawer) {
       {"_tiled", {RValue(100), RValue(60)}},
       {"_tiled_ext", {RValue(3), RValue(2), two, half, white, one}},
   };
-  for (const auto& [suffix, rest] : variants) {
+  for (const auto& variant : variants) {
+    // Named, not bound: a lambda cannot take a structured binding in every compiler the tree uses.
+    const std::string& suffix = variant.first;
+    const std::vector<RValue>& rest = variant.second;
     const auto call = [&](const std::string& name, const RValue& first) {
       const RFunction* f = GetBuiltinFunction(FindBuiltinFunction(name));
       ASSERT_NE(f, nullptr) << name;
