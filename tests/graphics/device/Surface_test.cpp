@@ -74,6 +74,20 @@ TEST_F(Surfaces, TheTargetRules) {
   EXPECT_EQ(Call("surface_set_target", {RValue(7)}), 0);
 }
 
+// Reset inside a view, the screen comes back with the render area's viewport and camera, not the
+// view's; a surface's own camera covers it.
+TEST_F(Surfaces, ResettingInsideAViewGivesTheRenderArea) {
+  GR_Set_Viewport({10, 20, 50, 40});
+  GR_Set_Camera(300, 200, 100, 80, 15);
+  const RValue s(Call("surface_create", {RValue(30), RValue(20)}));
+  ASSERT_EQ(Call("surface_set_target", {s}), 1);
+  EXPECT_EQ(GraphicsDevice().gd_camera, (std::array<double, 5>{0, 0, 30, 20, 0}));
+  ASSERT_EQ(Call("surface_reset_target", {}), 1);
+  const RRect v = GraphicsDevice().gd_viewport;
+  EXPECT_EQ((std::tuple{v.x, v.y, v.w, v.h}), (std::tuple{0, 0, 200, 120}));
+  EXPECT_EQ(GraphicsDevice().gd_camera, (std::array<double, 5>{0, 0, 200, 120, 0}));
+}
+
 // A surface holding what a background holds draws as the background does, variant by variant.
 TEST_F(Surfaces, EveryDrawVariantMatchesItsBackgroundDrawer) {
   TBitmap32 image(8, 4, kGreen);
