@@ -401,6 +401,8 @@ TEST_F(DesktopRun, SecureModeKeepsWritesInTheGamesFolders) {
       {"b = background_create_color(4, 4, c_red); background_save(b, '" + out + "/back.png')", kOutside},
       {"b = background_create_color(4, 4, c_red); background_save(b, 'linked.png')", kOutside},
       {"action_snapshot('" + out + "/shot.png')", kOutside},
+      {"s = surface_create(4, 4); surface_save(s, '" + out + "/surface.png')", kOutside},
+      {"screen_save_part('" + out + "/part.bmp', 0, 0, 4, 4)", kOutside},
       {"game_save('C:save.sav')", "In secure mode you cannot save game to file C:save.sav"},
   };
   for (const auto& c : cases) {
@@ -409,7 +411,7 @@ TEST_F(DesktopRun, SecureModeKeepsWritesInTheGamesFolders) {
     EXPECT_NE(r.err.find(c.message), std::string::npos) << c.code << "\n" << r.err;
   }
   EXPECT_EQ(ReadFile(outside / "kept.txt"), "kept");
-  for (const char* name : {"opts.ini", "back.png", "linked.png", "shot.png"})
+  for (const char* name : {"opts.ini", "back.png", "linked.png", "shot.png", "surface.png", "part.bmp"})
     EXPECT_FALSE(fs::exists(outside / name)) << name;
   EXPECT_FALSE(fs::exists(dir.Path() / "data" / "vlrun" / "drive_c" / "save.sav"));
   // Reading by path, and writing a plain name in the game's folder, stay allowed.
