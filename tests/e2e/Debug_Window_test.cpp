@@ -29,22 +29,15 @@ TEST(DebugWindow, PausesStepsAndListsTheMessages) {
       {"type": "step", "actions": [{"code": "n += 1; show_debug_message('step ' + string(n))"}]}]}],
     "rooms": [{"name": "rm", "width": 640, "height": 480, "colour": 255, "show_colour": true,
                "instances": [{"x": 0, "y": 0, "object": "obj"}]}]})j";
-  const std::string game = dir / "game.vlg";
-  ASSERT_EQ(
-      RunCommand(Quote(BuiltProgram("vlpack")) + " " + Quote(folder.string()) + " -o " + Quote(game)).status,
-      0);
   // Ctrl+Alt+P before step 2 pauses the game after it; while paused, each replayed step's events
   // come in turn: the pointer to the window's Messages button, a press, a release, a move away, and
   // Ctrl+Alt+S, which runs step 3.
   std::ofstream(dir.Path() / "input.txt") << "2 key_down 17\n2 key_down 18\n2 key_down 80\n"
                                              "4 mouse_move 493 93\n5 mouse_down 1\n6 mouse_up 1\n"
                                              "7 mouse_move 10 470\n8 key_down 83\n";
-  const RProcessResult r =
-      RunCommand("cd " + Quote(dir.Path().string()) + " && env TMPDIR=" + Quote(dir.Path().string()) +
-                 " LP_NATIVE_VECTOR_WIDTH=128 LIBGL_ALWAYS_SOFTWARE=1 " + Quote(BuiltProgram("vlrun")) +
-                 " --headless --dialogs draw --steps 10 --replay input.txt "
-                 "--screenshot 3.1:paused.png --screenshot 3.5:listing.png " +
-                 Quote(game));
+  const RProcessResult r = PackAndPlayHeadless(folder.string(), dir.Path().string(),
+                                               "--dialogs draw --steps 10 --replay input.txt "
+                                               "--screenshot 3.1:paused.png --screenshot 3.5:listing.png");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "step 1\nstep 2\nstep 3\n");
   const auto paused = LoadImageFile(dir / "paused.png"), listing = LoadImageFile(dir / "listing.png");

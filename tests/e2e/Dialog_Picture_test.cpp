@@ -67,15 +67,10 @@ protected:
                                                R"j(, "height": )j" + std::to_string(height) +
                                                R"j(, "colour": 255, "show_colour": true,
                  "instances": [{"x": 0, "y": 0, "object": "obj"}]}]})j";
-    const std::string game = dir / "game.vlg";
-    const RProcessResult packed =
-        RunCommand(Quote(BuiltProgram("vlpack")) + " " + Quote(folder.string()) + " -o " + Quote(game));
-    EXPECT_EQ(packed.status, 0) << packed.err;
     std::ofstream(dir.Path() / "input.txt") << replay;
-    return RunCommand("cd " + Quote(dir.Path().string()) + " && env TMPDIR=" + Quote(dir.Path().string()) +
-                      " LP_NATIVE_VECTOR_WIDTH=128 LIBGL_ALWAYS_SOFTWARE=1 " + Quote(BuiltProgram("vlrun")) +
-                      " --headless --dialogs draw --steps " + std::to_string(steps) + " --replay input.txt " +
-                      shots + " " + Quote(game));
+    return PackAndPlayHeadless(folder.string(), dir.Path().string(),
+                               "--dialogs draw --steps " + std::to_string(steps) + " --replay input.txt " +
+                                   shots);
   }
   std::unique_ptr<TBitmap32> Shot(const std::string& name) { return LoadImageFile(dir / name); }
   int32_t width = 320, height = 240; // the room's, and so the window's
@@ -317,14 +312,8 @@ TEST(DrawHighscore, NamesFromTheLeftScoresEndingAtTheRight) {
       {"type": "draw", "actions": [{"code": "draw_set_color(c_white); draw_highscore(10, 10, 200, 210)"}]}]}],
     "rooms": [{"name": "rm", "width": 320, "height": 240, "colour": 0, "show_colour": true,
                "instances": [{"x": 0, "y": 0, "object": "obj"}]}]})j";
-  const std::string game = dir / "game.vlg";
-  ASSERT_EQ(
-      RunCommand(Quote(BuiltProgram("vlpack")) + " " + Quote(folder.string()) + " -o " + Quote(game)).status,
-      0);
-  const RProcessResult r = RunCommand(
-      "cd " + Quote(dir.Path().string()) + " && env TMPDIR=" + Quote(dir.Path().string()) +
-      " XDG_CONFIG_HOME=" + Quote(dir / "config") + " LP_NATIVE_VECTOR_WIDTH=128 LIBGL_ALWAYS_SOFTWARE=1 " +
-      Quote(BuiltProgram("vlrun")) + " --headless --steps 1 --screenshot 1:hs.png " + Quote(game));
+  const RProcessResult r =
+      PackAndPlayHeadless(folder.string(), dir.Path().string(), "--steps 1 --screenshot 1:hs.png");
   ASSERT_EQ(r.status, 0) << r.err;
   const auto shot = LoadImageFile(dir / "hs.png");
   ASSERT_TRUE(shot);

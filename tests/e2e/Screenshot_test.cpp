@@ -113,12 +113,6 @@ TEST(Screenshot, ARequestWithoutAStepIsAUsageError) {
   }
 }
 
-} // namespace
-} // namespace vl::test
-
-namespace vl::test {
-namespace {
-
 // F9 writes "screenshot" + n + ".png" beside the game for the smallest free n from 100;
 // screen_save_part writes the part asked for, cut to the render area.
 TEST(Screenshot, F9AndTheScreenSaveFunctions) {
@@ -131,13 +125,10 @@ TEST(Screenshot, F9AndTheScreenSaveFunctions) {
       "if (!done) {done = true; screen_save_part('part.png', 150, 100, 40, 50); screen_save('whole.bmp')}"}]}]}],
     "rooms": [{"name": "r", "width": 160, "height": 120, "colour": 255, "show_colour": true,
                "instances": [{"x": 0, "y": 0, "object": "obj"}]}]})j";
-  const std::string game = dir / "game.vlg";
-  ASSERT_EQ(
-      RunCommand(Quote(BuiltProgram("vlpack")) + " " + Quote(folder.string()) + " -o " + Quote(game)).status,
-      0);
   std::ofstream(dir.Path() / "screenshot100.png") << "taken";
   std::ofstream(dir.Path() / "keys.txt") << "2 key_down 120\n3 key_up 120\n";
-  const RProcessResult r = RunHeadless(dir, game, "--steps 3 --replay keys.txt");
+  const RProcessResult r =
+      PackAndPlayHeadless(folder.string(), dir.Path().string(), "--steps 3 --replay keys.txt");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(ReadFile(dir.Path() / "screenshot100.png"), "taken");
   const auto shot = LoadImageFile(dir / "screenshot101.png");

@@ -2,6 +2,7 @@
 // running game with the test platform's answers.
 #include "graphics/Graphics_Text.h"
 #include "image/BM32_Bitmap.h"
+#include "library/Function_Registry.h"
 #include "runner/Dialog_Colour.h"
 #include "runner/Dialog_Error.h"
 #include "runner/Dialog_Files.h"
@@ -12,10 +13,12 @@
 #include "runner/Help_Main.h"
 #include "runner/Run_Main.h"
 #include "tests/runner/Run_Test_Support.h"
+#include "tests/support/Test_Support.h"
 #include "world/Room_Class.h"
 #include "world/Variable_World.h"
 #include "world/World_Run.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -206,7 +209,15 @@ protected:
     RunnerGame::SetUp();
     platform.errorAnswer = EErrorAnswer::Ignore;
     DialogState() = RDialogState(); // the settings last for a run: each test starts afresh
+    // The high-score table goes to a registry of the test's own, not the user's.
+    ResetRegistryState();
+    setenv("XDG_CONFIG_HOME", (scratch.Path() / "config").c_str(), 1);
     Room();
+  }
+  void TearDown() override {
+    unsetenv("XDG_CONFIG_HOME");
+    ResetRegistryState();
+    RunnerGame::TearDown();
   }
   std::string Play(const std::string& code) {
     const int32_t controller = Object("controller");
@@ -218,6 +229,7 @@ protected:
     Run_Step();
     return Trace();
   }
+  TScratchDir scratch;
 };
 
 TEST_F(DialogFunctions, MessagesQuestionsAndInputsTakeTheAnswers) {

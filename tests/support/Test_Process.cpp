@@ -51,9 +51,9 @@ RProcessResult PackAndPlayHeadless(const std::string& project, const std::string
   const RProcessResult packed =
       RunCommand(Quote(BuiltProgram("vlpack")) + " " + Quote(project) + " -o " + Quote(game));
   if (packed.status != 0) return packed;
-  return RunCommand("cd " + Quote(work) + " && env TMPDIR=" + Quote(work) +
-                    " LP_NATIVE_VECTOR_WIDTH=128 LIBGL_ALWAYS_SOFTWARE=1 " + Quote(BuiltProgram("vlrun")) +
-                    " --headless " + options + " " + Quote(game));
+  return RunCommand("cd " + Quote(work) + " && env TMPDIR=" + Quote(work) + " XDG_CONFIG_HOME=" +
+                    Quote(work + "/config") + " LP_NATIVE_VECTOR_WIDTH=128 LIBGL_ALWAYS_SOFTWARE=1 " +
+                    Quote(BuiltProgram("vlrun")) + " --headless " + options + " " + Quote(game));
 }
 
 } // namespace vl::test

@@ -20,8 +20,9 @@ std::string SourceFile(const std::string& relative);
 // Quotes a path for the shell.
 std::string Quote(const std::string& path);
 // Packs the project folder with vlpack into work/game.vlg and plays it headless in the folder work,
-// with its temporary files there and the software renderer's vector width pinned, so that pixels do
-// not depend on the CPU. A packing failure is returned as the result (its status and messages).
+// with its temporary files and its registry there and the software renderer's vector width pinned,
+// so that pixels do not depend on the CPU. A packing failure is returned as the result (its status and
+// messages).
 RProcessResult PackAndPlayHeadless(const std::string& project, const std::string& work,
                                    const std::string& options);
 
