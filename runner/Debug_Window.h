@@ -45,12 +45,10 @@ public:
 
   // Whether a command applies now.
   static bool Enabled(EDebugCommand command);
-  void Ask(EDebugCommand command) { dw_asked.push_back(command); }
-  std::vector<std::string>& Watches() { return dw_watches; }
-  const std::vector<std::string>& Values() const { return dw_values; }
-  const std::vector<std::string>& Messages() const { return dw_messages; }
 
 private:
+  void Ask(EDebugCommand command) { dw_asked.push_back(command); }
+
   struct RListing {
     int32_t li_kind = 0; // 0 globals, 1 instances, 2 an instance's locals, 3 messages
     int32_t li_instance = 0;

@@ -36,8 +36,6 @@ public:
   bool Done() const override { return fw_done; }
   // The full path chosen, "" when cancelled.
   const std::string& Chosen() const { return fw_chosen; }
-  // The entries shown: ".." first, then the folders and the matching files, each sorted.
-  const std::vector<std::string>& Entries() const { return fw_entries; }
 
   static constexpr int32_t kWidth = 480, kHeight = 340, kRows = 10;
 

@@ -29,6 +29,7 @@ public:
   // down height pixels.
   void Draw(int32_t x, int32_t y, int32_t top, int32_t height, double alpha) const;
 
+private:
   struct RPiece {
     const CFont* pc_font = nullptr;
     std::string pc_text;
@@ -40,9 +41,7 @@ public:
     int32_t ln_y = 0, ln_height = 0;
     std::vector<RPiece> ln_pieces;
   };
-  const std::vector<RLine>& Lines() const { return lo_lines; }
 
-private:
   const CFont& Font(const RRichText& text, const RRichRun& run);
   void EndLine(RLine& line, ERichAlign align, int32_t minimum);
 

@@ -43,7 +43,6 @@ public:
   bool Done() const override { return mw_answer.has_value(); }
   std::optional<int32_t> Answer() const { return mw_answer; }
   const std::string& Field() const { return mw_dialog.Field(); }
-  const RMessageLayout& Layout() const { return mw_layout; }
 
 private:
   void Arrange(const RRect& client);
