@@ -7,6 +7,7 @@
 #include "graphics/Graphics_State.h"
 #include "graphics/Graphics_Surface.h"
 #include "graphics/Graphics_Text.h"
+#include "graphics/Graphics_Transition.h"
 #include "graphics/Graphics_Window.h"
 #include "graphics/Room_Draw.h"
 #include "image/Graphics_Texture.h"
@@ -125,6 +126,7 @@ void ResetGraphicsState() {
   GraphicsDevice() = RGraphicsDevice();
   FrameState() = RFrameState();
   SurfaceState() = RSurfaceState();
+  TransitionState() = RTransitionState();
   ResetDrawState();
   ResetPrimitiveState();
   ResetRoomDrawState();

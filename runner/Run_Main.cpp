@@ -3,6 +3,7 @@
 #include "data/Game_File.h"
 #include "graphics/Graphics_Device.h"
 #include "graphics/Graphics_Frame.h"
+#include "graphics/Graphics_Transition.h"
 #include "graphics/Graphics_Window.h"
 #include "graphics/Room_Draw.h"
 #include "library/Support_Random.h"
@@ -210,6 +211,7 @@ void Room_End(bool gameEnd) {
   RRunState& state = RunState();
   CRoom* room = Room();
   if (!room) return;
+  Transition_Prepare(PlayState().ps_transition);
   room->RemoveMarked();
   // Room end and game end run even though a room change is pending; a fatal error in them stays.
   const int32_t saved = New_Room();
@@ -275,11 +277,13 @@ void Room_Start(int32_t index, bool gameStart) {
     RunCreationCode(room->r_code, &temporary, "of room " + Rooms().Name(index));
   }
   Perform_Event_All(ev_other, ev_room_start);
-  if (Pending()) return;
-  if (state.rs_autodraw) {
-    Room_Draw();
-    GR_D3D_Start_Frame();
+  if (Pending() || !state.rs_autodraw) {
+    Transition_Drop();
+    return;
   }
+  Room_Draw();
+  Transition_Play();
+  GR_D3D_Start_Frame();
   PlayState().ps_transition = 0;
 }
 

@@ -9,6 +9,7 @@
 #include "graphics/Function_Primitive.h"
 #include "graphics/Function_Surface.h"
 #include "graphics/Function_Text.h"
+#include "graphics/Function_Transition.h"
 #include "graphics/Function_View.h"
 #include "graphics/Function_Window.h"
 #include "library/File_Binary.h"
@@ -99,6 +100,7 @@ void RegisterBuiltinFunctions() {
   Register_Function_View();
   Register_Function_Image_Draw();
   Register_Function_Surface();
+  Register_Function_Transition();
   Register_Action_Draw();
   Register_Function_Tile();
   RegisterBuiltins(kLoopFunctions);

@@ -5,6 +5,7 @@
 #include "graphics/Graphics_Device.h"
 #include "graphics/Graphics_Surface.h"
 #include "graphics/Graphics_Text.h"
+#include "graphics/Graphics_Transition.h"
 #include "graphics/Graphics_Window.h"
 #include "library/Function_Math.h"
 #include "library/Function_Program.h"
@@ -48,6 +49,7 @@ void Wire_Runner(TServices& services) {
   SetFunctionErrorSink(&host);
   SetProgramWaitPump(IO_Pump);
   SetSleepWait(Timer_Wait);
+  SetTransitionPump(IO_Pump);
   SetPlayHost(&host);
   SetEventTablesBuilder(Build_EventLists);
   SetSpriteShapes(&ImageShapes());
@@ -71,6 +73,7 @@ void Unwire_Runner() {
   SetSpriteShapes(nullptr);
   SetEventTablesBuilder(nullptr);
   SetPlayHost(nullptr);
+  SetTransitionPump(nullptr);
   SetSleepWait(nullptr);
   SetProgramWaitPump(nullptr);
   SetFunctionErrorSink(nullptr);

@@ -16,6 +16,7 @@
 #include "world/World_Run.h"
 #include "world/World_State.h"
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <fmt/format.h>
@@ -190,7 +191,7 @@ const RGameVariable kGameVariables[] = {
     {"transition_kind", VL_GET(PlayState().ps_transition),
      VL_SET(PlayState().ps_transition = ArgumentWhole(v))},
     {"transition_steps", VL_GET(GameVariables().gv_transitionsteps),
-     VL_SET(GameVariables().gv_transitionsteps = ArgumentWhole(v))},
+     VL_SET(GameVariables().gv_transitionsteps = std::max(ArgumentWhole(v), 1))},
     {"score", VL_GET(GameVariables().gv_score), VL_SET(GameVariables().gv_score = ArgumentWhole(v))},
     {"lives", VL_GET(GameVariables().gv_lives), SetLives},
     {"health", VL_GET(GameVariables().gv_health), SetHealth},
