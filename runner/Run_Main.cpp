@@ -7,6 +7,8 @@
 #include "graphics/Graphics_Window.h"
 #include "graphics/Room_Draw.h"
 #include "library/Support_Random.h"
+#include "particles/Particle_Effect.h"
+#include "particles/Particle_System.h"
 #include "platform/Platform.h"
 #include "platform/Platform_Memory.h"
 #include "runner/Debug_Window.h"
@@ -239,6 +241,7 @@ void Room_Start(int32_t index, bool gameStart) {
   RRunState& state = RunState();
   New_Room() = kRoomNone;
   StepInput().Clear();
+  Effect_Clear();
   if (index < 0) index = 0;
   std::unique_ptr<CRoom>& slot = state.rs_rooms[index];
   const bool fresh = !slot;
@@ -433,6 +436,7 @@ void Run_Step() {
   if (Pending()) return;
   Handle_Step(ev_step_end);
   if (Pending()) return;
+  Particles_UpdateAll();
   room = Room();
   room->RemoveMarked();
   if (state.rs_autodraw) Room_Draw();

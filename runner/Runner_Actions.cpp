@@ -114,29 +114,8 @@ struct RLaterAction {
 
 constexpr RLaterAction kLaterActions[] = {
     // CD audio.
-    {"action_cd_play", 2},
-    {"action_cd_stop", 0},
-    {"action_cd_pause", 0},
-    {"action_cd_resume", 0},
-    {"action_cd_present", 0},
-    {"action_cd_playing", 0},
-    // Particles.
-    {"action_partsyst_create", 1},
-    {"action_partsyst_destroy", 0},
-    {"action_partsyst_clear", 0},
-    {"action_parttype_create", 6},
-    {"action_parttype_create_old", 6},
-    {"action_parttype_color", 6},
-    {"action_parttype_life", 3},
-    {"action_parttype_speed", 6},
-    {"action_parttype_gravity", 3},
-    {"action_parttype_secondary", 5},
-    {"action_partemit_create", 6},
-    {"action_partemit_destroy", 1},
-    {"action_partemit_burst", 3},
-    {"action_partemit_stream", 3},
-    {"action_effect", 6},
-    // Motion planning.
+    {"action_cd_play", 2},   {"action_cd_stop", 0},    {"action_cd_pause", 0},
+    {"action_cd_resume", 0}, {"action_cd_present", 0}, {"action_cd_playing", 0},
 };
 
 // Does nothing and gives 0; the first call in the run says so on standard error.

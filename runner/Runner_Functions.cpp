@@ -26,6 +26,9 @@
 #include "library/Function_Sprite.h"
 #include "library/Include_File.h"
 #include "library/Ini_File.h"
+#include "particles/Action_Particle.h"
+#include "particles/Function_Particle.h"
+#include "particles/Particle_Effect.h"
 #include "runner/Function_Dialog.h"
 #include "runner/Function_Input.h"
 #include "runner/Run_Main.h"
@@ -101,6 +104,9 @@ void RegisterBuiltinFunctions() {
   Register_Function_Image_Draw();
   Register_Function_Surface();
   Register_Function_Transition();
+  Register_Function_Particle();
+  Register_Function_Effect();
+  Register_Action_Particle();
   Register_Action_Draw();
   Register_Function_Tile();
   RegisterBuiltins(kLoopFunctions);

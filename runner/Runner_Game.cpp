@@ -11,11 +11,13 @@ CGame::CGame() {
   InstallWorldState(&g_world);
   InstallGraphicsState(&g_graphics);
   InstallSoundState(&g_sound);
+  InstallParticleState(&g_particles);
   InstallRunnerState(&g_runner);
 }
 
 CGame::~CGame() {
   InstallRunnerState(nullptr);
+  InstallParticleState(nullptr);
   InstallSoundState(nullptr);
   InstallGraphicsState(nullptr);
   InstallWorldState(nullptr);

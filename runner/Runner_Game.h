@@ -7,6 +7,7 @@
 #include "datastructures/DS_State.h"
 #include "graphics/Graphics_State.h"
 #include "library/Library_State.h"
+#include "particles/Particle_System.h"
 #include "platform/Platform_Path.h"
 #include "runner/Runner_State.h"
 #include "script/Script_State.h"
@@ -31,6 +32,7 @@ private:
   RWorldState g_world;
   RGraphicsState g_graphics;
   RSoundState g_sound;
+  RParticleState g_particles;
   RRunnerState g_runner;
 };
 

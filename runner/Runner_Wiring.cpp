@@ -11,6 +11,7 @@
 #include "library/Function_Program.h"
 #include "library/Library_State.h"
 #include "library/Resource_Image.h"
+#include "particles/Particle_System.h"
 #include "platform/Platform.h"
 #include "runner/Event_Main.h"
 #include "runner/Function_Input.h"
@@ -50,6 +51,7 @@ void Wire_Runner(TServices& services) {
   SetProgramWaitPump(IO_Pump);
   SetSleepWait(Timer_Wait);
   SetTransitionPump(IO_Pump);
+  SetParticleDraw(&ParticleState().pa_depths);
   SetPlayHost(&host);
   SetEventTablesBuilder(Build_EventLists);
   SetSpriteShapes(&ImageShapes());
@@ -74,6 +76,7 @@ void Unwire_Runner() {
   SetEventTablesBuilder(nullptr);
   SetPlayHost(nullptr);
   SetTransitionPump(nullptr);
+  SetParticleDraw(nullptr);
   SetSleepWait(nullptr);
   SetProgramWaitPump(nullptr);
   SetFunctionErrorSink(nullptr);
@@ -90,6 +93,7 @@ void Reset_Runner() {
   ResetDataStructureState();
   ResetWorldState();
   ResetSoundState();
+  ResetParticleState(); // its shapes' textures go before the device
   ResetGraphicsState(); // the device goes before its window
   ResetWindowState();
   Build_EventLists(); // of no objects: empty
