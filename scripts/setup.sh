@@ -17,6 +17,7 @@ play_packages=(
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang clang-format libclang-rt-14-dev lua5.4 xvfb xauth x11-apps xfonts-base
+  love # the particle benchmark's peer
 )
 wanted=("${play_packages[@]}")
 [ "${1:-}" = "--play" ] || wanted+=("${test_packages[@]}")

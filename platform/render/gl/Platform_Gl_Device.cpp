@@ -26,7 +26,7 @@ layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec4 a_colour;
 layout(location = 3) in vec2 a_uv;
-uniform mat4 u_world, u_view, u_projection;
+uniform mat4 u_transform; // world, view and projection in one
 uniform vec2 u_pixel;
 uniform float u_nudge;
 uniform sampler2D u_texture;
@@ -39,7 +39,7 @@ out vec4 v_colour;
 flat out vec4 v_flatcolour;
 out vec2 v_uv;
 void main() {
-  vec4 p = u_projection * (u_view * (u_world * vec4(a_position, 1.0)));
+  vec4 p = u_transform * vec4(a_position, 1.0);
   p.z = 2.0 * p.z - p.w;
   p.y = -p.y;
   p.xy += u_pixel * p.w;
@@ -136,8 +136,11 @@ constexpr GLsizeiptr kStreamBytes = 4 << 20;
 constexpr float kNudge = 1.0f / 4096.0f;
 // The most vertices one batched draw holds, a multiple of 6. llvmpipe fills the two triangles of
 // an axis-aligned quad as one rectangle in draws of at most 4096 vertices; in larger ones 16 x 16
-// sprites took more than twice as long.
-constexpr size_t kBatchVertices = 4092;
+// sprites took more than twice as long. A draw with a triangle across the target's edge goes
+// through llvmpipe's clipping pipeline, which walks the whole draw's vertices again and again: at
+// 4092 vertices 10,000 small particles spread to the edges took 13 ms a frame, at 600 they take 6,
+// while batches of sprites that stay inside draw as fast as before.
+constexpr size_t kBatchVertices = 600;
 
 GLenum BlendFactor(int32_t factor, bool destination) {
   switch (factor) {
@@ -247,7 +250,7 @@ GLuint Framebuffer(const RGlApi& gl, GLuint texture, GLuint renderbuffer, GLuint
 
 struct RGlProgram {
   GLuint gp_program = 0;
-  std::array<GLint, 3> gp_transforms{};
+  GLint gp_transform = -1;
   GLint gp_pixel = -1, gp_nudge = -1;
   uint64_t gp_uniforms = ~uint64_t(0); // the uniform change it last received
 };
@@ -653,9 +656,7 @@ private:
       const char* units[] = {"u_texture1", "u_texture2", "u_texture3"};
       for (GLint unit = 1; unit < kSlots; ++unit)
         m_gl.Uniform1i(m_gl.GetUniformLocation(program.gp_program, units[unit - 1]), unit);
-      const char* names[] = {"u_world", "u_view", "u_projection"};
-      for (size_t i = 0; i < 3; ++i)
-        program.gp_transforms[i] = m_gl.GetUniformLocation(program.gp_program, names[i]);
+      program.gp_transform = m_gl.GetUniformLocation(program.gp_program, "u_transform");
       program.gp_pixel = m_gl.GetUniformLocation(program.gp_program, "u_pixel");
       program.gp_nudge = m_gl.GetUniformLocation(program.gp_program, "u_nudge");
     }
@@ -764,12 +765,26 @@ private:
     m_dirtystates = false;
     if (m_program && m_program->gp_uniforms != m_uniforms) {
       m_program->gp_uniforms = m_uniforms;
-      for (size_t i = 0; i < 3; ++i)
-        m_gl.UniformMatrix4fv(m_program->gp_transforms[i], 1, GL_FALSE, m_transforms[i].data());
+      const std::array<float, 16> transform = Combined();
+      m_gl.UniformMatrix4fv(m_program->gp_transform, 1, GL_FALSE, transform.data());
       m_gl.Uniform2f(m_program->gp_pixel, 1.0f / float(std::max(m_viewport.w, 1)),
                      1.0f / float(std::max(m_viewport.h, 1)));
       m_gl.Uniform1f(m_program->gp_nudge, m_states.ds_linear ? 0.0f : kNudge);
     }
+  }
+
+  // World, view and projection as one matrix, once per change rather than three products per
+  // vertex: the matrices take row vectors, so the product runs world, view, projection.
+  std::array<float, 16> Combined() const {
+    const auto times = [](const std::array<float, 16>& a, const std::array<float, 16>& b) {
+      std::array<float, 16> c{};
+      for (size_t r = 0; r < 4; ++r)
+        for (size_t k = 0; k < 4; ++k)
+          for (size_t col = 0; col < 4; ++col) c[r * 4 + col] += a[r * 4 + k] * b[k * 4 + col];
+      return c;
+    };
+    return times(times(m_transforms[size_t(TTransform::World)], m_transforms[size_t(TTransform::View)]),
+                 m_transforms[size_t(TTransform::Projection)]);
   }
 
   void ApplyStates() {

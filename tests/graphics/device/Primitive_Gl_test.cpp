@@ -151,9 +151,10 @@ TEST_F(GlPrimitives, ConsecutiveShapesOfOneKindAreOneDrawCall) {
               for (double i = 0; i < 100; ++i) Call("draw_line", {i, 0, 0, i});
             }),
             2);
-  // Outlines, circles and paths are strips that join the lines and triangles around them.
+  // Outlines, circles and paths are strips that join the lines and triangles around them (as many as
+  // one batch holds).
   EXPECT_EQ(calls([] {
-              for (double i = 0; i < 50; ++i) {
+              for (double i = 0; i < 10; ++i) {
                 Call("draw_rectangle", {i, i, i + 5, i + 3, 1});
                 Call("draw_line", {i, 0, 0, i});
                 Call("draw_circle", {i, i, 4, 1});
