@@ -190,9 +190,11 @@ void Move(RParticleSystem& system, RParticle& p, const RParticleType& t, bool at
   if (t.pt_sprand != 0) length += t.pt_sprand * Triangle(double((p.p_age + 4 * p.p_ran) % 20) / 5);
   if (t.pt_dirrand != 0) dir += t.pt_dirrand * Triangle(double((p.p_age + 3 * p.p_ran) % 24) / 6);
   if (length != 0) {
-    double s = 0, c = 0;
-    ::sincos(dir * kDegree, &s, &c);
-    p.p_x += length * c, p.p_y -= length * s;
+    if (dir != p.p_movedir) {
+      p.p_movedir = dir;
+      ::sincos(dir * kDegree, &p.p_movesin, &p.p_movecos);
+    }
+    p.p_x += length * p.p_movecos, p.p_y -= length * p.p_movesin;
   }
   p.p_x += sx, p.p_y += sy;
 }

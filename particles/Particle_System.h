@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -46,6 +47,8 @@ struct RParticle {
   double p_x = 0, p_y = 0, p_xold = 0, p_yold = 0;
   double p_speed = 0, p_dir = 0, p_ang = 0;
   double p_alpha = 1, p_size = 1;
+  // The direction of the last move with its sine and cosine: most particles keep theirs.
+  double p_movedir = std::numeric_limits<double>::quiet_NaN(), p_movesin = 0, p_movecos = 1;
   bool p_alive = true;
 };
 
