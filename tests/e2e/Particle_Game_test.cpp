@@ -5,8 +5,6 @@
 #include "tests/support/Test_Process.h"
 #include "tests/support/Test_Support.h"
 
-#include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 
 namespace vl::test {
@@ -15,10 +13,7 @@ namespace {
 class ParticleGame : public ::testing::Test {
 protected:
   RProcessResult Play(const std::string& project, const std::string& options) {
-    const std::filesystem::path folder = dir.Path() / "game";
-    std::filesystem::create_directories(folder);
-    std::ofstream(folder / "game.json") << project;
-    return PackAndPlayHeadless(folder.string(), dir.Path().string(), options);
+    return PlayProjectHeadless(project, dir.Path().string(), options);
   }
   TScratchDir dir;
 };

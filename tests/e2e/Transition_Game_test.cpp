@@ -4,7 +4,6 @@
 #include "tests/support/Test_Process.h"
 #include "tests/support/Test_Support.h"
 
-#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
@@ -17,10 +16,7 @@ constexpr uint32_t kRed = 0xFFFF0000u, kBlue = 0xFF0000FFu;
 class Transitions : public ::testing::Test {
 protected:
   RProcessResult Play(const std::string& project, const std::string& options) {
-    const std::filesystem::path folder = dir.Path() / "game";
-    std::filesystem::create_directories(folder);
-    std::ofstream(folder / "game.json") << project;
-    return PackAndPlayHeadless(folder.string(), dir.Path().string(), options);
+    return PlayProjectHeadless(project, dir.Path().string(), options);
   }
   std::string ErrorLog() const {
     std::ifstream log(dir / "game_errors.log");

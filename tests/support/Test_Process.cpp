@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sys/wait.h>
@@ -54,6 +55,14 @@ RProcessResult PackAndPlayHeadless(const std::string& project, const std::string
   return RunCommand("cd " + Quote(work) + " && env TMPDIR=" + Quote(work) + " XDG_CONFIG_HOME=" +
                     Quote(work + "/config") + " LP_NATIVE_VECTOR_WIDTH=128 LIBGL_ALWAYS_SOFTWARE=1 " +
                     Quote(BuiltProgram("vlrun")) + " --headless " + options + " " + Quote(game));
+}
+
+RProcessResult PlayProjectHeadless(const std::string& json, const std::string& work,
+                                   const std::string& options) {
+  const std::filesystem::path folder = std::filesystem::path(work) / "game";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "game.json") << json;
+  return PackAndPlayHeadless(folder.string(), work, options);
 }
 
 } // namespace vl::test

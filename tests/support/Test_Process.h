@@ -25,5 +25,8 @@ std::string Quote(const std::string& path);
 // messages).
 RProcessResult PackAndPlayHeadless(const std::string& project, const std::string& work,
                                    const std::string& options);
+// The same for a project given as the text of its game.json, written to work/game.
+RProcessResult PlayProjectHeadless(const std::string& json, const std::string& work,
+                                   const std::string& options);
 
 } // namespace vl::test
