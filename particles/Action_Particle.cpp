@@ -47,9 +47,9 @@ int32_t TypeId(int32_t n) {
 
 // The emitter behind the actions' emitter number, or null when it was not created.
 REmitter* ActionEmitter(int32_t n) {
-  const RParticleState& state = ParticleState();
+  RParticleState& state = ParticleState();
   RParticleSystem* system = PartSystem(state.pa_actionsystem);
-  const int32_t* id = Entry(ParticleState().pa_actionemitters, n);
+  const int32_t* id = Entry(state.pa_actionemitters, n);
   return system && id ? Region(system->sy_emitters, *id) : nullptr;
 }
 

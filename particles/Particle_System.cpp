@@ -108,9 +108,14 @@ bool Add(RParticleSystem& system, int32_t type, double x, double y) {
   return true;
 }
 
-// n particles of the type at (x, y); a negative n makes one with probability 1 / -n.
+// How many particles a number makes: a negative n makes one with probability 1 / -n.
+int32_t Count(int32_t n) {
+  return n >= 0 ? n : Random(uint64_t(-int64_t(n))) == 0 ? 1 : 0;
+}
+
+// n particles of the type at (x, y).
 void Spawn(RParticleSystem& system, int32_t type, int32_t n, double x, double y) {
-  if (n < 0) n = Random(uint64_t(-int64_t(n))) == 0 ? 1 : 0;
+  n = Count(n);
   for (int32_t k = 0; k < n; ++k) Add(system, type, x, y);
 }
 
@@ -386,7 +391,7 @@ void Particles_CreateColor(RParticleSystem& system, double x, double y, int32_t 
 
 void Emitter_Burst(RParticleSystem& system, const REmitter& e, int32_t type, int32_t number) {
   const RParticleType* t = PartType(type);
-  if (number < 0) number = Random(uint64_t(-int64_t(number))) == 0 ? 1 : 0;
+  number = Count(number);
   if (number <= 0) return;
   if (t) system.sy_particles.reserve(system.sy_particles.size() + size_t(number));
   const bool line = e.em_shape == 3;
