@@ -69,6 +69,16 @@ void* OpenSharedLibrary(const char* name, int, std::string& error) {
 void* SharedSymbol(void*, const char*) {
   return nullptr;
 }
+void* OpenLibraryFile(const std::string& path, std::string& error) {
+  error = "no shared libraries here for " + path;
+  return nullptr;
+}
+void CloseLibrary(void*) {}
+std::unique_ptr<TForeignFunction> TForeignFunction::Make(void*, std::span<const bool>, bool, std::string,
+                                                         std::string, std::string& error) {
+  error = "no calls into libraries here";
+  return nullptr;
+}
 
 size_t HeapBlockSize(void*) {
   return 0;
