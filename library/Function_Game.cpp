@@ -1,6 +1,7 @@
 #include "library/Function_Game.h"
 
 #include "library/Function_Date.h"
+#include "library/Function_External.h"
 #include "library/Function_Variable.h"
 #include "library/Library_State.h"
 #include "platform/Platform.h"
@@ -144,6 +145,7 @@ const RBuiltin kGameFunctions[] = {
 
 void Register_Function_Game() {
   RegisterBuiltins(kCodeFunctions);
+  Register_Function_External();
   Register_Function_Variable();
   RegisterBuiltins(kGameFunctions);
   Register_Function_Date();

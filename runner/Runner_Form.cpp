@@ -47,7 +47,8 @@ constexpr const char* kHelpFooter = R"(Examples:
 
 Exit status: 0 the game ended (game end, Esc, --steps, Ctrl-C), 1 it could not be loaded, no
 display could be opened or the --replay or --record file could not be used, 2 wrong command line,
-3 it ended after a fatal or unexpected error, or used more memory than --memory-limit allows.)";
+3 it ended after a fatal or unexpected error, used more memory than --memory-limit allows or
+crashed inside a library the game called.)";
 
 // STEP:FILE, or STEP.FRAME:FILE for a frame presented before step STEP's (frame 0: the step's own).
 std::optional<RScreenshot> ScreenshotRequest(const std::string& text) {

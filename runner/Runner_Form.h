@@ -14,7 +14,7 @@ enum EExitCode : int {
   kExitOk = 0,         // the game ran
   kExitLoadFailed = 1, // the game could not be loaded or prepared
   kExitUsage = 2,      // wrong command line
-  kExitGameError = 3,  // the game ended after a fatal error or an unexpected one
+  kExitGameError = 3,  // the game ended after a fatal error, an unexpected one or a library's crash
 };
 
 // What --version tells beside the version: the commit and build type the program was built from,

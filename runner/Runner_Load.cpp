@@ -24,6 +24,7 @@
 #include "runner/Runner_Folder.h"
 #include "runner/Runner_Sections.h"
 #include "script/Code_Function.h"
+#include "script/Dll_Function.h"
 #include "script/Extension_Class.h"
 #include "script/Script_Class.h"
 #include "script/Trigger_Class.h"
@@ -519,6 +520,8 @@ bool Play_Game() {
   RGameVariables& variables = GameVariables();
   variables.gv_tempdirectory = Runner().rn_tempfolder;
   variables.gv_programdirectory = fs::path(options.ro_exepath).lexically_normal().parent_path().string();
+  Dlls().dt_programfolder = variables.gv_programdirectory;
+  Dlls().dt_tempfolder = variables.gv_tempdirectory;
   variables.gv_debugmode = GameData().gd_debug;
   if (!options.ro_audiocapture.empty()) {
     auto capture = std::make_unique<CWaveCapture>();

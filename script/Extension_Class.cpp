@@ -7,8 +7,9 @@
 #include "script/Code_Exec.h"
 #include "script/Code_Function.h"
 #include "script/Code_Names.h"
+#include "script/Dll_Function.h"
 
-#include <cstdio>
+#include <array>
 #include <filesystem>
 #include <limits>
 
@@ -218,9 +219,16 @@ bool CExtensionTable::Prepare(TConstantDefiner define) {
         if (!CallableId(f.s_id)) continue;
         t_highest = std::max(t_highest, f.s_id);
         RExtensionEntry& entry = t_entries[f.s_id];
-        entry = RExtensionEntry{&f, nullptr, {}, false};
+        entry = RExtensionEntry{&f, nullptr, -1};
         if (file.s_kind == CExtensionFile::kDll) {
-          entry.e_library = t_tempfolder + "\\" + package->s_folder + "\\" + file.s_filename;
+          // A failure is not reported here: each call of the function reports an unknown id.
+          const std::string folder = (fs::path(t_tempfolder) / package->s_folder).string();
+          std::array<int32_t, 17> types{};
+          for (size_t i = 0; i < types.size(); ++i) types[i] = f.s_argtype[i] == 1 ? kDllString : kDllReal;
+          entry.e_dllid = DefineDllFunction((fs::path(folder) / file.s_filename).string(), f.s_extname,
+                                            f.s_kind == 12 ? kDllCdecl : kDllStdcall,
+                                            f.s_returntype == 1 ? kDllString : kDllReal, f.s_argcount,
+                                            types.data(), folder);
         } else if (file.s_kind == CExtensionFile::kScript && f.s_script) {
           auto code = std::make_unique<CCode>(*f.s_script, false);
           f.s_script.reset();
@@ -236,25 +244,6 @@ bool CExtensionTable::Prepare(TConstantDefiner define) {
   return true;
 }
 
-bool CExtensionTable::CallLibrary(RExtensionEntry& entry, RValue& result) {
-  // Libraries built for another system never bind here: the call acts as one whose library failed
-  // to load. The game is not told (such functions are often called every step), so one line on
-  // standard error per function says why it does nothing.
-  if (!entry.e_warned) {
-    entry.e_warned = true;
-    if (entry.e_library.empty())
-      std::fprintf(stderr,
-                   "vlrun: extension function %s cannot be called: it has neither a library nor code\n",
-                   entry.e_function->s_name.c_str());
-    else
-      std::fprintf(stderr, "vlrun: extension function %s of %s cannot be called: its library is not bound\n",
-                   entry.e_function->s_name.c_str(), entry.e_library.c_str());
-  }
-  if (!ErrorPending()) ErrorText() = "Unable to find DLL function with id=-1";
-  result = RValue();
-  return true;
-}
-
 bool CExtensionTable::Call(int32_t id, CInstance* self, CInstance* other, RValue& result, const RValue* args,
                            int32_t count) {
   if (id < 0 || id > t_highest) return false;
@@ -264,13 +253,11 @@ bool CExtensionTable::Call(int32_t id, CInstance* self, CInstance* other, RValue
     return false;
   }
   auto it = t_entries.find(id);
-  if (it == t_entries.end()) {
-    if (!ErrorPending()) ErrorText() = "Unable to find DLL function with id=-1";
-    result = RValue();
+  if (it == t_entries.end() || !it->second.e_code) {
+    CallDllFunction(it == t_entries.end() ? -1 : it->second.e_dllid, count, args, result);
     return true;
   }
   RExtensionEntry& entry = it->second;
-  if (!entry.e_code) return CallLibrary(entry, result);
   CArgumentFrame frame;
   for (int32_t i = 0; i < count; ++i) frame.Slot(i) = args[i];
   const std::string& name = entry.e_function->s_name;

@@ -107,16 +107,15 @@ public:
   std::string t_tempfolder; // where LoadSection unpacked the packages
 
 private:
-  // What a function identifier runs: compiled script code, or a library function that is not bound.
+  // What a function identifier runs: compiled script code, else the library function it is bound
+  // to (-1: none, which calls as an unknown library function).
   struct RExtensionEntry {
     const CExtensionFunction* e_function = nullptr;
     std::unique_ptr<CCode> e_code; // script functions only
-    std::string e_library;         // library functions: where the library was unpacked; else empty
-    bool e_warned = false;         // the unbound call has been written to standard error
+    int32_t e_dllid = -1;
   };
 
   bool CallEntries(CInstance* temporary, bool init);
-  bool CallLibrary(RExtensionEntry& entry, RValue& result);
 
   std::map<int32_t, RExtensionEntry> t_entries;
   int32_t t_highest = -1;

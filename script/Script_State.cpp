@@ -3,6 +3,7 @@
 #include "script/Code_Error.h"
 #include "script/Code_Function.h"
 #include "script/Constant_Main.h"
+#include "script/Dll_Function.h"
 #include "script/Extension_Class.h"
 #include "script/Script_Class.h"
 #include "script/Trigger_Class.h"
@@ -18,8 +19,8 @@ CInstalledState<RScriptState> ScriptStates;
 
 RScriptState::RScriptState()
     : ss_scripts(std::make_unique<CScriptTable>()), ss_triggers(std::make_unique<CTriggerTable>()),
-      ss_extensions(std::make_unique<CExtensionTable>()), ss_globals(std::make_unique<CVariableList>()),
-      ss_globalflags(10000, 0) {}
+      ss_extensions(std::make_unique<CExtensionTable>()), ss_dlls(std::make_unique<CDllTable>()),
+      ss_globals(std::make_unique<CVariableList>()), ss_globalflags(10000, 0) {}
 
 RScriptState::~RScriptState() = default;
 
@@ -31,6 +32,7 @@ void ResetScriptState() {
   Scripts().ClearAll();
   Triggers().ClearAll();
   Extensions() = CExtensionTable();
+  Dlls().Clear();
   ResetConstants();
   ResetGlobals();
   ClearError();

@@ -23,6 +23,7 @@ class CResourceTable;
 class CScript;
 class CTriggerTable;
 class CExtensionTable;
+class CDllTable;
 class CVariableList;
 class CCodeHost;
 class CErrorSink;
@@ -71,6 +72,7 @@ struct RScriptState {
   std::unique_ptr<CResourceTable<CScript>> ss_scripts;
   std::unique_ptr<CTriggerTable> ss_triggers;
   std::unique_ptr<CExtensionTable> ss_extensions;
+  std::unique_ptr<CDllTable> ss_dlls; // library functions bound by packages and code
 
   // Variables (Variable_Class): the globals, which user variables are declared global, and the
   // names of user variables by id.

@@ -405,11 +405,10 @@ TEST_F(GameRun, GameWithEverySectionLoadsAndRuns) {
                  Quote(BuiltProgram("vlrun")) + " --headless --steps 2 " + Quote(game));
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(SplitLines(r.out), (RLines{"init 3", "42", "0", "32", "0", "0", "end", "final"}));
-  // The library function said once that it cannot be called.
+  // The Windows library was named once, when its function was bound.
   const RLines said = SplitLines(r.err);
   ASSERT_EQ(said.size(), 1u) << r.err;
-  EXPECT_NE(said[0].find("native"), std::string::npos) << said[0];
-  EXPECT_NE(said[0].find("tools.dll"), std::string::npos) << said[0];
+  EXPECT_NE(said[0].find("tools.dll: it is a Windows library"), std::string::npos) << said[0];
   // Included files were written to the working folder; the one marked for it was removed at the end.
   EXPECT_TRUE(std::filesystem::exists(dir.Path() / "kept.txt"));
   EXPECT_FALSE(std::filesystem::exists(dir.Path() / "removed.txt"));

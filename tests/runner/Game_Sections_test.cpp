@@ -229,14 +229,9 @@ TEST_F(GameSections, PreparedGameRunsPackagesTimeLinesAndIncludedFiles) {
   EXPECT_EQ(Eval("return global.started").Real(), 42);
   EXPECT_EQ(Eval("return twice(21) + snd_jump + tl_waves").Real(), 42 + 1 + 0);
   EXPECT_EQ(Eval("return unfinished()").Real(), 0); // its only line had no CR: an empty body
-  // A library function is never bound: result 0, and one line per function on standard error.
-  testing::internal::CaptureStderr();
+  // A function of a Windows library without a native replacement is not bound: result 0.
   EXPECT_EQ(Eval("return native_call('a', 'b', 'c', 'd', 1, 2) + native_call('', '', '', '', 0, 0)").Real(),
             0);
-  const std::string said = testing::internal::GetCapturedStderr();
-  EXPECT_NE(said.find("native_call"), std::string::npos) << said;
-  EXPECT_NE(said.find("tools.dll"), std::string::npos) << said;
-  EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
   EXPECT_EQ(ErrorText(), "Unable to find DLL function with id=-1");
   ClearError();
 
