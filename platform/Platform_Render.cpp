@@ -18,6 +18,7 @@ public:
   bool Reset(int32_t) override { return true; }
   bool MultisampleSupported(int32_t) override { return false; }
   void Clear(uint32_t, bool) override {}
+  void ClearDepth() override {}
   void SetViewport(const RRect&) override {}
   void SetTransform(TTransform, const float[16]) override {}
   void SetStates(const RDeviceStates&) override {}

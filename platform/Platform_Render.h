@@ -52,6 +52,8 @@ struct RDeviceStates {
 
 // A texture handle; 0 is none.
 using TTextureHandle = uint32_t;
+// Vertices kept on the device to be drawn again (a model's mesh); 0 is none.
+using TBufferHandle = uint32_t;
 
 struct RDeviceStats {
   int64_t st_drawcalls = 0; // since the device was made
@@ -73,12 +75,19 @@ public:
   virtual void SetShownArea(int32_t /*width*/, int32_t /*height*/) {}
   // Clears the viewport to colour, and the depth buffer to 1 when depth is set.
   virtual void Clear(uint32_t colour, bool depth) = 0;
+  // Clears the depth buffer to 1 within the viewport and leaves the colours.
+  virtual void ClearDepth() = 0;
   virtual void SetViewport(const RRect& viewport) = 0;
   virtual void SetTransform(TTransform which, const float matrix[16]) = 0;
   virtual void SetStates(const RDeviceStates& states) = 0;
   // The texture of stage 0; 0 draws the vertex colours alone.
   virtual void SetTexture(TTextureHandle texture) = 0;
   virtual void Draw(TPrimitive primitive, const RVertex* vertices, int32_t count) = 0;
+  // Keeps the vertices on the device; 0 when it keeps none (the caller then draws from memory).
+  virtual TBufferHandle CreateBuffer(const RVertex* /*vertices*/, int32_t /*count*/) { return 0; }
+  // Draws count vertices of the buffer from its start as a list of the primitive.
+  virtual void DrawBuffer(TBufferHandle /*buffer*/, TPrimitive /*primitive*/, int32_t /*count*/) {}
+  virtual void FreeBuffer(TBufferHandle /*buffer*/) {}
 
   // The size the device gives for a requested texture size.
   virtual void TextureRequirements(int32_t& width, int32_t& height) = 0;

@@ -264,6 +264,12 @@ struct RGlTexture {
   int32_t gt_width = 0, gt_height = 0;
 };
 
+struct RGlBuffer {
+  GLuint gb_buffer = 0;
+  int32_t gb_count = 0;
+  std::vector<RVertex> gb_vertices; // OpenGL ES only: flat meshes are drawn from memory
+};
+
 class TGlDevice final : public TRenderDevice {
 public:
   TGlDevice(std::unique_ptr<TGlContext> context, const RDeviceRequest& request)
@@ -274,6 +280,7 @@ public:
   ~TGlDevice() override {
     if (!m_started || !m_context->MakeCurrent()) return;
     for (auto& [handle, texture] : m_textures) DeleteTexture(texture);
+    for (auto& [handle, buffer] : m_buffers) m_gl.DeleteBuffers(1, &buffer.gb_buffer);
     DeleteBackBuffer();
     m_gl.DeleteSamplers(GLsizei(m_samplers.size()), m_samplers.data());
     m_gl.DeleteBuffers(1, &m_buffer);
@@ -299,19 +306,7 @@ public:
     m_gl.BindBuffer(GL_ARRAY_BUFFER, m_buffer);
     m_streambytes = kStreamBytes;
     m_gl.BufferData(GL_ARRAY_BUFFER, m_streambytes, nullptr, GL_STREAM_DRAW);
-    const GLsizei stride = sizeof(RVertex);
-    m_gl.EnableVertexAttribArray(0);
-    m_gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(RVertex, x)));
-    m_gl.EnableVertexAttribArray(1);
-    m_gl.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
-                             reinterpret_cast<void*>(offsetof(RVertex, nx)));
-    m_gl.EnableVertexAttribArray(2);
-    // 0xAARRGGBB in memory is B, G, R, A; OpenGL ES takes the four as they are and the vertex
-    // shader puts them in order.
-    m_gl.VertexAttribPointer(2, m_gl.es ? 4 : GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                             reinterpret_cast<void*>(offsetof(RVertex, colour)));
-    m_gl.EnableVertexAttribArray(3);
-    m_gl.VertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(RVertex, u)));
+    PointAttributes();
     // Each vertex's slot, at the same index as the vertex, from a buffer of its own.
     m_gl.GenBuffers(1, &m_slotbuffer);
     m_gl.BindBuffer(GL_ARRAY_BUFFER, m_slotbuffer);
@@ -365,7 +360,12 @@ public:
 
   bool MultisampleSupported(int32_t samples) override { return samples >= 2 && samples <= m_maxsamples; }
 
-  void Clear(uint32_t colour, bool depth) override {
+  void Clear(uint32_t colour, bool depth) override { ClearBuffers(&colour, depth); }
+
+  void ClearDepth() override { ClearBuffers(nullptr, true); }
+
+  // Clears the viewport to the colour, when given, and the depth buffer to 1 when depth is set.
+  void ClearBuffers(const uint32_t* colour, bool depth) {
     Current();
     Flush();
     // A scissored clear is drawn as a quad on software rasterizers; a viewport over the whole target
@@ -378,11 +378,14 @@ public:
       m_gl.Enable(GL_SCISSOR_TEST);
       m_gl.Scissor(m_viewport.x, m_viewport.y, m_viewport.w, m_viewport.h);
     }
-    // The back buffer has no alpha of its own: it reads as opaque.
-    const float alpha = m_target ? float(colour >> 24) / 255.0f : 1.0f;
-    m_gl.ClearColor(float((colour >> 16) & 255) / 255.0f, float((colour >> 8) & 255) / 255.0f,
-                    float(colour & 255) / 255.0f, alpha);
-    GLbitfield mask = GL_COLOR_BUFFER_BIT;
+    GLbitfield mask = 0;
+    if (colour) {
+      // The back buffer has no alpha of its own: it reads as opaque.
+      const float alpha = m_target ? float(*colour >> 24) / 255.0f : 1.0f;
+      m_gl.ClearColor(float((*colour >> 16) & 255) / 255.0f, float((*colour >> 8) & 255) / 255.0f,
+                      float(*colour & 255) / 255.0f, alpha);
+      mask |= GL_COLOR_BUFFER_BIT;
+    }
     if (depth) {
       m_gl.DepthMask(GL_TRUE);
       m_gl.ClearDepthf(1.0f);
@@ -442,6 +445,60 @@ public:
     m_runarea += area;
     AppendAsList(primitive, vertices, count, m_batch);
     m_batchslots.resize(m_batch.size(), slot);
+  }
+
+  TBufferHandle CreateBuffer(const RVertex* vertices, int32_t count) override {
+    if (count <= 0) return 0;
+    Current();
+    Flush();
+    GLuint buffer = 0;
+    m_gl.GenBuffers(1, &buffer);
+    m_gl.BindBuffer(GL_ARRAY_BUFFER, buffer);
+    m_gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(count) * GLsizeiptr(sizeof(RVertex)), vertices,
+                    GL_STATIC_DRAW);
+    m_gl.BindBuffer(GL_ARRAY_BUFFER, m_buffer);
+    const TBufferHandle handle = ++m_lastbuffer;
+    RGlBuffer& kept = m_buffers[handle];
+    kept.gb_buffer = buffer;
+    kept.gb_count = count;
+    // OpenGL ES draws flat meshes from memory (DrawBuffer).
+    if (m_gl.es) kept.gb_vertices.assign(vertices, vertices + count);
+    return handle;
+  }
+
+  void DrawBuffer(TBufferHandle handle, TPrimitive primitive, int32_t count) override {
+    auto it = m_buffers.find(handle);
+    if (it == m_buffers.end() || count <= 0) return;
+    Current();
+    Flush();
+    const GLenum mode = ListMode(primitive);
+    count = std::min(count, it->second.gb_count);
+    if (FlatFromLast()) {
+      // OpenGL ES colours a flat primitive by its last vertex: the mesh goes through the stream,
+      // where each primitive's first colour is copied onto the others.
+      StreamFrom(&m_texture, m_texture ? 1 : 0, mode, it->second.gb_vertices.data(), count, nullptr);
+      return;
+    }
+    Apply(&m_texture, m_texture ? 1 : 0, false, false);
+    if (m_slotattribute) {
+      m_slotattribute = false;
+      m_gl.DisableVertexAttribArray(4);
+    }
+    m_gl.BindBuffer(GL_ARRAY_BUFFER, it->second.gb_buffer);
+    PointAttributes();
+    m_gl.DrawArrays(mode, 0, count);
+    m_gl.BindBuffer(GL_ARRAY_BUFFER, m_buffer);
+    PointAttributes();
+    ++m_stats.st_drawcalls;
+  }
+
+  void FreeBuffer(TBufferHandle handle) override {
+    auto it = m_buffers.find(handle);
+    if (it == m_buffers.end()) return;
+    Current();
+    Flush();
+    m_gl.DeleteBuffers(1, &it->second.gb_buffer);
+    m_buffers.erase(it);
   }
 
   void TextureRequirements(int32_t& width, int32_t& height) override {
@@ -891,6 +948,23 @@ private:
     StreamFrom(&m_texture, m_texture ? 1 : 0, PrimitiveMode(primitive), vertices, count, nullptr);
   }
 
+  // The vertex attributes from the array buffer bound.
+  void PointAttributes() {
+    const GLsizei stride = sizeof(RVertex);
+    m_gl.EnableVertexAttribArray(0);
+    m_gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(RVertex, x)));
+    m_gl.EnableVertexAttribArray(1);
+    m_gl.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                             reinterpret_cast<void*>(offsetof(RVertex, nx)));
+    m_gl.EnableVertexAttribArray(2);
+    // 0xAARRGGBB in memory is B, G, R, A; OpenGL ES takes the four as they are and the vertex
+    // shader puts them in order.
+    m_gl.VertexAttribPointer(2, m_gl.es ? 4 : GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                             reinterpret_cast<void*>(offsetof(RVertex, colour)));
+    m_gl.EnableVertexAttribArray(3);
+    m_gl.VertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(RVertex, u)));
+  }
+
   // Whether flat shading would take the last vertex's colour: OpenGL ES knows no other convention.
   bool FlatFromLast() const { return m_gl.es && !m_states.ds_gouraud; }
 
@@ -966,6 +1040,8 @@ private:
 
   std::unordered_map<TTextureHandle, RGlTexture> m_textures;
   TTextureHandle m_lasthandle = 0;
+  std::unordered_map<TBufferHandle, RGlBuffer> m_buffers;
+  TBufferHandle m_lastbuffer = 0;
   TTextureHandle m_texture = 0, m_target = 0;
   RRect m_viewport;
   int32_t m_shownw = INT32_MAX, m_shownh = INT32_MAX;

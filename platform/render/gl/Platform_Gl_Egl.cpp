@@ -132,6 +132,7 @@ public:
     if (m_device) return m_device->Clear(colour, depth);
     KeepClear(depth, [=](TRenderDevice& d) { d.Clear(colour, depth); });
   }
+  void ClearDepth() override { Device().ClearDepth(); }
   void SetViewport(const RRect& viewport) override {
     if (m_device) return m_device->SetViewport(viewport);
     m_viewport = viewport;
@@ -153,6 +154,15 @@ public:
   }
   void Draw(TPrimitive primitive, const RVertex* vertices, int32_t count) override {
     Device().Draw(primitive, vertices, count);
+  }
+  TBufferHandle CreateBuffer(const RVertex* vertices, int32_t count) override {
+    return Device().CreateBuffer(vertices, count);
+  }
+  void DrawBuffer(TBufferHandle buffer, TPrimitive primitive, int32_t count) override {
+    Device().DrawBuffer(buffer, primitive, count);
+  }
+  void FreeBuffer(TBufferHandle buffer) override {
+    if (m_device) m_device->FreeBuffer(buffer);
   }
   void TextureRequirements(int32_t& width, int32_t& height) override {
     Device().TextureRequirements(width, height);

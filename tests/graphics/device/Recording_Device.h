@@ -44,6 +44,7 @@ public:
   }
   bool MultisampleSupported(int32_t samples) override { return samples <= 4; }
   void Clear(uint32_t, bool depth) override { Note(depth ? "clear+depth" : "clear"); }
+  void ClearDepth() override { Note("clear depth"); }
   void SetViewport(const RRect& r) override {
     Note("viewport " + std::to_string(r.w) + "x" + std::to_string(r.h));
   }
