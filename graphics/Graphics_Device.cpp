@@ -1,5 +1,6 @@
 #include "graphics/Graphics_Device.h"
 
+#include "graphics/Graphics_3D.h"
 #include "graphics/Graphics_Color.h"
 #include "graphics/Graphics_Draw.h"
 #include "graphics/Graphics_Frame.h"
@@ -122,6 +123,7 @@ RGraphicsDevice& GraphicsDevice() {
 
 void ResetGraphicsState() {
   ResetTextState(); // the default font's texture goes before the device
+  Reset3DState();   // and the models' buffers
   GR_D3D_Finish();
   GraphicsDevice() = RGraphicsDevice();
   FrameState() = RFrameState();
@@ -211,6 +213,7 @@ bool GR_D3D_Reset() {
 void GR_D3D_Finish() {
   RGraphicsDevice& gd = GraphicsDevice();
   if (!gd.gd_device) return;
+  D3D_DropMeshes();
   ClearTextures();
   SetTexturePool(nullptr);
   gd.gd_device.reset();
@@ -278,15 +281,14 @@ void GR_Set_Camera(double x, double y, double width, double height, double angle
   const float w = float(width), h = float(height);
   const std::array<float, 3> up{std::sin(turn), std::cos(turn), 0};
   RMatrix view, projection;
-  if (GraphicsDevice().gd_3d) {
+  if (GraphicsDevice().gd_3d && GraphicsDevice().gd_states.rs_perspective) {
     view = MatrixLookAtLH({cx, cy, -w}, {cx, cy, 0}, up);
     projection = MatrixPerspectiveLH(1, h / w, 1, 32000);
   } else {
     view = MatrixLookAtLH({cx, cy, -16000}, {cx, cy, 0}, up);
     projection = MatrixOrthoLH(w, -h, 1, 32000); // y grows downwards
   }
-  const RMatrix world = MatrixIdentity();
-  device->SetTransform(TTransform::World, world.data());
+  D3D_ApplyWorld();
   device->SetTransform(TTransform::View, view.data());
   device->SetTransform(TTransform::Projection, projection.data());
 }
@@ -310,6 +312,39 @@ void GR_Set_TextureBlending(bool on) {
 
 void GR_Set_TextureRepeat(bool on) {
   GraphicsDevice().gd_states.rs_repeat = on;
+  ApplyStates();
+}
+
+void GR_Set_Hidden(bool on) {
+  GraphicsDevice().gd_states.rs_hidden = on;
+  ApplyStates();
+}
+
+void GR_Set_Perspective(bool on) {
+  GraphicsDevice().gd_states.rs_perspective = on;
+}
+
+void GR_Set_Lighting(bool on) {
+  GraphicsDevice().gd_states.rs_lighting = on;
+  ApplyStates();
+}
+
+void GR_Set_Shading(bool smooth) {
+  GraphicsDevice().gd_states.rs_shading = smooth;
+  ApplyStates();
+}
+
+void GR_Set_Culling(bool on) {
+  GraphicsDevice().gd_states.rs_culling = on;
+  ApplyStates();
+}
+
+void GR_Set_Fog(bool on, int32_t colour, double start, double end) {
+  RRenderStates& states = GraphicsDevice().gd_states;
+  states.rs_fog = on;
+  states.rs_fogcolour = colour;
+  states.rs_fogstart = start;
+  states.rs_fogend = end;
   ApplyStates();
 }
 

@@ -35,6 +35,11 @@ struct RRenderStates {
   bool rs_hidden = true;
   bool rs_culling = false;
   bool rs_shading = true;
+  bool rs_perspective = true; // cameras in 3D mode are perspective
+  bool rs_lighting = false;
+  bool rs_fog = false;
+  int32_t rs_fogcolour = 0; // a game colour
+  double rs_fogstart = 0, rs_fogend = 1;
 };
 
 struct RGraphicsDevice {
@@ -70,7 +75,8 @@ TRenderDevice* GR_Device();
 
 // The render area, each side at most the screen's; a change sets the viewport and camera again.
 void GR_Set_RenderArea(int32_t width, int32_t height);
-// The 2D camera over the room rectangle (x, y, w, h) turned by angle degrees.
+// The camera over the room rectangle (x, y, w, h) turned by angle degrees: perspective in 3D mode
+// with perspective on, else orthographic. The world transform stays.
 void GR_Set_Camera(double x, double y, double width, double height, double angle);
 // The part of the drawing target drawn into.
 void GR_Set_Viewport(const RRect& viewport);
@@ -83,6 +89,13 @@ void GR_Set_TextureRepeat(bool on);
 // bm_normal, bm_add, bm_max, bm_subtract; anything else is normal.
 void GR_Set_BlendMode(int32_t mode);
 void GR_Set_BlendModeExt(int32_t src, int32_t dest);
+// The render states of 3D drawing.
+void GR_Set_Hidden(bool on);
+void GR_Set_Perspective(bool on);
+void GR_Set_Lighting(bool on);
+void GR_Set_Shading(bool smooth);
+void GR_Set_Culling(bool on);
+void GR_Set_Fog(bool on, int32_t colour, double start, double end);
 // The device states for a draw; quads always clamp their texture, other primitives repeat when
 // the repeat state says so.
 RDeviceStates GR_DrawStates(bool primitive);

@@ -1,5 +1,6 @@
 #include "graphics/Graphics_Frame.h"
 
+#include "graphics/Graphics_3D.h"
 #include "graphics/Graphics_State.h"
 #include "graphics/Graphics_Surface.h"
 #include "graphics/Graphics_Window.h"
@@ -65,6 +66,7 @@ bool Frame_Begin(int32_t& width, int32_t& height) {
   fs.fs_viewport = gd.gd_viewport;
   fs.fs_3d = gd.gd_3d;
   fs.fs_states = gd.gd_states;
+  fs.fs_world = std::exchange(D3DState().d3_world, MatrixIdentity());
   gd.gd_device->SetTarget(Handle(fs.fs_texture));
   GR_Set_Viewport({0, 0, width, height});
   gd.gd_3d = false;
@@ -82,6 +84,7 @@ void Frame_End() {
   Surface_RestoreTarget();
   gd.gd_3d = fs.fs_3d;
   gd.gd_states = fs.fs_states;
+  D3DState().d3_world = fs.fs_world;
   gd.gd_device->SetStates(GR_DrawStates(false));
   GR_Set_Viewport(fs.fs_viewport);
   const auto& [x, y, w, h, angle] = fs.fs_camera;

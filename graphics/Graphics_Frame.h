@@ -29,6 +29,7 @@ struct RFrameState {
   RRect fs_viewport{};
   bool fs_3d = false;
   RRenderStates fs_states;
+  RMatrix fs_world = MatrixIdentity(); // the game's world transform, drawn without
 };
 
 RFrameState& FrameState();

@@ -47,6 +47,38 @@ RMatrix MatrixScaling(float x, float y, float z) {
   return {x, 0, 0, 0, 0, y, 0, 0, 0, 0, z, 0, 0, 0, 0, 1};
 }
 
+RMatrix MatrixRotationX(float radians) {
+  const float c = std::cos(radians), s = std::sin(radians);
+  return {1, 0, 0, 0, 0, c, s, 0, 0, -s, c, 0, 0, 0, 0, 1};
+}
+
+RMatrix MatrixRotationY(float radians) {
+  const float c = std::cos(radians), s = std::sin(radians);
+  return {c, 0, -s, 0, 0, 1, 0, 0, s, 0, c, 0, 0, 0, 0, 1};
+}
+
+RMatrix MatrixRotationAxis(const RVector& axis, float radians) {
+  const RVector v = Normalize(axis);
+  const float c = std::cos(radians), s = std::sin(radians), t = 1 - c;
+  const float x = v[0], y = v[1], z = v[2];
+  return {t * x * x + c,
+          t * x * y + s * z,
+          t * x * z - s * y,
+          0,
+          t * x * y - s * z,
+          t * y * y + c,
+          t * y * z + s * x,
+          0,
+          t * x * z + s * y,
+          t * y * z - s * x,
+          t * z * z + c,
+          0,
+          0,
+          0,
+          0,
+          1};
+}
+
 RMatrix MatrixRotationZ(float radians) {
   const float c = std::cos(radians), s = std::sin(radians);
   return {c, s, 0, 0, -s, c, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
@@ -66,6 +98,11 @@ RMatrix MatrixOrthoLH(float w, float h, float zn, float zf) {
 
 RMatrix MatrixPerspectiveLH(float w, float h, float zn, float zf) {
   return {2 * zn / w, 0, 0, 0, 0, 2 * zn / h, 0, 0, 0, 0, zf / (zf - zn), 1, 0, 0, zn * zf / (zn - zf), 0};
+}
+
+RMatrix MatrixPerspectiveFovLH(float fovy, float aspect, float zn, float zf) {
+  const float ys = 1 / std::tan(fovy / 2), xs = ys / aspect;
+  return {xs, 0, 0, 0, 0, ys, 0, 0, 0, 0, zf / (zf - zn), 1, 0, 0, zn * zf / (zn - zf), 0};
 }
 
 } // namespace vl

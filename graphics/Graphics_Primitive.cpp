@@ -263,18 +263,12 @@ void Draw_PrimitiveEnd() {
   default: return;
   }
   if (used == 0) return;
-  const TPrimitiveRecorder recorder = GraphicsState().gs_host.gh_recorder;
-  if (recorder && recorder(kind, ps.ps_texture, ps.ps_vertices.data(), used)) return;
   TRenderDevice* device = GR_Device();
   if (!device) return;
   device->SetStates(GR_DrawStates(true));
   GR_Texture_Set(ps.ps_texture);
   device->Draw(kind, ps.ps_vertices.data(), used);
   device->SetTexture(0);
-}
-
-void SetPrimitiveRecorder(TPrimitiveRecorder recorder) {
-  GraphicsState().gs_host.gh_recorder = recorder;
 }
 
 void ResetPrimitiveState() {

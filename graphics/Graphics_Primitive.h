@@ -47,10 +47,6 @@ void Draw_PrimitiveBegin(int32_t kind, int32_t texture);
 // Calls beyond the limit are ignored.
 void Draw_Vertex(double x, double y, uint32_t colour, double u, double v);
 void Draw_PrimitiveEnd();
-// Takes the vertices of draw_primitive_end when it returns true (a 3D model being recorded) and
-// then nothing is drawn; null: always drawn.
-using TPrimitiveRecorder = decltype(RGraphicsHost::gh_recorder);
-void SetPrimitiveRecorder(TPrimitiveRecorder recorder);
 
 // Forgets the precision and the primitive being built.
 void ResetPrimitiveState();

@@ -23,17 +23,15 @@ struct RViewPortTable;
 struct RFrameState;
 struct RSurfaceState;
 struct RTransitionState;
+struct R3DState;
 
 class CParticleDraw;
 
 // What the floors above lend to drawing for one game. Null: no trace of the device's steps, no
-// particles among the room's depths, every primitive drawn (none recorded into a model), and no
-// events taken while a transition plays.
+// particles among the room's depths, and no events taken while a transition plays.
 struct RGraphicsHost {
   void (*gh_trace)(const std::string& line) = nullptr;
   CParticleDraw* gh_particles = nullptr;
-  // Takes the vertices of draw_primitive_end when it returns true.
-  bool (*gh_recorder)(TPrimitive kind, int32_t texture, const RVertex* vertices, int32_t count) = nullptr;
   // Presents a finished frame in place of the plain presentation (the debug window over the game).
   void (*gh_present)() = nullptr;
   // Takes the window's events while a transition waits for the retrace.
@@ -52,6 +50,7 @@ struct RGraphicsState {
   CUnitState<RFrameState> gs_frame; // frames drawn over the game
   CUnitState<RSurfaceState> gs_surfaces;
   CUnitState<RTransitionState> gs_transition;
+  CUnitState<R3DState> gs_3d;
   bool gs_drawing = false; // the room is being drawn: a redraw asked for from inside does nothing
 };
 

@@ -2,6 +2,7 @@
 
 #include "data/Background_Class.h"
 #include "data/Sprite_Class.h"
+#include "graphics/Graphics_3D.h"
 #include "graphics/Graphics_Device.h"
 #include "graphics/Graphics_Draw.h"
 #include "graphics/Graphics_State.h"
@@ -38,11 +39,6 @@ int32_t Round(double v) {
 struct RArea {
   double left, top, right, bottom;
 };
-
-// The z of what is drawn next; only 3D mode gives it a meaning.
-void SetDrawingDepth(double depth) {
-  DrawState().dr_depth = GraphicsDevice().gd_3d ? std::clamp(depth, -16000.0, 16000.0) : 0.0;
-}
 
 // A port of no size draws nothing rather than keeping the last one.
 void SetViewport(int32_t x, int32_t y, int32_t w, int32_t h) {
@@ -100,7 +96,7 @@ void DrawLayers(const CRoom& room, const RArea& r, bool foreground) {
 }
 
 void DrawTile(const RTile& t, const RArea& r) {
-  SetDrawingDepth(std::min(t.depth, 11000.0));
+  D3D_SetDepth(std::min(t.depth, 11000.0));
   const double x2 = t.x + t.w * t.xscale, y2 = t.y + t.h * t.yscale;
   const double left = std::min(t.x, x2), right = std::max(t.x, x2);
   const double top = std::min(t.y, y2), bottom = std::max(t.y, y2);
@@ -124,13 +120,13 @@ void DrawInstance(CInstance* inst, RDrawsByEvent& known) {
   if (object != known.de_object) known = {object, object && object->HasEventRecursive(ev_draw)};
   if (known.de_answer) {
     known = {};
-    SetDrawingDepth(std::min(inst->i_depth, 11000.0));
+    D3D_SetDepth(std::min(inst->i_depth, 11000.0));
     PerformEvent(inst, inst, ev_draw, 0);
     return;
   }
   const CSprite* spr = Sprites().Get(inst->i_spriteindex);
   if (!spr) return;
-  SetDrawingDepth(std::min(inst->i_depth, 11000.0));
+  D3D_SetDepth(std::min(inst->i_depth, 11000.0));
   const int32_t frame = FrameOf(inst->i_imageindex);
   if (inst->i_imagescalex == 1 && inst->i_imagescaley == 1 && inst->i_imageangle == 0 &&
       inst->i_imageblend == 0xFFFFFF && inst->i_imagealpha == 1)
@@ -156,7 +152,7 @@ void MergeByDepth(CRoom& room, const RArea& r) {
     if (!instance && !tile && !IsParticleDepth(p)) return;
     if (IsParticleDepth(p) && (!instance || p >= room.r_instance[i]->i_depth) &&
         (!tile || p >= room.r_tile[j].depth)) {
-      SetDrawingDepth(std::min(p, 11000.0));
+      D3D_SetDepth(std::min(p, 11000.0));
       particles->DrawAt(p);
       const double below = particles->DepthBelow(p);
       p = below < p ? below : kNoParticles; // a drawer that does not descend must not hold the loop
@@ -186,13 +182,16 @@ void DrawCursor() {
 
 void DrawContents(CRoom& room, const RArea& r) {
   TRenderDevice* device = GR_Device();
-  if (room.r_showcolor && device) device->Clear(PixelOfColour(uint32_t(room.r_color)), true);
-  SetDrawingDepth(12000);
+  if (room.r_showcolor && device)
+    device->Clear(PixelOfColour(uint32_t(room.r_color)), true);
+  else if (GraphicsDevice().gd_3d && device)
+    device->ClearDepth();
+  D3D_SetDepth(12000);
   DrawLayers(room, r, false);
   MergeByDepth(room, r);
-  SetDrawingDepth(-12000);
+  D3D_SetDepth(-12000);
   DrawLayers(room, r, true);
-  SetDrawingDepth(-13000);
+  D3D_SetDepth(-13000);
   DrawCursor();
 }
 

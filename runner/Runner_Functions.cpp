@@ -2,6 +2,7 @@
 
 #include "datastructures/Function_Data_Structures.h"
 #include "graphics/Action_Draw.h"
+#include "graphics/Function_3D.h"
 #include "graphics/Function_Color.h"
 #include "graphics/Function_Device.h"
 #include "graphics/Function_Font.h"
@@ -104,6 +105,7 @@ void RegisterBuiltinFunctions() {
   Register_Function_Image_Draw();
   Register_Function_Surface();
   Register_Function_Transition();
+  Register_Function_3D();
   Register_Function_Particle();
   Register_Function_Effect();
   Register_Action_Particle();

@@ -366,28 +366,6 @@ TEST_F(Primitives, TheVertexCapKeepsTheFirst1001) {
   EXPECT_EQ(Only().dw_vertices.size(), 1u);
 }
 
-std::vector<RVertex>* Recorded = nullptr;
-
-TEST_F(Primitives, ARecordingModelTakesTheVerticesInsteadOfTheScreen) {
-  std::vector<RVertex> recorded;
-  Recorded = &recorded;
-  SetPrimitiveRecorder([](TPrimitive kind, int32_t, const RVertex* v, int32_t n) {
-    if (kind != TPrimitive::LineList) return false;
-    Recorded->assign(v, v + n);
-    return true;
-  });
-  Call("draw_primitive_begin", {2});
-  for (int32_t i = 0; i < 3; ++i) Call("draw_vertex", {double(i), 0});
-  Call("draw_primitive_end", {});
-  EXPECT_TRUE(log.draws.empty());
-  EXPECT_EQ(recorded.size(), 2u);
-  Call("draw_primitive_begin", {1});
-  Call("draw_vertex", {0, 0});
-  Call("draw_primitive_end", {});
-  EXPECT_EQ(log.draws.size(), 1u);
-  SetPrimitiveRecorder(nullptr);
-}
-
 TEST_F(Primitives, PathsDrawAsStripsAtTheirStartOrWhereTheyAre) {
   Call("draw_path", {0, 0, 0, 0});
   EXPECT_EQ(Errors, std::vector<std::string>{"Trying to drawn non-existing path."});

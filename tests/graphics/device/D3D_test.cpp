@@ -1,0 +1,314 @@
+// 3D drawing: the mode and its states, the transform stack, the builder and the shapes' exact
+// vertices on a recording device; depth, projections, transforms and models read back from
+// llvmpipe; the model file.
+#include "graphics/Function_3D.h"
+#include "graphics/Function_Primitive.h"
+#include "graphics/Graphics_3D.h"
+#include "graphics/Graphics_Device.h"
+#include "graphics/Graphics_Draw.h"
+#include "graphics/Graphics_Model.h"
+#include "graphics/Graphics_Primitive.h"
+#include "platform/render/gl/Platform_Gl.h"
+#include "tests/graphics/device/Pinned_Renderer.h"
+#include "tests/graphics/device/Recording_Device.h"
+#include "tests/library/Function_Test_Support.h"
+#include "tests/support/Test_Platform.h"
+#include "tests/support/Test_Support.h"
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+
+namespace vl::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+RValue Call(std::string_view name, std::initializer_list<RValue> args) {
+  return CallFunction(name, args);
+}
+
+class D3D : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    PinSoftwareRenderer();
+    static const bool registered = (Register_Function_3D(), Register_Function_Primitive(), true);
+    (void)registered;
+  }
+  void Start(bool recording, int32_t width = 64, int32_t height = 64) {
+    if (recording)
+      platform.Services().sv_render = std::make_unique<TRecordingFactory>(log);
+    else
+      platform.Services().sv_render = CreateEglRenderFactory();
+    InstallServices(&platform.Services());
+    ASSERT_TRUE(GR_D3D_Init(nullptr, width, height, false));
+    if (!recording) ASSERT_NE(GR_Read_Whole(), nullptr) << "no OpenGL context through EGL";
+    log.draws.clear();
+  }
+  void TearDown() override {
+    ResetGraphicsState();
+    InstallServices(nullptr);
+  }
+  // A square of one colour from (x1, y1) to (x2, y2) at depth z, as a fan.
+  static void Square(double x1, double y1, double x2, double y2, double z, int32_t colour) {
+    Call("d3d_primitive_begin", {6});
+    for (auto [x, y] : {std::pair{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}})
+      Call("d3d_vertex_color", {x, y, z, double(colour), 1});
+    Call("d3d_primitive_end", {});
+  }
+  // The pixel as 0x00RRGGBB, the colour flag bit included.
+  static uint32_t Pixel(int32_t x, int32_t y) {
+    const std::unique_ptr<TBitmap32> shot = GR_Read_Whole();
+    return shot ? shot->GetPixel(x, y) & 0xFFFFFFu : 0;
+  }
+
+  TTestPlatform platform;
+  RDeviceLog log;
+};
+
+TEST_F(D3D, ModeStatesDepthAndTheStack) {
+  Start(true);
+  const RRenderStates& rs = GraphicsDevice().gd_states;
+  Call("d3d_set_depth", {500});
+  EXPECT_EQ(DrawState().dr_depth, 0); // outside 3D mode
+  EXPECT_EQ(Call("d3d_start", {}).Real(), 1);
+  EXPECT_TRUE(GraphicsDevice().gd_3d && rs.rs_hidden && rs.rs_perspective);
+  Call("d3d_set_hidden", {0});
+  Call("d3d_start", {}); // no change of mode: hidden-surface removal stays off
+  EXPECT_FALSE(rs.rs_hidden);
+  Call("d3d_set_depth", {20000});
+  EXPECT_EQ(DrawState().dr_depth, 16000);
+  Call("d3d_end", {});
+  EXPECT_FALSE(GraphicsDevice().gd_3d || rs.rs_hidden || rs.rs_perspective);
+
+  EXPECT_EQ(Call("d3d_transform_stack_empty", {}).Real(), 1);
+  EXPECT_EQ(Call("d3d_transform_stack_pop", {}).Real(), 0);
+  Call("d3d_transform_set_translation", {1, 2, 3});
+  EXPECT_EQ(Call("d3d_transform_stack_push", {}).Real(), 1);
+  Call("d3d_transform_set_identity", {});
+  EXPECT_EQ(Call("d3d_transform_stack_top", {}).Real(), 1); // restores, keeps
+  EXPECT_EQ(D3DState().d3_world[12], 1);
+  EXPECT_EQ(Call("d3d_transform_stack_empty", {}).Real(), 0);
+  for (int i = 1; i < 1001; ++i) ASSERT_EQ(Call("d3d_transform_stack_push", {}).Real(), 1);
+  EXPECT_EQ(Call("d3d_transform_stack_push", {}).Real(), 0);
+  EXPECT_EQ(D3DState().d3_stack.size(), 1001u);
+  EXPECT_EQ(Call("d3d_transform_stack_discard", {}).Real(), 1);
+  Call("d3d_transform_stack_clear", {});
+  EXPECT_EQ(Call("d3d_transform_stack_empty", {}).Real(), 1);
+}
+
+// A triangle list of 7 vertices draws 2 triangles, a line strip of one none, and vertices beyond
+// 32001 are dropped; plain vertices carry the drawing colour with the flag bit clear.
+TEST_F(D3D, TheBuilderCountsAndFlagsItsVertices) {
+  Start(true);
+  Call("d3d_primitive_begin", {4});
+  for (int i = 0; i < 7; ++i) Call("d3d_vertex", {double(i), 0, 0});
+  Call("d3d_primitive_end", {});
+  ASSERT_EQ(log.draws.size(), 1u);
+  EXPECT_EQ(log.draws[0].dw_vertices.size(), 6u);
+  EXPECT_EQ(log.draws[0].dw_vertices[0].colour, 0xFF000000u);
+  Call("d3d_primitive_begin", {3});
+  Call("d3d_vertex_color", {0, 0, 0, 255, 1});
+  Call("d3d_primitive_end", {});
+  EXPECT_EQ(log.draws.size(), 1u);
+  Call("d3d_primitive_begin", {1});
+  for (int i = 0; i < 32010; ++i) Call("d3d_vertex_color", {0, 0, 0, 255, 0.5});
+  Call("d3d_primitive_end", {});
+  ASSERT_EQ(log.draws.size(), 2u);
+  EXPECT_EQ(log.draws[1].dw_vertices.size(), 32001u);
+  EXPECT_EQ(log.draws[1].dw_vertices[0].colour, 0x80FF0001u);
+}
+
+TEST_F(D3D, ShapesSendTheirExactVertices) {
+  Start(true);
+  Call("d3d_draw_block", {0, 0, 0, 10, 20, 30, -1, 2, 3});
+  ASSERT_EQ(log.draws.size(), 6u);
+  for (const RDraw& d : log.draws) EXPECT_EQ(d.dw_primitive, TPrimitive::TriangleFan);
+  const RVertex& v = log.draws[3].dw_vertices[2]; // face 4, third corner: (x2, y1, z2) (h, v)
+  EXPECT_EQ(std::tuple(v.x, v.y, v.z, v.nx, v.ny, v.nz, v.u, v.v), std::tuple(10, 0, 30, 1, 0, 0, 2, 3));
+  EXPECT_FALSE(GraphicsDevice().gd_states.rs_repeat); // restored after the shape
+
+  struct RCase {
+    const char* shape;
+    std::vector<RValue> args;
+    std::vector<size_t> counts;
+  };
+  const RCase cases[] = {
+      {"d3d_draw_cylinder", {0, 0, 0, 2, 2, 4, -1, 1, 1, 1, 2}, {5, 8, 5}}, // steps 2 make 3
+      {"d3d_draw_cylinder", {0, 0, 0, 2, 2, 4, -1, 1, 1, 0, 500}, {258}},   // 500 make 128
+      {"d3d_draw_cone", {0, 0, 0, 2, 2, 4, -1, 1, 1, 1, 4}, {10, 6}},       // no top cap
+      {"d3d_draw_ellipsoid", {0, 0, 0, 2, 2, 2, -1, 1, 1, 4}, {10, 10}},    // 2 bands
+      {"d3d_draw_wall", {3, 3, 0, 3, 3, 5, -1, 1, 1}, {}},                  // no length
+      {"d3d_draw_floor", {0, 0, 0, 4, 4, 0, -1, 1, 1}, {4}},
+  };
+  for (const RCase& c : cases) {
+    log.draws.clear();
+    const RFunction* f = GetBuiltinFunction(FindBuiltinFunction(c.shape));
+    RValue result;
+    std::vector<RValue> args = c.args;
+    f->f_routine(nullptr, nullptr, int32_t(args.size()), result, args.data());
+    std::vector<size_t> counts;
+    for (const RDraw& d : log.draws) counts.push_back(d.dw_vertices.size());
+    EXPECT_EQ(counts, c.counts) << c.shape;
+  }
+  // The cone's apex, then the rim at z1.
+  log.draws.clear();
+  Call("d3d_draw_cone", {0, 0, 0, 2, 2, 4, -1, 1, 1, 0, 4});
+  ASSERT_EQ(log.draws.size(), 1u);
+  const RVertex& apex = log.draws[0].dw_vertices[0];
+  EXPECT_EQ(std::tuple(apex.x, apex.y, apex.z, apex.nz), std::tuple(1, 1, 4, 1));
+  EXPECT_EQ(log.draws[0].dw_vertices[1].x, 2);
+}
+
+// The room drawing clears the depth buffer for every view in 3D mode.
+TEST_F(D3D, DepthAndHiddenSurfaceRemoval) {
+  Start(false);
+  Call("d3d_start", {});
+  Call("d3d_set_projection_ortho", {0, 0, 64, 64, 0});
+  GR_Draw_Clear(0xFF000000u);
+  Square(8, 8, 40, 40, 10, 0x0000FF);    // red, near
+  Square(24, 24, 56, 56, 100, 0xFF0000); // blue, far, drawn later
+  EXPECT_EQ(Pixel(30, 30) & 0xFFFFFEu, 0xFF0000u);
+  EXPECT_EQ(Pixel(50, 50) & 0xFFFFFEu, 0x0000FEu);
+  Call("d3d_set_hidden", {0});
+  Square(24, 24, 56, 56, 100, 0xFF0000);
+  EXPECT_EQ(Pixel(30, 30) & 0xFFFFFEu, 0x0000FEu);
+  // The colour flag stays in read-back: blue's lowest bit.
+  EXPECT_EQ(Pixel(30, 30) & 1u, 1u);
+  Call("d3d_set_hidden", {1});
+  GR_Device()->ClearDepth();
+  Square(24, 24, 56, 56, 500, 0x00FF00); // far again, but the depth was cleared
+  EXPECT_EQ(Pixel(30, 30) & 0xFFFFFEu, 0x00FF00u);
+}
+
+// Orthographic: pixel for pixel. Transforms apply in order (translate, then turn by the angle,
+// counter-clockwise on the screen). Perspective: as computed by hand.
+TEST_F(D3D, ProjectionsAndTransforms) {
+  Start(false);
+  Call("d3d_start", {});
+  Call("d3d_set_projection_ortho", {0, 0, 64, 64, 0});
+  GR_Draw_Clear(0xFF000000u);
+  Square(10, 12, 20, 22, 0, 0xFFFFFF);
+  const TBitmap32 shot = *GR_Read_Whole();
+  EXPECT_NE(shot.GetPixel(10, 12) & 0xFFFFFE, 0u);
+  EXPECT_NE(shot.GetPixel(19, 21) & 0xFFFFFE, 0u);
+  EXPECT_EQ(shot.GetPixel(9, 12) & 0xFFFFFE, 0u);
+  EXPECT_EQ(shot.GetPixel(20, 21) & 0xFFFFFE, 0u);
+
+  GR_Draw_Clear(0xFF000000u);
+  Call("d3d_set_projection_ortho", {-32, -32, 64, 64, 0});
+  Call("d3d_transform_set_translation", {10, 0, 0});
+  Call("d3d_transform_add_rotation_z", {90});
+  Square(4, -1, 6, 1, 0, 0xFFFFFF); // around (5, 0): moved to (15, 0), turned to (0, -15)
+  Call("d3d_transform_set_identity", {});
+  EXPECT_NE(Pixel(32, 32 - 15) & 0xFFFFFE, 0u);
+  EXPECT_EQ(Pixel(32 + 15, 32) & 0xFFFFFE, 0u);
+
+  // Seen from the origin along +z with a field of 90 degrees, x at depth 20 lands at 32 + x / 20 × 32:
+  // the square from x = 5 to 7 covers 40 to 43.2, shifted half a pixel.
+  GR_Draw_Clear(0xFF000000u);
+  Call("d3d_set_projection_ext", {0, 0, 0, 0, 0, 1, 0, 1, 0, 90, 1, 1, 100});
+  Square(5, -1.5, 7, 1.5, 20, 0xFFFFFF);
+  EXPECT_EQ(Pixel(39, 32) & 0xFFFFFE, 0u);
+  EXPECT_NE(Pixel(40, 32) & 0xFFFFFE, 0u);
+  EXPECT_NE(Pixel(42, 32) & 0xFFFFFE, 0u);
+  EXPECT_EQ(Pixel(44, 32) & 0xFFFFFE, 0u);
+}
+
+// Views in 3D mode are perspective until d3d_set_perspective(false).
+TEST_F(D3D, TheViewCameraFollowsThePerspectiveFlag) {
+  Start(false);
+  Call("d3d_start", {});
+  Call("d3d_set_perspective", {0});
+  GR_Set_Camera(0, 0, 64, 64, 0);
+  GR_Draw_Clear(0xFF000000u);
+  Square(10, 10, 20, 20, 64, 0xFFFFFF); // deeper, yet where an orthographic camera puts it
+  EXPECT_NE(Pixel(15, 15) & 0xFFFFFE, 0u);
+  EXPECT_EQ(Pixel(23, 23) & 0xFFFFFE, 0u);
+  Call("d3d_set_perspective", {1});
+  GR_Set_Camera(0, 0, 64, 64, 0);
+  GR_Draw_Clear(0xFF000000u);
+  // Twice as far as the plane z = 0: half the size, about the centre; this camera's projection has
+  // no flip, so y grows upwards on the screen.
+  Square(10, 10, 20, 20, 64, 0xFFFFFF);
+  EXPECT_EQ(Pixel(15, 15) & 0xFFFFFE, 0u);
+  EXPECT_NE(Pixel(23, 40) & 0xFFFFFE, 0u);
+}
+
+// A model keeps its first mesh until cleared; plain vertices follow the drawing colour, coloured
+// ones keep theirs.
+TEST_F(D3D, ModelsRecordOnceAndRecolourPlainVertices) {
+  Start(false);
+  Call("d3d_start", {});
+  Call("d3d_set_projection_ortho", {0, 0, 64, 64, 0});
+  const RValue plain = Call("d3d_model_create", {});
+  const RValue own = Call("d3d_model_create", {});
+  EXPECT_EQ(std::pair(plain.Real(), own.Real()), std::pair(0.0, 1.0));
+  Call("d3d_model_floor", {plain, 0, 0, 0, 10, 10, 0, 1, 1});
+  Call("d3d_model_primitive_begin", {own, 6});
+  for (auto [x, y] : {std::pair{0, 0}, {10, 0}, {10, 10}, {0, 10}})
+    Call("d3d_model_vertex_color", {own, double(x), double(y), 0, 0x00FF00, 1});
+  Call("d3d_model_primitive_end", {own});
+  GR_Draw_Clear(0xFF000000u);
+  Draw_SetColor(0x0000FF); // red
+  Call("d3d_model_draw", {plain, 5, 5, 0, -1});
+  Call("d3d_model_draw", {own, 30, 30, 0, -1});
+  EXPECT_EQ(Pixel(10, 10), 0xFF0000u); // plain: red, flag clear
+  EXPECT_EQ(Pixel(35, 35), 0x00FF01u); // own colour: flag set
+  Draw_SetColor(0xFF0000);             // blue
+  Call("d3d_model_draw", {plain, 5, 5, 0, -1});
+  Call("d3d_model_draw", {own, 30, 30, 0, -1});
+  EXPECT_EQ(Pixel(10, 10), 0x0000FEu);
+  EXPECT_EQ(Pixel(35, 35), 0x00FF01u);
+  // Entries added after the first drawing show only after the model is cleared.
+  Call("d3d_model_floor", {plain, 20, 0, 0, 30, 10, 0, 1, 1});
+  GR_Draw_Clear(0xFF000000u);
+  Call("d3d_model_draw", {plain, 0, 0, 0, -1});
+  EXPECT_EQ(Pixel(25, 5), 0u);
+  Call("d3d_model_clear", {plain});
+  Call("d3d_model_floor", {plain, 20, 0, 0, 30, 10, 0, 1, 1});
+  Call("d3d_model_draw", {plain, 0, 0, 0, -1});
+  EXPECT_EQ(Pixel(25, 5), 0x0000FEu);
+  EXPECT_GE(GR_Device()->Stats().st_drawcalls, 1);
+}
+
+TEST_F(D3D, ModelFilesRoundTripAndRefuseWhatTheyCannotRead) {
+  Start(true);
+  TScratchDir dir;
+  const std::string file = (dir.Path() / "m.d3d").string();
+  const RValue m = Call("d3d_model_create", {});
+  Call("d3d_model_primitive_begin", {m, 4});
+  Call("d3d_model_vertex_normal_texture_color", {m, 1.5, -2, 3, 0, 0, 1, 0.25, 0.125, 255.4, 0.5});
+  Call("d3d_model_primitive_end", {m});
+  Call("d3d_model_cylinder", {m, 0, 0, 0, 1, 1, 1, 2, 2, 0.7, 12.4});
+  EXPECT_EQ(Call("d3d_model_save", {m, RValue(std::string_view(file))}).Real(), 1);
+  std::ifstream in(file, std::ios::binary);
+  const std::string text{std::istreambuf_iterator<char>(in), {}};
+  EXPECT_EQ(text, "100\r\n4\r\n"
+                  "0 4.0000 0.0000 0.0000 0.0000 0.0000 0.0000 0.0000 0.0000 0.0000 0.0000\r\n"
+                  "9 1.5000 -2.0000 3.0000 0.0000 0.0000 1.0000 0.2500 0.1250 255.0000 0.5000\r\n"
+                  "1 0.0000 0.0000 0.0000 0.0000 0.0000 0.0000 0.0000 0.0000 0.0000 0.0000\r\n"
+                  "11 0.0000 0.0000 0.0000 1.0000 1.0000 1.0000 2.0000 2.0000 1.0000 12.0000\r\n");
+  const RValue copy = Call("d3d_model_create", {});
+  EXPECT_EQ(Call("d3d_model_load", {copy, RValue(std::string_view(file))}).Real(), 1);
+  const std::string again = (dir.Path() / "again.d3d").string();
+  Call("d3d_model_save", {copy, RValue(std::string_view(again))});
+  std::ifstream in2(again, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in2), {}), text);
+
+  const char* bad[] = {"101\r\n0\r\n", "100\r\n2\r\n1 0 0 0 0 0 0 0 0 0 0\r\n", "100\r\nx\r\n",
+                       "100\r\n1\r\n1 0 0 0 0 0 0 0 0 0\r\n"};
+  for (const char* b : bad) {
+    { std::ofstream(file, std::ios::binary) << b; }
+    EXPECT_EQ(Call("d3d_model_load", {copy, RValue(std::string_view(file))}).Real(), 0) << b;
+    EXPECT_TRUE(Model_Get(int32_t(copy.Real()))->Entries().empty());
+  }
+  EXPECT_EQ(Call("d3d_model_load", {99, RValue(std::string_view(file))}).Real(), 0);
+  Call("d3d_model_destroy", {m});
+  EXPECT_EQ(Call("d3d_model_create", {}).Real(), m.Real()); // the lowest empty slot
+}
+
+} // namespace
+} // namespace vl::test
