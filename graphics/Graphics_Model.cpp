@@ -215,7 +215,11 @@ bool C3D_Model::Load(const std::string& fname) {
   Clear();
   std::ifstream file(MapPath(fname), std::ios::binary);
   if (!file) return false;
-  const std::string text{std::istreambuf_iterator<char>(file), {}};
+  return LoadFromText(std::string(std::istreambuf_iterator<char>(file), {}));
+}
+
+bool C3D_Model::LoadFromText(std::string_view text) {
+  Clear();
   const char* at = text.data();
   const char* const end = text.data() + text.size();
   auto skip = [&] {

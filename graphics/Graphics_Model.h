@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vl {
@@ -64,6 +65,8 @@ public:
   // The text file; false on any error (a failed load leaves the model cleared).
   bool Save(const std::string& fname) const;
   bool Load(const std::string& fname);
+  // The entries of a model file's text; false, and none, when it cannot be read.
+  bool LoadFromText(std::string_view text);
   // Forgets the device buffers (the device is going).
   void DropMesh();
 
