@@ -3,6 +3,7 @@
 #include "graphics/Graphics_Device.h"
 #include "graphics/Graphics_Draw.h"
 #include "graphics/Graphics_Model.h"
+#include "graphics/Graphics_Primitive.h"
 #include "graphics/Graphics_State.h"
 
 #include <algorithm>
@@ -238,19 +239,9 @@ void D3D_Vertex(const RVertex& vertex) {
 
 void D3D_PrimitiveEnd() {
   R3DState& d3 = D3DState();
-  const int32_t n = int32_t(d3.d3_vertices.size());
   TPrimitive kind;
   int32_t used;
-  switch (d3.d3_kind) {
-  case 1: kind = TPrimitive::PointList, used = n; break;
-  case 2: kind = TPrimitive::LineList, used = n / 2 * 2; break;
-  case 3: kind = TPrimitive::LineStrip, used = n >= 2 ? n : 0; break;
-  case 4: kind = TPrimitive::TriangleList, used = n / 3 * 3; break;
-  case 5: kind = TPrimitive::TriangleStrip, used = n >= 3 ? n : 0; break;
-  case 6: kind = TPrimitive::TriangleFan, used = n >= 3 ? n : 0; break;
-  default: return;
-  }
-  if (used == 0) return;
+  if (!PrimitiveOfKind(d3.d3_kind, int32_t(d3.d3_vertices.size()), kind, used) || used == 0) return;
   if (d3.d3_recorder) {
     for (int32_t i = 0; i < used; ++i)
       if (!(d3.d3_vertices[size_t(i)].colour & 1u)) d3.d3_plainused = true;

@@ -247,22 +247,24 @@ void Draw_Vertex(double x, double y, uint32_t colour, double u, double v) {
   vertices.push_back(vertex);
 }
 
+bool PrimitiveOfKind(int32_t kind, int32_t n, TPrimitive& primitive, int32_t& used) {
+  switch (kind) {
+  case 1: primitive = TPrimitive::PointList, used = n; break;
+  case 2: primitive = TPrimitive::LineList, used = n / 2 * 2; break;
+  case 3: primitive = TPrimitive::LineStrip, used = n >= 2 ? n : 0; break;
+  case 4: primitive = TPrimitive::TriangleList, used = n / 3 * 3; break;
+  case 5: primitive = TPrimitive::TriangleStrip, used = n >= 3 ? n : 0; break;
+  case 6: primitive = TPrimitive::TriangleFan, used = n >= 3 ? n : 0; break;
+  default: return false;
+  }
+  return true;
+}
+
 void Draw_PrimitiveEnd() {
   RPrimitiveState& ps = State();
-  const int32_t n = int32_t(ps.ps_vertices.size());
-  // The kind, and how many of the vertices make its primitives.
   TPrimitive kind;
   int32_t used;
-  switch (ps.ps_kind) {
-  case 1: kind = TPrimitive::PointList, used = n; break;
-  case 2: kind = TPrimitive::LineList, used = n / 2 * 2; break;
-  case 3: kind = TPrimitive::LineStrip, used = n >= 2 ? n : 0; break;
-  case 4: kind = TPrimitive::TriangleList, used = n / 3 * 3; break;
-  case 5: kind = TPrimitive::TriangleStrip, used = n >= 3 ? n : 0; break;
-  case 6: kind = TPrimitive::TriangleFan, used = n >= 3 ? n : 0; break;
-  default: return;
-  }
-  if (used == 0) return;
+  if (!PrimitiveOfKind(ps.ps_kind, int32_t(ps.ps_vertices.size()), kind, used) || used == 0) return;
   TRenderDevice* device = GR_Device();
   if (!device) return;
   device->SetStates(GR_DrawStates(true));

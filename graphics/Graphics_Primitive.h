@@ -47,6 +47,9 @@ void Draw_PrimitiveBegin(int32_t kind, int32_t texture);
 // Calls beyond the limit are ignored.
 void Draw_Vertex(double x, double y, uint32_t colour, double u, double v);
 void Draw_PrimitiveEnd();
+// The device primitive of a pr_ kind and how many of n vertices make whole primitives of it (0 when
+// too few); false for any other kind. The 3D builder shares it.
+bool PrimitiveOfKind(int32_t kind, int32_t n, TPrimitive& primitive, int32_t& used);
 
 // Forgets the precision and the primitive being built.
 void ResetPrimitiveState();

@@ -2,7 +2,6 @@
 // vertices on a recording device; depth, projections, transforms and models read back from
 // llvmpipe; the model file.
 #include "graphics/Function_3D.h"
-#include "graphics/Function_Primitive.h"
 #include "graphics/Graphics_3D.h"
 #include "graphics/Graphics_Device.h"
 #include "graphics/Graphics_Draw.h"
@@ -34,7 +33,7 @@ class D3D : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {
     PinSoftwareRenderer();
-    static const bool registered = (Register_Function_3D(), Register_Function_Primitive(), true);
+    static const bool registered = (Register_Function_3D(), true);
     (void)registered;
   }
   void Start(bool recording, int32_t width = 64, int32_t height = 64) {
