@@ -230,6 +230,28 @@ TEST_F(RoomDraw, EachVisibleViewRunsTheDrawEventsWithViewCurrentSet) {
                                       "viewport 30x30", "clear+depth", "viewport 200x100"}));
 }
 
+// Without the room colour, 3D mode still clears the depth buffer for each view.
+TEST_F(RoomDraw, InThreeDModeEachViewStartsWithAClearDepthBuffer) {
+  Start(true, 200, 100);
+  room.r_enableviews = true;
+  room.r_showcolor = false;
+  SetView(1, {0, 0, 50, 50}, {0, 0, 100, 50});
+  SetView(3, {0, 0, 30, 30}, {100, 0, 30, 30});
+  auto clears = [&] {
+    log.calls.clear();
+    Room_Draw();
+    std::vector<std::string> seen;
+    for (const std::string& call : log.calls)
+      if (call.starts_with("viewport 100") || call.starts_with("viewport 30") || call.starts_with("clear"))
+        seen.push_back(call);
+    return seen;
+  };
+  EXPECT_EQ(clears(), (std::vector<std::string>{"clear+depth", "viewport 100x50", "viewport 30x30"}));
+  GraphicsDevice().gd_3d = true;
+  EXPECT_EQ(clears(), (std::vector<std::string>{"clear+depth", "viewport 100x50", "clear depth",
+                                                "viewport 30x30", "clear depth"}));
+}
+
 // screen_redraw in a draw event asks for the room drawing from inside itself.
 TEST_F(RoomDraw, ADrawingAskedForWhileDrawingDoesNothing) {
   Start(true, 100, 100);
