@@ -365,8 +365,22 @@ RLight* Light(int32_t ind) {
 
 } // namespace
 
+void D3D_ApplyLights() {
+  TRenderDevice* device = GR_Device();
+  if (!device) return;
+  const R3DState& d3 = D3DState();
+  RDeviceLighting lighting;
+  lighting.dg_ambient = LightColour(int32_t(d3.d3_ambient));
+  for (const RLight& light : d3.d3_lights)
+    if (light.lt_enabled)
+      lighting.dg_lights.push_back(
+          {light.lt_point, light.lt_colour, light.lt_vector, light.lt_range, light.lt_attenuation});
+  device->SetLighting(lighting);
+}
+
 void D3D_LightAmbient(int32_t color) {
-  D3DState().d3_ambient = uint32_t((color & 255) << 16 | (color & 0xFF00) | ((color >> 16) & 255));
+  D3DState().d3_ambient = uint32_t(color) & 0xFFFFFFu;
+  D3D_ApplyLights();
 }
 
 void D3D_LightDirection(int32_t ind, double dx, double dy, double dz, int32_t color) {
@@ -374,6 +388,7 @@ void D3D_LightDirection(int32_t ind, double dx, double dy, double dz, int32_t co
   if (!light) return;
   const bool enabled = light->lt_enabled;
   *light = RLight{false, enabled, LightColour(color), {float(dx), float(dy), float(dz)}, 0, 0};
+  D3D_ApplyLights();
 }
 
 void D3D_LightPoint(int32_t ind, double x, double y, double z, double range, int32_t color) {
@@ -386,12 +401,14 @@ void D3D_LightPoint(int32_t ind, double x, double y, double z, double range, int
                   {float(x), float(y), float(z)},
                   float(range),
                   range > 0 ? float(4 / range) : 0.0f};
+  D3D_ApplyLights();
 }
 
 void D3D_LightEnable(int32_t ind, bool enable) {
   RLight* light = Light(ind);
   if (!light) return;
   light->lt_enabled = enable;
+  D3D_ApplyLights();
 }
 
 } // namespace vl

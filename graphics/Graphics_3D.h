@@ -39,7 +39,7 @@ struct R3DState {
   CGraphicsRecorder* d3_recorder = nullptr; // takes the primitives while a model is recorded
   bool d3_plainused = false;                // a recorded vertex took the drawing colour
   std::vector<std::unique_ptr<C3D_Model>> d3_models;
-  uint32_t d3_ambient = 0; // 0x00RRGGBB
+  uint32_t d3_ambient = 0; // a game colour
   std::array<RLight, kLights> d3_lights;
 };
 R3DState& D3DState();
@@ -100,6 +100,8 @@ void D3D_Draw_Wall(double x1, double y1, double z1, double x2, double y2, double
 void D3D_Draw_Floor(double x1, double y1, double z1, double x2, double y2, double z2, int32_t tex, double h,
                     double v);
 
+// Hands the ambient colour and the lights that are on to the device.
+void D3D_ApplyLights();
 // Lights: colours are game colours 0x00BBGGRR; indices outside 0..7 are ignored.
 void D3D_LightAmbient(int32_t color);
 void D3D_LightDirection(int32_t ind, double dx, double dy, double dz, int32_t color);

@@ -74,6 +74,13 @@ void ApplyStates() {
   gd.gd_device->SetStates(GR_DrawStates(false));
 }
 
+void ApplyFog() {
+  RGraphicsDevice& gd = GraphicsDevice();
+  if (!gd.gd_device) return;
+  const RRenderStates& rs = gd.gd_states;
+  gd.gd_device->SetFog({VertexColor(rs.rs_fogcolour, 1), float(rs.rs_fogstart), float(rs.rs_fogend)});
+}
+
 void ClearTextures() {
   RGraphicsDevice& gd = GraphicsDevice();
   for (RTexture& texture : gd.gd_textures) {
@@ -186,6 +193,8 @@ bool GR_D3D_Init(TGameWindow* window, int32_t width, int32_t height, bool synchr
   SetTexturePool(&DevicePool());
   Trace("D3D Create Device :: Settings Init");
   ApplyStates();
+  ApplyFog();
+  D3D_ApplyLights();
   Trace("D3D Create Device :: Finished");
   return true;
 }
@@ -207,6 +216,8 @@ bool GR_D3D_Reset() {
   GR_Set_Viewport({0, 0, gd.gd_width, gd.gd_height});
   gd.gd_device->Clear(0, true);
   ApplyStates();
+  ApplyFog();
+  D3D_ApplyLights();
   return true;
 }
 
@@ -346,6 +357,7 @@ void GR_Set_Fog(bool on, int32_t colour, double start, double end) {
   states.rs_fogstart = start;
   states.rs_fogend = end;
   ApplyStates();
+  ApplyFog();
 }
 
 void GR_Set_BlendMode(int32_t mode) {
@@ -377,6 +389,8 @@ RDeviceStates GR_DrawStates(bool primitive) {
   states.ds_alphatest = states.ds_depthtest;
   states.ds_culling = rs.rs_culling;
   states.ds_gouraud = rs.rs_shading;
+  states.ds_lighting = rs.rs_lighting;
+  states.ds_fog = rs.rs_fog;
   return states;
 }
 

@@ -6,8 +6,10 @@
 
 #include "platform/Platform_Windows.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace vl {
 
@@ -47,7 +49,30 @@ struct RDeviceStates {
   bool ds_alphatest = false; // drops pixels whose alpha is 0
   bool ds_culling = false;   // removes counter-clockwise triangles
   bool ds_gouraud = true;    // flat shading takes the first vertex's colour
+  bool ds_lighting = false;  // vertex colours lit by the device's lights (SetLighting)
+  bool ds_fog = false;       // linear fog by eye-space depth (SetFog)
   bool operator==(const RDeviceStates&) const = default;
+};
+
+// A light in world space: directional (vector: its direction) or point (vector: its position,
+// lighting nothing beyond range, attenuated by 1 / (1 + attenuation × distance)). Colours 0..1.
+struct RDeviceLight {
+  bool dl_point = false;
+  std::array<float, 3> dl_colour{}, dl_vector{};
+  float dl_range = 0, dl_attenuation = 0;
+};
+
+// What lit drawing uses: the ambient colour and the lights that are on, at most kDeviceLights.
+constexpr size_t kDeviceLights = 8;
+struct RDeviceLighting {
+  std::array<float, 3> dg_ambient{};
+  std::vector<RDeviceLight> dg_lights;
+};
+
+// Linear fog: colour 0xAARRGGBB, none at start, all at end (eye-space depths).
+struct RDeviceFog {
+  uint32_t df_colour = 0xFF000000u;
+  float df_start = 0, df_end = 1;
 };
 
 // A texture handle; 0 is none.
@@ -80,6 +105,8 @@ public:
   virtual void SetViewport(const RRect& viewport) = 0;
   virtual void SetTransform(TTransform which, const float matrix[16]) = 0;
   virtual void SetStates(const RDeviceStates& states) = 0;
+  virtual void SetLighting(const RDeviceLighting& /*lighting*/) {}
+  virtual void SetFog(const RDeviceFog& /*fog*/) {}
   // The texture of stage 0; 0 draws the vertex colours alone.
   virtual void SetTexture(TTextureHandle texture) = 0;
   virtual void Draw(TPrimitive primitive, const RVertex* vertices, int32_t count) = 0;

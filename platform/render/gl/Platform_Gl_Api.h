@@ -76,6 +76,10 @@ namespace vl {
   X(Uniform1f)                                                                                               \
   X(Uniform1i)                                                                                               \
   X(Uniform2f)                                                                                               \
+  X(Uniform2fv)                                                                                              \
+  X(Uniform3fv)                                                                                              \
+  X(Uniform4fv)                                                                                              \
+  X(UniformMatrix3fv)                                                                                        \
   X(UniformMatrix4fv)                                                                                        \
   X(UseProgram)                                                                                              \
   X(VertexAttribPointer)                                                                                     \

@@ -38,6 +38,43 @@ flat out int v_slot;
 out vec4 v_colour;
 flat out vec4 v_flatcolour;
 out vec2 v_uv;
+#if LIGHTING || FOG
+uniform mat4 u_world;
+#endif
+#if LIGHTING
+// Lit as fixed-function devices light: the ambient colour plus, per light, the vertex colour times
+// the light's colour times the cosine of the angle to it (no less than 0), attenuated for point
+// lights, which light nothing beyond their range; clamped to 0..1. No specular part.
+uniform mat3 u_normalmatrix;
+uniform vec3 u_ambient;
+uniform int u_lightcount;
+uniform vec4 u_lightvector[8]; // direction, or position with w 1 for a point light
+uniform vec3 u_lightcolour[8];
+uniform vec2 u_lightrange[8]; // range and attenuation of point lights
+vec3 Lit(vec3 diffuse, vec3 position, vec3 normal) {
+  vec3 sum = vec3(0.0);
+  for (int i = 0; i < u_lightcount; ++i) {
+    vec3 towards;
+    float attenuation = 1.0;
+    if (u_lightvector[i].w > 0.5) {
+      vec3 to = u_lightvector[i].xyz - position;
+      float d = length(to);
+      if (d > u_lightrange[i].x) continue;
+      towards = d > 0.0 ? to / d : vec3(0.0);
+      attenuation = 1.0 / (1.0 + u_lightrange[i].y * d);
+    } else {
+      float size = length(u_lightvector[i].xyz);
+      towards = size > 0.0 ? -u_lightvector[i].xyz / size : vec3(0.0);
+    }
+    sum += u_lightcolour[i] * max(dot(normal, towards), 0.0) * attenuation;
+  }
+  return clamp(u_ambient + diffuse * sum, 0.0, 1.0);
+}
+#endif
+#if FOG
+uniform mat4 u_view;
+out float v_eyedepth;
+#endif
 void main() {
   vec4 p = u_transform * vec4(a_position, 1.0);
   p.z = 2.0 * p.z - p.w;
@@ -49,6 +86,15 @@ void main() {
   vec4 colour = a_colour.bgra;
 #else
   vec4 colour = a_colour;
+#endif
+#if LIGHTING || FOG
+  vec4 world = u_world * vec4(a_position, 1.0);
+#endif
+#if LIGHTING
+  colour.rgb = Lit(colour.rgb, world.xyz, u_normalmatrix * a_normal);
+#endif
+#if FOG
+  v_eyedepth = (u_view * world).z;
 #endif
   v_colour = colour;
   v_flatcolour = colour;
@@ -80,6 +126,11 @@ flat in vec4 v_flatcolour;
 in vec2 v_uv;
 uniform sampler2D u_texture;
 out vec4 o_colour;
+#if FOG
+in float v_eyedepth;
+uniform vec3 u_fogcolour;
+uniform vec2 u_fogrange;
+#endif
 #if SLOTS
 flat in int v_slot;
 uniform sampler2D u_texture1, u_texture2, u_texture3;
@@ -108,17 +159,24 @@ void main() {
 #if ALPHATEST
   if (round(colour.a * 255.0) == 0.0) discard;
 #endif
+#if FOG
+  // Linear: none at the start depth, all of the fog colour at the end.
+  float clear = clamp((u_fogrange.y - v_eyedepth) / max(u_fogrange.y - u_fogrange.x, 1e-6), 0.0, 1.0);
+  colour.rgb = mix(u_fogcolour, colour.rgb, clear);
+#endif
   o_colour = colour;
 }
 )";
 
 // The switches of a program: the texture mode (0 none, 1 texture × colour, 2 texture alone),
-// the alpha test and Gouraud shading.
-constexpr int32_t kPrograms = 24;
+// the alpha test, Gouraud shading, lighting and fog.
+constexpr int32_t kPrograms = 96;
 
 // slots: the texture comes from one of several units, chosen by each vertex.
-int32_t ProgramIndex(int32_t texmode, bool alphatest, bool gouraud, bool slots) {
-  return (slots ? 12 : 0) + texmode * 4 + (alphatest ? 2 : 0) + (gouraud ? 1 : 0);
+int32_t ProgramIndex(int32_t texmode, bool alphatest, bool gouraud, bool slots, bool lighting = false,
+                     bool fog = false) {
+  return (fog ? 48 : 0) + (lighting ? 24 : 0) + (slots ? 12 : 0) + texmode * 4 + (alphatest ? 2 : 0) +
+         (gouraud ? 1 : 0);
 }
 
 // Small triangles of a few textures that take turns (sprites of several textures interleaved in
@@ -253,6 +311,11 @@ struct RGlProgram {
   GLint gp_transform = -1;
   GLint gp_pixel = -1, gp_nudge = -1;
   uint64_t gp_uniforms = ~uint64_t(0); // the uniform change it last received
+  // Lighting and fog programs only.
+  GLint gp_world = -1, gp_view = -1, gp_normalmatrix = -1;
+  GLint gp_ambient = -1, gp_lightcount = -1, gp_lightvector = -1, gp_lightcolour = -1, gp_lightrange = -1;
+  GLint gp_fogcolour = -1, gp_fogrange = -1;
+  uint64_t gp_lights = ~uint64_t(0); // the lighting and fog change it last received
 };
 
 struct RGlTexture {
@@ -420,6 +483,19 @@ public:
     if (states.ds_linear != m_states.ds_linear) ++m_uniforms; // the nudge
     m_states = states;
     m_dirtystates = true;
+  }
+
+  void SetLighting(const RDeviceLighting& lighting) override {
+    Flush();
+    m_lighting = lighting;
+    if (m_lighting.dg_lights.size() > kDeviceLights) m_lighting.dg_lights.resize(kDeviceLights);
+    ++m_lightchanges;
+  }
+
+  void SetFog(const RDeviceFog& fog) override {
+    Flush();
+    m_fog = fog;
+    ++m_lightchanges;
   }
 
   // The next draw decides whether the batch goes on with the new texture.
@@ -692,10 +768,11 @@ private:
   bool UseProgram(int32_t index) {
     RGlProgram& program = m_programs[size_t(index)];
     if (!program.gp_program) {
-      const std::string defines = "#define TEXMODE " + std::to_string(index % 12 / 4) +
-                                  "\n#define ALPHATEST " + std::to_string(index / 2 % 2) +
-                                  "\n#define GOURAUD " + std::to_string(index % 2) + "\n#define SLOTS " +
-                                  std::to_string(index / 12) + "\n";
+      const std::string defines =
+          "#define TEXMODE " + std::to_string(index % 12 / 4) + "\n#define ALPHATEST " +
+          std::to_string(index / 2 % 2) + "\n#define GOURAUD " + std::to_string(index % 2) +
+          "\n#define SLOTS " + std::to_string(index / 12 % 2) + "\n#define LIGHTING " +
+          std::to_string(index / 24 % 2) + "\n#define FOG " + std::to_string(index / 48) + "\n";
       const GLuint vertex = CompileShader(m_gl, GL_VERTEX_SHADER, defines, kVertexShader);
       const GLuint fragment = CompileShader(m_gl, GL_FRAGMENT_SHADER, defines, kFragmentShader);
       if (!vertex || !fragment) return false;
@@ -716,6 +793,17 @@ private:
       program.gp_transform = m_gl.GetUniformLocation(program.gp_program, "u_transform");
       program.gp_pixel = m_gl.GetUniformLocation(program.gp_program, "u_pixel");
       program.gp_nudge = m_gl.GetUniformLocation(program.gp_program, "u_nudge");
+      const auto at = [&](const char* name) { return m_gl.GetUniformLocation(program.gp_program, name); };
+      program.gp_world = at("u_world");
+      program.gp_view = at("u_view");
+      program.gp_normalmatrix = at("u_normalmatrix");
+      program.gp_ambient = at("u_ambient");
+      program.gp_lightcount = at("u_lightcount");
+      program.gp_lightvector = at("u_lightvector");
+      program.gp_lightcolour = at("u_lightcolour");
+      program.gp_lightrange = at("u_lightrange");
+      program.gp_fogcolour = at("u_fogcolour");
+      program.gp_fogrange = at("u_fogrange");
     }
     if (m_program != &program) m_gl.UseProgram(program.gp_program);
     m_program = &program;
@@ -815,8 +903,10 @@ private:
       m_gl.BindTexture(GL_TEXTURE_2D, it != m_textures.end() ? it->second.gt_texture : 0);
       if (unit) m_gl.ActiveTexture(GL_TEXTURE0); // where loading and making textures expect it
     }
-    const int32_t texmode = textured ? (m_states.ds_modulate && !white ? 1 : 2) : 0;
-    if (!UseProgram(ProgramIndex(texmode, m_states.ds_alphatest, m_states.ds_gouraud, slots && textured)))
+    // Lit vertices are coloured by the lights even where they are white.
+    const int32_t texmode = textured ? (m_states.ds_modulate && (!white || m_states.ds_lighting) ? 1 : 2) : 0;
+    if (!UseProgram(ProgramIndex(texmode, m_states.ds_alphatest, m_states.ds_gouraud, slots && textured,
+                                 m_states.ds_lighting, m_states.ds_fog)))
       return;
     if (m_dirtystates) ApplyStates();
     m_dirtystates = false;
@@ -827,7 +917,62 @@ private:
       m_gl.Uniform2f(m_program->gp_pixel, 1.0f / float(std::max(m_viewport.w, 1)),
                      1.0f / float(std::max(m_viewport.h, 1)));
       m_gl.Uniform1f(m_program->gp_nudge, m_states.ds_linear ? 0.0f : kNudge);
+      if (m_program->gp_world >= 0)
+        m_gl.UniformMatrix4fv(m_program->gp_world, 1, GL_FALSE,
+                              m_transforms[size_t(TTransform::World)].data());
+      if (m_program->gp_view >= 0)
+        m_gl.UniformMatrix4fv(m_program->gp_view, 1, GL_FALSE, m_transforms[size_t(TTransform::View)].data());
+      if (m_program->gp_normalmatrix >= 0) {
+        const std::array<float, 9> normal = NormalMatrix(m_transforms[size_t(TTransform::World)]);
+        m_gl.UniformMatrix3fv(m_program->gp_normalmatrix, 1, GL_FALSE, normal.data());
+      }
     }
+    if (m_program && (m_states.ds_lighting || m_states.ds_fog) && m_program->gp_lights != m_lightchanges) {
+      m_program->gp_lights = m_lightchanges;
+      UploadLighting(*m_program);
+    }
+  }
+
+  void UploadLighting(const RGlProgram& program) {
+    const RDeviceLighting& l = m_lighting;
+    if (program.gp_ambient >= 0) m_gl.Uniform3fv(program.gp_ambient, 1, l.dg_ambient.data());
+    if (program.gp_lightcount >= 0) {
+      std::array<float, 4 * kDeviceLights> vectors{};
+      std::array<float, 3 * kDeviceLights> colours{};
+      std::array<float, 2 * kDeviceLights> ranges{};
+      for (size_t i = 0; i < l.dg_lights.size(); ++i) {
+        const RDeviceLight& light = l.dg_lights[i];
+        std::copy(light.dl_vector.begin(), light.dl_vector.end(), vectors.begin() + std::ptrdiff_t(i * 4));
+        vectors[i * 4 + 3] = light.dl_point ? 1.0f : 0.0f;
+        std::copy(light.dl_colour.begin(), light.dl_colour.end(), colours.begin() + std::ptrdiff_t(i * 3));
+        ranges[i * 2] = light.dl_range;
+        ranges[i * 2 + 1] = light.dl_attenuation;
+      }
+      m_gl.Uniform1i(program.gp_lightcount, GLint(l.dg_lights.size()));
+      m_gl.Uniform4fv(program.gp_lightvector, GLsizei(kDeviceLights), vectors.data());
+      m_gl.Uniform3fv(program.gp_lightcolour, GLsizei(kDeviceLights), colours.data());
+      m_gl.Uniform2fv(program.gp_lightrange, GLsizei(kDeviceLights), ranges.data());
+    }
+    if (program.gp_fogcolour >= 0) {
+      const uint32_t c = m_fog.df_colour;
+      const std::array<float, 3> colour{float((c >> 16) & 255) / 255.0f, float((c >> 8) & 255) / 255.0f,
+                                        float(c & 255) / 255.0f};
+      m_gl.Uniform3fv(program.gp_fogcolour, 1, colour.data());
+      m_gl.Uniform2f(program.gp_fogrange, m_fog.df_start, m_fog.df_end);
+    }
+  }
+
+  // Normals go through the inverse transpose of the world's upper 3 × 3, for row vectors; they are
+  // not made unit length again, as fixed-function devices leave them by default.
+  static std::array<float, 9> NormalMatrix(const std::array<float, 16>& w) {
+    const float a = w[0], b = w[1], c = w[2], d = w[4], e = w[5], f = w[6], g = w[8], h = w[9], i = w[10];
+    const float det = a * (e * i - f * h) - b * (d * i - f * g) + c * (d * h - e * g);
+    if (det == 0.0f) return {0, 0, 0, 0, 0, 0, 0, 0, 0};
+    const float k = 1.0f / det;
+    // The inverse's transpose: the cofactors over the determinant.
+    return {(e * i - f * h) * k,  -(d * i - f * g) * k, (d * h - e * g) * k,
+            -(b * i - c * h) * k, (a * i - c * g) * k,  -(a * h - b * g) * k,
+            (b * f - c * e) * k,  -(a * f - c * d) * k, (a * e - b * d) * k};
   }
 
   // World, view and projection as one matrix, once per change rather than three products per
@@ -968,14 +1113,20 @@ private:
   // Whether flat shading would take the last vertex's colour: OpenGL ES knows no other convention.
   bool FlatFromLast() const { return m_gl.es && !m_states.ds_gouraud; }
 
-  // On OpenGL ES, each flat line or triangle of a list gets its first vertex's colour on every vertex,
-  // so that taking the last one takes the first.
+  // On OpenGL ES, which colours a flat primitive by its last vertex, each triangle of a list starts
+  // at its second vertex, which keeps its winding and its pixels and makes its first vertex the
+  // last: its colour, lit there, is the one taken. Each flat line gets its first vertex's colour on
+  // both ends, as a line drawn the other way may end on other pixels.
   const RVertex* FirstVertexColours(GLenum mode, const RVertex* vertices, int32_t count) {
     const int32_t n = mode == GL_TRIANGLES ? 3 : mode == GL_LINES ? 2 : 1;
     if (!FlatFromLast() || n == 1) return vertices;
     if (vertices != m_flat.data()) m_flat.assign(vertices, vertices + count);
-    for (int32_t i = 0; i + n <= count; i += n)
-      for (int32_t k = 1; k < n; ++k) m_flat[size_t(i + k)].colour = m_flat[size_t(i)].colour;
+    for (int32_t i = 0; i + n <= count; i += n) {
+      if (n == 3)
+        std::rotate(m_flat.begin() + i, m_flat.begin() + i + 1, m_flat.begin() + i + 3);
+      else
+        m_flat[size_t(i + 1)].colour = m_flat[size_t(i)].colour;
+    }
     return m_flat.data();
   }
 
@@ -1046,6 +1197,9 @@ private:
   RRect m_viewport;
   int32_t m_shownw = INT32_MAX, m_shownh = INT32_MAX;
   RDeviceStates m_states;
+  RDeviceLighting m_lighting;
+  RDeviceFog m_fog;
+  uint64_t m_lightchanges = 0; // counts changes of the lighting and the fog
   std::array<std::array<float, 16>, 3> m_transforms;
   bool m_dirtytexture = true, m_dirtystates = true;
   bool m_depthbound = false;                    // whether the bound framebuffer has the depth buffer

@@ -148,6 +148,14 @@ public:
     if (m_device) return m_device->SetStates(states);
     KeepSetting(EKept::States, 0, [=](TRenderDevice& d) { d.SetStates(states); });
   }
+  void SetLighting(const RDeviceLighting& lighting) override {
+    if (m_device) return m_device->SetLighting(lighting);
+    KeepSetting(EKept::Lighting, 0, [=](TRenderDevice& d) { d.SetLighting(lighting); });
+  }
+  void SetFog(const RDeviceFog& fog) override {
+    if (m_device) return m_device->SetFog(fog);
+    KeepSetting(EKept::Fog, 0, [=](TRenderDevice& d) { d.SetFog(fog); });
+  }
   void SetTexture(TTextureHandle texture) override {
     if (m_device) return m_device->SetTexture(texture);
     KeepSetting(EKept::Texture, 0, [=](TRenderDevice& d) { d.SetTexture(texture); });
@@ -210,7 +218,17 @@ private:
   static constexpr size_t kMaxKept = 256;
 
   using TOperation = std::function<void(TRenderDevice&)>;
-  enum class EKept { BackBuffer, Clear, Transform, States, Texture, Synchronization, Batching };
+  enum class EKept {
+    BackBuffer,
+    Clear,
+    Transform,
+    States,
+    Lighting,
+    Fog,
+    Texture,
+    Synchronization,
+    Batching
+  };
   struct RKept {
     EKept k_kind;
     int32_t k_key = 0; // the transform

@@ -236,6 +236,67 @@ TEST_F(D3D, TheViewCameraFollowsThePerspectiveFlag) {
   EXPECT_NE(Pixel(23, 40) & 0xFFFFFE, 0u);
 }
 
+// Lighting as docs/3d-lighting.md states it, on flat-shaded quads facing the eye: ambient plus the
+// drawing colour times each light's colour times the cosine, point lights attenuated by
+// 1 / (1 + 4d / range) and dark beyond their range. Within 2 per channel.
+TEST_F(D3D, LightsFollowTheDocumentedEquation) {
+  Start(false);
+  Call("d3d_start", {});
+  Call("d3d_set_projection_ortho", {0, 0, 64, 64, 0});
+  Call("d3d_set_lighting", {1});
+  Call("d3d_set_shading", {0});
+  Call("d3d_light_define_ambient", {0x202020});
+  Draw_SetColor(0x808080);
+  // A quad facing the eye (normal towards -z), its first vertex at (x, y, 0).
+  auto quad = [](double x, double y, double nx, double ny, double nz) {
+    Call("d3d_primitive_begin", {6});
+    for (auto [dx, dy] : {std::pair{0, 0}, {8, 0}, {8, 8}, {0, 8}})
+      Call("d3d_vertex_normal", {x + dx, y + dy, 0, nx, ny, nz});
+    Call("d3d_primitive_end", {});
+  };
+  auto grey = [](int32_t x, int32_t y) { return int32_t(Pixel(x, y) >> 8 & 255); };
+  GR_Draw_Clear(0xFF000000u);
+  quad(0, 0, 0, 0, -1); // no light yet: the ambient colour alone
+  Call("d3d_light_define_direction", {0, 0, 0, 1, 0xFFFFFF});
+  quad(10, 0, 0, 0, -1); // defined, not enabled
+  Call("d3d_light_enable", {0, 1});
+  quad(20, 0, 0, 0, -1);                                   // facing the light: 32 + 128
+  quad(30, 0, 0, std::sin(M_PI / 3), -std::cos(M_PI / 3)); // at 60 degrees: 32 + 64
+  quad(40, 0, 0, 0, 1);                                    // facing away: the ambient colour
+  Call("d3d_light_enable", {0, 0});
+  // A fan's first triangle takes its second vertex, (10, 22, 0): 12.8 from the light, at a cosine
+  // of 10 / 12.8.
+  Call("d3d_light_define_point", {1, 2, 22, -10, 100, 0xFFFFFF});
+  Call("d3d_light_enable", {1, 1});
+  quad(2, 22, 0, 0, -1);
+  const double d = std::sqrt(8.0 * 8 + 10 * 10);
+  const int32_t point = int32_t(std::lround(32 + 128 * (10 / d) / (1 + 4 * d / 100)));
+  Call("d3d_light_define_point", {1, 2, 42, -10, 5, 0xFFFFFF});
+  quad(2, 42, 0, 0, -1); // beyond the range
+  const int32_t expected[][3] = {{4, 4, 32},  {14, 4, 32},    {24, 4, 160}, {34, 4, 96},
+                                 {44, 4, 32}, {9, 23, point}, {9, 43, 32}};
+  for (const auto& [x, y, g] : expected) EXPECT_NEAR(grey(x, y), g, 2) << x << "," << y;
+}
+
+// Linear fog by eye depth (the 2D-style camera's eye is at z = -16000): none before the start,
+// half way at the middle, all of it from the end on.
+TEST_F(D3D, LinearFogByDepth) {
+  Start(false);
+  Call("d3d_start", {});
+  Call("d3d_set_projection_ortho", {0, 0, 64, 64, 0});
+  Call("d3d_set_fog", {1, 0xFFFFFF, 16100, 16300});
+  GR_Draw_Clear(0xFF000000u);
+  Square(0, 0, 10, 10, 50, 0x000000);
+  Square(20, 0, 30, 10, 200, 0x000000);
+  Square(40, 0, 50, 10, 400, 0x000000);
+  EXPECT_NEAR(int32_t(Pixel(5, 5) & 255), 0, 2);
+  EXPECT_NEAR(int32_t(Pixel(25, 5) & 255), 128, 2);
+  EXPECT_NEAR(int32_t(Pixel(45, 5) & 255), 255, 2);
+  Call("d3d_set_fog", {0, 0xFFFFFF, 16100, 16300});
+  Square(40, 20, 50, 30, 400, 0x000000);
+  EXPECT_NEAR(int32_t(Pixel(45, 25) & 255), 0, 2);
+}
+
 // A model keeps its first mesh until cleared; plain vertices follow the drawing colour, coloured
 // ones keep theirs.
 TEST_F(D3D, ModelsRecordOnceAndRecolourPlainVertices) {
