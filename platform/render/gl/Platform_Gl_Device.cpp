@@ -562,10 +562,14 @@ public:
     }
     m_gl.BindBuffer(GL_ARRAY_BUFFER, it->second.gb_buffer);
     PointAttributes();
-    m_gl.DrawArrays(mode, 0, count);
+    // In pieces of a batch's size: a large draw with a triangle across the target's edge is as slow
+    // on llvmpipe as a large batch (see kBatchVertices).
+    for (int32_t first = 0; first < count; first += int32_t(kBatchVertices)) {
+      m_gl.DrawArrays(mode, first, std::min(count - first, int32_t(kBatchVertices)));
+      ++m_stats.st_drawcalls;
+    }
     m_gl.BindBuffer(GL_ARRAY_BUFFER, m_buffer);
     PointAttributes();
-    ++m_stats.st_drawcalls;
   }
 
   void FreeBuffer(TBufferHandle handle) override {
