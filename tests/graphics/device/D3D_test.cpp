@@ -14,6 +14,7 @@
 #include "tests/support/Test_Platform.h"
 #include "tests/support/Test_Support.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -122,8 +123,12 @@ TEST_F(D3D, TheBuilderCountsAndFlagsItsVertices) {
 
 TEST_F(D3D, ShapesSendTheirExactVertices) {
   Start(true);
+  log.states.clear();
   Call("d3d_draw_block", {0, 0, 0, 10, 20, 30, -1, 2, 3});
   ASSERT_EQ(log.draws.size(), 6u);
+  EXPECT_TRUE(std::any_of(log.states.begin(), log.states.end(),
+                          [](const RDeviceStates& st) { return st.ds_repeat; })); // while it draws
+  EXPECT_FALSE(log.states.back().ds_repeat);
   for (const RDraw& d : log.draws) EXPECT_EQ(d.dw_primitive, TPrimitive::TriangleFan);
   const RVertex& v = log.draws[3].dw_vertices[2]; // face 4, third corner: (x2, y1, z2) (h, v)
   EXPECT_EQ(std::tuple(v.x, v.y, v.z, v.nx, v.ny, v.nz, v.u, v.v), std::tuple(10, 0, 30, 1, 0, 0, 2, 3));
@@ -180,6 +185,28 @@ TEST_F(D3D, DepthAndHiddenSurfaceRemoval) {
   GR_Device()->ClearDepth();
   Square(24, 24, 56, 56, 500, 0x00FF00); // far again, but the depth was cleared
   EXPECT_EQ(Pixel(30, 30) & 0xFFFFFEu, 0x00FF00u);
+}
+
+// Culling removes the triangles that wind counter-clockwise on the screen.
+TEST_F(D3D, CullingRemovesOneWinding) {
+  Start(false);
+  Call("d3d_start", {});
+  Call("d3d_set_projection_ortho", {0, 0, 64, 64, 0});
+  Call("d3d_set_culling", {1});
+  GR_Draw_Clear(0xFF000000u);
+  Square(4, 4, 20, 20, 0, 0xFFFFFF); // clockwise on the screen (y grows downwards)
+  Call("d3d_primitive_begin", {6});
+  for (auto [x, y] : {std::pair{30, 4}, {30, 20}, {46, 20}, {46, 4}})
+    Call("d3d_vertex_color", {double(x), double(y), 0, 0xFFFFFF, 1});
+  Call("d3d_primitive_end", {});
+  EXPECT_NE(Pixel(12, 12) & 0xFFFFFE, 0u);
+  EXPECT_EQ(Pixel(38, 12) & 0xFFFFFE, 0u);
+  Call("d3d_set_culling", {0});
+  Call("d3d_primitive_begin", {6});
+  for (auto [x, y] : {std::pair{30, 4}, {30, 20}, {46, 20}, {46, 4}})
+    Call("d3d_vertex_color", {double(x), double(y), 0, 0xFFFFFF, 1});
+  Call("d3d_primitive_end", {});
+  EXPECT_NE(Pixel(38, 12) & 0xFFFFFE, 0u);
 }
 
 // Orthographic: pixel for pixel. Transforms apply in order (translate, then turn by the angle,
