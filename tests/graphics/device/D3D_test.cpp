@@ -99,6 +99,37 @@ TEST_F(D3D, ModeStatesDepthAndTheStack) {
   EXPECT_EQ(Call("d3d_transform_stack_empty", {}).Real(), 1);
 }
 
+// Every rotation turns by the negated angle: where (1, 0, 0), (0, 1, 0) and (0, 0, 1) go after
+// 90 degrees about each axis (row vectors: a point is p·W).
+TEST_F(D3D, RotationSigns) {
+  Start(true);
+  struct RCase {
+    const char* function;
+    std::vector<RValue> args;
+    std::array<float, 9> rows; // the images of the three unit vectors
+  };
+  const RCase cases[] = {
+      {"d3d_transform_set_rotation_x", {90}, {1, 0, 0, 0, 0, -1, 0, 1, 0}},
+      {"d3d_transform_set_rotation_y", {90}, {0, 0, 1, 0, 1, 0, -1, 0, 0}},
+      {"d3d_transform_set_rotation_z", {90}, {0, -1, 0, 1, 0, 0, 0, 0, 1}},
+      {"d3d_transform_set_rotation_axis", {0, 0, 2, 90}, {0, -1, 0, 1, 0, 0, 0, 0, 1}},
+  };
+  for (const RCase& c : cases) {
+    std::vector<RValue> args = c.args;
+    RValue result;
+    GetBuiltinFunction(FindBuiltinFunction(c.function))
+        ->f_routine(nullptr, nullptr, int32_t(args.size()), result, args.data());
+    const RMatrix& w = D3DState().d3_world;
+    for (size_t r = 0; r < 3; ++r)
+      for (size_t k = 0; k < 3; ++k) EXPECT_NEAR(w[r * 4 + k], c.rows[r * 3 + k], 1e-6) << c.function;
+  }
+  // Added transforms apply after the world's: scale, then move.
+  Call("d3d_transform_set_scaling", {2, 2, 2});
+  Call("d3d_transform_add_translation", {5, 0, 0});
+  EXPECT_EQ(D3DState().d3_world[0], 2);
+  EXPECT_EQ(D3DState().d3_world[12], 5);
+}
+
 // A triangle list of 7 vertices draws 2 triangles, a line strip of one none, and vertices beyond
 // 32001 are dropped; plain vertices carry the drawing colour with the flag bit clear.
 TEST_F(D3D, TheBuilderCountsAndFlagsItsVertices) {
@@ -175,6 +206,8 @@ TEST_F(D3D, DepthAndHiddenSurfaceRemoval) {
   Square(8, 8, 40, 40, 10, 0x0000FF);    // red, near
   Square(24, 24, 56, 56, 100, 0xFF0000); // blue, far, drawn later
   EXPECT_EQ(Pixel(30, 30) & 0xFFFFFEu, 0xFF0000u);
+  Square(8, 8, 40, 40, 10, 0x00FF00); // green, near, drawn after the far one
+  EXPECT_EQ(Pixel(30, 30) & 0xFFFFFEu, 0x00FF00u);
   EXPECT_EQ(Pixel(50, 50) & 0xFFFFFEu, 0x0000FEu);
   Call("d3d_set_hidden", {0});
   Square(24, 24, 56, 56, 100, 0xFF0000);
