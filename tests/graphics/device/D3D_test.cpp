@@ -7,11 +7,8 @@
 #include "graphics/Graphics_Draw.h"
 #include "graphics/Graphics_Model.h"
 #include "graphics/Graphics_Primitive.h"
-#include "platform/render/gl/Platform_Gl.h"
-#include "tests/graphics/device/Pinned_Renderer.h"
-#include "tests/graphics/device/Recording_Device.h"
+#include "tests/graphics/device/Draw_Test_Support.h"
 #include "tests/library/Function_Test_Support.h"
-#include "tests/support/Test_Platform.h"
 #include "tests/support/Test_Support.h"
 
 #include <algorithm>
@@ -30,26 +27,12 @@ RValue Call(std::string_view name, std::initializer_list<RValue> args) {
   return CallFunction(name, args);
 }
 
-class D3D : public ::testing::Test {
+class D3D : public DrawTest {
 protected:
   static void SetUpTestSuite() {
-    PinSoftwareRenderer();
+    DrawTest::SetUpTestSuite();
     static const bool registered = (Register_Function_3D(), true);
     (void)registered;
-  }
-  void Start(bool recording, int32_t width = 64, int32_t height = 64) {
-    if (recording)
-      platform.Services().sv_render = std::make_unique<TRecordingFactory>(log);
-    else
-      platform.Services().sv_render = CreateEglRenderFactory();
-    InstallServices(&platform.Services());
-    ASSERT_TRUE(GR_D3D_Init(nullptr, width, height, false));
-    if (!recording) ASSERT_NE(GR_Read_Whole(), nullptr) << "no OpenGL context through EGL";
-    log.draws.clear();
-  }
-  void TearDown() override {
-    ResetGraphicsState();
-    InstallServices(nullptr);
   }
   // A square of one colour from (x1, y1) to (x2, y2) at depth z, as a fan.
   static void Square(double x1, double y1, double x2, double y2, double z, int32_t colour) {
@@ -63,13 +46,10 @@ protected:
     const std::unique_ptr<TBitmap32> shot = GR_Read_Whole();
     return shot ? shot->GetPixel(x, y) & 0xFFFFFFu : 0;
   }
-
-  TTestPlatform platform;
-  RDeviceLog log;
 };
 
 TEST_F(D3D, ModeStatesDepthAndTheStack) {
-  Start(true);
+  Start(true, 64, 64);
   const RRenderStates& rs = GraphicsDevice().gd_states;
   Call("d3d_set_depth", {500});
   EXPECT_EQ(DrawState().dr_depth, 0); // outside 3D mode
@@ -102,7 +82,7 @@ TEST_F(D3D, ModeStatesDepthAndTheStack) {
 // Every rotation turns by the negated angle: where (1, 0, 0), (0, 1, 0) and (0, 0, 1) go after
 // 90 degrees about each axis (row vectors: a point is p·W).
 TEST_F(D3D, RotationSigns) {
-  Start(true);
+  Start(true, 64, 64);
   struct RCase {
     const char* function;
     std::vector<RValue> args;
@@ -133,7 +113,7 @@ TEST_F(D3D, RotationSigns) {
 // A triangle list of 7 vertices draws 2 triangles, a line strip of one none, and vertices beyond
 // 32001 are dropped; plain vertices carry the drawing colour with the flag bit clear.
 TEST_F(D3D, TheBuilderCountsAndFlagsItsVertices) {
-  Start(true);
+  Start(true, 64, 64);
   Call("d3d_primitive_begin", {4});
   for (int i = 0; i < 7; ++i) Call("d3d_vertex", {double(i), 0, 0});
   Call("d3d_primitive_end", {});
@@ -153,7 +133,7 @@ TEST_F(D3D, TheBuilderCountsAndFlagsItsVertices) {
 }
 
 TEST_F(D3D, ShapesSendTheirExactVertices) {
-  Start(true);
+  Start(true, 64, 64);
   log.states.clear();
   Call("d3d_draw_block", {0, 0, 0, 10, 20, 30, -1, 2, 3});
   ASSERT_EQ(log.draws.size(), 6u);
@@ -199,7 +179,7 @@ TEST_F(D3D, ShapesSendTheirExactVertices) {
 
 // The room drawing clears the depth buffer for every view in 3D mode.
 TEST_F(D3D, DepthAndHiddenSurfaceRemoval) {
-  Start(false);
+  Start(false, 64, 64);
   Call("d3d_start", {});
   Call("d3d_set_projection_ortho", {0, 0, 64, 64, 0});
   GR_Draw_Clear(0xFF000000u);
@@ -222,7 +202,7 @@ TEST_F(D3D, DepthAndHiddenSurfaceRemoval) {
 
 // Culling removes the triangles that wind counter-clockwise on the screen.
 TEST_F(D3D, CullingRemovesOneWinding) {
-  Start(false);
+  Start(false, 64, 64);
   Call("d3d_start", {});
   Call("d3d_set_projection_ortho", {0, 0, 64, 64, 0});
   Call("d3d_set_culling", {1});
@@ -245,7 +225,7 @@ TEST_F(D3D, CullingRemovesOneWinding) {
 // Orthographic: pixel for pixel. Transforms apply in order (translate, then turn by the angle,
 // counter-clockwise on the screen). Perspective: as computed by hand.
 TEST_F(D3D, ProjectionsAndTransforms) {
-  Start(false);
+  Start(false, 64, 64);
   Call("d3d_start", {});
   Call("d3d_set_projection_ortho", {0, 0, 64, 64, 0});
   GR_Draw_Clear(0xFF000000u);
@@ -278,7 +258,7 @@ TEST_F(D3D, ProjectionsAndTransforms) {
 
 // Views in 3D mode are perspective until d3d_set_perspective(false).
 TEST_F(D3D, TheViewCameraFollowsThePerspectiveFlag) {
-  Start(false);
+  Start(false, 64, 64);
   Call("d3d_start", {});
   Call("d3d_set_perspective", {0});
   GR_Set_Camera(0, 0, 64, 64, 0);
@@ -300,7 +280,7 @@ TEST_F(D3D, TheViewCameraFollowsThePerspectiveFlag) {
 // drawing colour times each light's colour times the cosine, point lights attenuated by
 // 1 / (1 + 4d / range) and dark beyond their range. Within 2 per channel.
 TEST_F(D3D, LightsFollowTheDocumentedEquation) {
-  Start(false);
+  Start(false, 64, 64);
   Call("d3d_start", {});
   Call("d3d_set_projection_ortho", {0, 0, 64, 64, 0});
   Call("d3d_set_lighting", {1});
@@ -341,7 +321,7 @@ TEST_F(D3D, LightsFollowTheDocumentedEquation) {
 // Linear fog by eye depth (the 2D-style camera's eye is at z = -16000): none before the start,
 // half way at the middle, all of it from the end on.
 TEST_F(D3D, LinearFogByDepth) {
-  Start(false);
+  Start(false, 64, 64);
   Call("d3d_start", {});
   Call("d3d_set_projection_ortho", {0, 0, 64, 64, 0});
   Call("d3d_set_fog", {1, 0xFFFFFF, 16100, 16300});
@@ -360,7 +340,7 @@ TEST_F(D3D, LinearFogByDepth) {
 // A model keeps its first mesh until cleared; plain vertices follow the drawing colour, coloured
 // ones keep theirs.
 TEST_F(D3D, ModelsRecordOnceAndRecolourPlainVertices) {
-  Start(false);
+  Start(false, 64, 64);
   Call("d3d_start", {});
   Call("d3d_set_projection_ortho", {0, 0, 64, 64, 0});
   const RValue plain = Call("d3d_model_create", {});
@@ -395,7 +375,7 @@ TEST_F(D3D, ModelsRecordOnceAndRecolourPlainVertices) {
 }
 
 TEST_F(D3D, ModelFilesRoundTripAndRefuseWhatTheyCannotRead) {
-  Start(true);
+  Start(true, 64, 64);
   TScratchDir dir;
   const std::string file = (dir.Path() / "m.d3d").string();
   const RValue m = Call("d3d_model_create", {});
