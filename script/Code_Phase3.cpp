@@ -418,6 +418,11 @@ int32_t CParser::Call() {
       p_stack.push_back(arg);
       if (Kind() == SYM_COMMA) {
         Next();
+        // Games as published write a comma after the last argument; it stands for nothing.
+        if (Kind() == SYM_RPAREN) {
+          Next();
+          break;
+        }
       } else if (Kind() == SYM_RPAREN) {
         Next();
         break;
@@ -440,6 +445,12 @@ int32_t CParser::VariableRef(int32_t scope) {
   p_stack.push_back(scope);
   if (Kind() == SYM_LBRACKET) {
     Next();
+    // An empty index, as published games write it, is index 0.
+    if (Kind() == SYM_RBRACKET) {
+      p_stack.push_back(Leaf(NODE_CONSTANT, Cur().position, RValue(0.0)));
+      Next();
+      return Node(NODE_VARIABLE, id, position, base);
+    }
     for (;;) {
       if (p_stack.size() - base == 3) return FailHere("Only 1- and 2-dimensional arrays are supported.");
       if (Kind() == SYM_END) return FailHere("Symbol ] expected.");
