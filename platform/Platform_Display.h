@@ -26,6 +26,9 @@ public:
   virtual bool TestMode(const RDisplayMode& wanted) = 0;
   // Back to the mode the program started with.
   virtual void RestoreMode() = 0;
+  // The size a display without a real screen starts with, reports and returns to; false where the
+  // screen is real and its own size stands.
+  virtual bool SetScreenSize(int32_t /*width*/, int32_t /*height*/) { return false; }
 };
 
 } // namespace vl

@@ -226,6 +226,24 @@ int RunnerMain(int argc, char** argv, std::span<const RBackend> backends, const 
   bool fullscreen = false, inWindow = false;
   auto* fullOption = app.add_flag("--fullscreen", fullscreen, "Start in full screen, whatever the game says");
   app.add_flag("--windowed", inWindow, "Start in a window, whatever the game says")->excludes(fullOption);
+  int32_t screenWidth = 0, screenHeight = 0;
+  app.add_option_function<std::string>(
+         "--screen-size",
+         [&](const std::string& text) {
+           int32_t w = 0, h = 0;
+           const size_t x = text.find('x');
+           const char* end = text.data() + text.size();
+           if (x == std::string::npos ||
+               std::from_chars(text.data(), text.data() + x, w).ptr != text.data() + x ||
+               std::from_chars(text.data() + x + 1, end, h).ptr != end || w < 1 || h < 1 || w > 16384 ||
+               h > 16384)
+             throw CLI::ValidationError("--screen-size",
+                                        "expected WIDTHxHEIGHT from 1x1 to 16384x16384, not " + text);
+           screenWidth = w, screenHeight = h;
+         },
+         "Headless runs report a screen of WIDTHxHEIGHT pixels (1024x768 without it) and fit the "
+         "window to it; a real screen keeps its own size")
+      ->type_name("WIDTHxHEIGHT");
   int64_t memoryLimit = 0;
   app.add_option("--memory-limit", memoryLimit,
                  "End the game with \"Out of memory\" (status 3) when it uses more than MB megabytes; "
@@ -314,6 +332,8 @@ int RunnerMain(int argc, char** argv, std::span<const RBackend> backends, const 
     std::fprintf(stderr, "vlrun: cannot open a display; use --headless to run without one\n");
     return kExitLoadFailed;
   }
+  if (screenWidth && !services->sv_display->SetScreenSize(screenWidth, screenHeight))
+    std::fprintf(stderr, "vlrun: --screen-size applies to headless runs; the screen keeps its own size\n");
   Wire_Runner(*services);
   std::unique_ptr<TLoadWindow> loadWindow = Windows().CreateLoadWindow();
   runner.rn_loadwindow = loadWindow.get();

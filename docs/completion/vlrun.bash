@@ -9,10 +9,10 @@ _vlrun() {
     --dialogs) COMPREPLY=($(compgen -W "print draw" -- "$cur")); return ;;
     --workdir) COMPREPLY=($(compgen -d -- "$cur")); return ;;
     --audio-capture|--screenshot|--record|--replay) COMPREPLY=($(compgen -f -- "$cur")); return ;;
-    --steps|--seed|--scale|--memory-limit) return ;;
+    --steps|--seed|--scale|--memory-limit|--screen-size) return ;;
   esac
   if [[ "$cur" == -* ]]; then
-    COMPREPLY=($(compgen -W "--headless --backend --steps --seed --screenshot --dialogs --audio-capture --record --replay --scale --memory-limit --fullscreen
+    COMPREPLY=($(compgen -W "--headless --backend --steps --seed --screenshot --dialogs --audio-capture --record --replay --scale --screen-size --memory-limit --fullscreen
       --windowed --workdir --verbose --log-level --QXTrace --list-functions --list-functions=long --help --version" -- "$cur"))
   else
     COMPREPLY=($(compgen -f -- "$cur"))

@@ -414,8 +414,8 @@ TEST_F(GameRun, GameWithEverySectionLoadsAndRuns) {
   EXPECT_FALSE(std::filesystem::exists(dir.Path() / "removed.txt"));
 }
 
-// The window takes the room's size times the scale, centred on the 1024 x 768 screen; --scale and
-// --fullscreen / --windowed override what the game says.
+// The window takes the room's size times the scale, centred on the 1024 x 768 screen (or the one
+// --screen-size gives); --scale and --fullscreen / --windowed override what the game says.
 TEST_F(GameRun, WindowFollowsTheRoomAndTheCommandLine) {
   const std::string project = R"j({
     "settings": {"scaling": 200, "fullscreen": true},
@@ -430,6 +430,8 @@ TEST_F(GameRun, WindowFollowsTheRoomAndTheCommandLine) {
       {"--steps 1", "1 0 0 1024 768 2"},
       {"--steps 1 --windowed", "0 352 264 320 240 2"},
       {"--steps 1 --windowed --scale 3", "0 272 204 480 360 3"},
+      {"--steps 1 --screen-size 1280x800", "1 0 0 1280 800 2"},
+      {"--steps 1 --windowed --screen-size 1280x800", "0 480 280 320 240 2"},
   };
   for (const RCase& c : cases) {
     const RProcessResult r = Play(project, c.options);
@@ -437,6 +439,8 @@ TEST_F(GameRun, WindowFollowsTheRoomAndTheCommandLine) {
     EXPECT_EQ(SplitLines(r.out), RLines{c.line}) << c.options;
   }
   EXPECT_EQ(Play(project, "--fullscreen --windowed").status, 2);
+  for (const char* size : {"0x600", "800", "800x600x2", "x600", "20000x600"})
+    EXPECT_EQ(Play(project, std::string("--screen-size ") + size).status, 2) << size;
 }
 
 // A function action may give its function fewer arguments than the function reads (a game file can

@@ -86,11 +86,17 @@ public:
     return true;
   }
   bool TestMode(const RDisplayMode&) override { return true; }
-  void RestoreMode() override { m_mode = kStartMode; }
+  void RestoreMode() override { m_mode = m_start; }
+  bool SetScreenSize(int32_t width, int32_t height) override {
+    m_start.width = width;
+    m_start.height = height;
+    m_mode = m_start;
+    return true;
+  }
 
 private:
-  static constexpr RDisplayMode kStartMode{1024, 768, 32, 60};
-  RDisplayMode m_mode = kStartMode;
+  RDisplayMode m_start{1024, 768, 32, 60};
+  RDisplayMode m_mode = m_start;
 };
 
 class THeadlessLoadWindow final : public TLoadWindow {
