@@ -1,6 +1,7 @@
 // 3D drawing: the mode and its states, the transform stack, the builder and the shapes' exact
 // vertices on a recording device; depth, projections, transforms and models read back from
 // llvmpipe; the model file.
+#include "data/Game_File.h"
 #include "graphics/Function_3D.h"
 #include "graphics/Graphics_3D.h"
 #include "graphics/Graphics_Device.h"
@@ -406,6 +407,10 @@ TEST_F(D3D, ModelFilesRoundTripAndRefuseWhatTheyCannotRead) {
     EXPECT_TRUE(Model_Get(int32_t(copy.Real()))->Entries().empty());
   }
   EXPECT_EQ(Call("d3d_model_load", {99, RValue(std::string_view(file))}).Real(), 0);
+  // Secure mode writes no file named with a folder.
+  GameData().gd_securemode = true;
+  EXPECT_EQ(Call("d3d_model_save", {m, RValue(std::string_view(file))}).Real(), 0);
+  GameData().gd_securemode = false;
   Call("d3d_model_destroy", {m});
   EXPECT_EQ(Call("d3d_model_create", {}).Real(), m.Real()); // the lowest empty slot
 }
