@@ -199,6 +199,11 @@ TEST_F(VlpackVlrun, ProjectsThatCannotRunAreRefused) {
       {"bad font",
        "{\"fonts\": [null,\n  {\"name\": \"fnt_a\",\n   \"first\": 64, \"last\": 40}]}",
        {file + ":3: fonts[1].last: a font's last code 40 is below its first code 64\n"}},
+      {"names used twice",
+       "{\"scripts\": [{\"name\": \"scr\", \"code\": \"\"},\n  {\"name\": \"scr\", \"code\": \"\"}],\n"
+       " \"objects\": [{\"name\": \"obj\"}, {\"name\": \"scr\"}, {\"name\": \"obj\"}]}",
+       {file + ":2: scripts[1].name: script 0 is named scr too: names of one kind must differ\n",
+        file + ":3: objects[2].name: object 0 is named obj too: names of one kind must differ\n"}},
       {"font name is a constant",
        "{\"fonts\": [{\"name\": \"fnt_a\"}],\n \"scripts\": [{\"name\": \"s\", \"code\": \"fnt_a = 2\"}]}",
        {file + ":2: scripts[0]: COMPILATION ERROR in Script: s\n"}},

@@ -104,6 +104,7 @@ public:
     SetCodeNames(&c_names);
     ResetConstants();
     CheckRoomOrder();
+    CheckUniqueNames();
     CheckConstants();
     CheckTriggers();
     CheckScripts();
@@ -119,6 +120,33 @@ public:
 private:
   void Problem(std::string place, std::string message) {
     c_problems.push_back({std::move(place), std::move(message)});
+  }
+
+  // Code reaches a resource by its name, and the runner takes the first of a name: a second one of
+  // the same kind could never be named.
+  template <typename T>
+  void UniqueNames(const std::vector<std::optional<T>>& items, const char* kinds, const char* kind) {
+    TNameMap first;
+    for (size_t i = 0; i < items.size(); ++i) {
+      if (!items[i] || items[i]->name.empty()) continue;
+      const auto [at, fresh] = first.emplace(items[i]->name, int32_t(i));
+      if (!fresh)
+        Problem(fmt::format("{}[{}].name", kinds, i),
+                fmt::format("{} {} is named {} too: names of one kind must differ", kind, at->second,
+                            items[i]->name));
+    }
+  }
+
+  void CheckUniqueNames() {
+    UniqueNames(c_project.gp_sprites, "sprites", "sprite");
+    UniqueNames(c_project.gp_sounds, "sounds", "sound");
+    UniqueNames(c_project.gp_backgrounds, "backgrounds", "background");
+    UniqueNames(c_project.gp_paths, "paths", "path");
+    UniqueNames(c_project.gp_scripts, "scripts", "script");
+    UniqueNames(c_project.gp_fonts, "fonts", "font");
+    UniqueNames(c_project.gp_timelines, "time_lines", "time line");
+    UniqueNames(c_project.gp_objects, "objects", "object");
+    UniqueNames(c_project.gp_rooms, "rooms", "room");
   }
 
   // Compiles text; on failure returns false with the recorded error text in `error`.
