@@ -242,7 +242,8 @@ void d3d_model_draw(RCall& c) {
 }
 
 // An entry of kind K from the arguments after the model; the colour at colour (an index among
-// them, or -1) is kept rounded, the flag at flag as 0 or 1 and the whole number at whole rounded.
+// them, or -1) is kept as the colour the drawing functions take, the flag at flag as 0 or 1, and
+// the whole number at whole (and a primitive's kind) rounded.
 template <int32_t K, int32_t N, int32_t colour = -1, int32_t flag = -1, int32_t whole = -1>
 void ModelEntry(RCall& c) {
   C3D_Model* model = Model_Get(c.Whole(0));
@@ -250,7 +251,8 @@ void ModelEntry(RCall& c) {
   std::array<double, 10> args{};
   for (int32_t i = 0; i < N; ++i) {
     double a = c.Real(i + 1);
-    if (i == colour || i == whole || (K <= 1 && i == 0)) a = double(c.Whole(i + 1));
+    if (i == colour) a = double(ColorFromReal(a));
+    if (i == whole || (K == 0 && i == 0)) a = double(c.Whole(i + 1));
     if (i == flag) a = c.Flag(i + 1) ? 1 : 0;
     args[size_t(i)] = a;
   }

@@ -1,6 +1,7 @@
 #include "graphics/Graphics_Model.h"
 
 #include "graphics/Graphics_3D.h"
+#include "graphics/Graphics_Color.h"
 #include "graphics/Graphics_Device.h"
 #include "library/File_System.h"
 #include "platform/Platform_File.h"
@@ -97,8 +98,9 @@ void CGraphicsRecorder::DrawList(const std::vector<RVertex>& list, TPrimitive ki
       const int32_t count = int32_t(std::min(list.size() - at, size_t(kChunkVertices)));
       const TBufferHandle handle = device->CreateBuffer(list.data() + at, count);
       if (!handle) { // the device keeps no vertices: they are drawn from memory every time
-        DropBuffers();
-        buffers.b_made = true;
+        for (TBufferHandle made : buffers.b_handles) device->FreeBuffer(made);
+        buffers.b_handles.clear();
+        buffers.b_counts.clear();
         break;
       }
       buffers.b_handles.push_back(handle);
@@ -149,7 +151,7 @@ void C3D_Model::Replay(int32_t tex) const {
       vertex.x = float(a[0]), vertex.y = float(a[1]), vertex.z = float(a[2]);
       vertex.nx = float(nx), vertex.ny = float(ny), vertex.nz = float(nz);
       vertex.u = float(u), vertex.v = float(v);
-      vertex.colour = colour ? D3D_OwnColour(Whole(colour[0]), colour[1]) : D3D_PlainColour();
+      vertex.colour = colour ? D3D_OwnColour(ColorFromReal(colour[0]), colour[1]) : D3D_PlainColour();
       D3D_Vertex(vertex);
     };
     switch (e.e_kind) {
