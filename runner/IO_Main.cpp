@@ -3,6 +3,7 @@
 #include "data/Game_File.h"
 #include "graphics/Graphics_Window.h"
 #include "graphics/Room_Draw.h"
+#include "multiplayer/Multiplayer_State.h"
 #include "platform/Platform.h"
 #include "platform/Platform_Text.h"
 #include "runner/Event_Main.h"
@@ -362,9 +363,11 @@ void DeliverInjected() {
   }
 }
 
+// The network too: a session must stay alive while a dialog or a wait holds the game.
 void PumpDevices() {
   static TDeviceSink devices;
   Events().PumpEvents(devices);
+  Multiplayer_Service();
 }
 
 } // namespace
@@ -389,8 +392,6 @@ void IO_InjectKey(int32_t key, bool down) {
   event.ev_key = key;
   Injected().push_back(event);
 }
-
-namespace {} // namespace
 
 bool IO_WaitUntil(const std::function<bool()>& done, int64_t pause) {
   static TReplaySink replayed;

@@ -27,6 +27,7 @@
 #include "library/Function_Sprite.h"
 #include "library/Include_File.h"
 #include "library/Ini_File.h"
+#include "multiplayer/Function_Multiplayer.h"
 #include "particles/Action_Particle.h"
 #include "particles/Function_Particle.h"
 #include "particles/Particle_Effect.h"
@@ -109,6 +110,7 @@ void RegisterBuiltinFunctions() {
   Register_Function_Particle();
   Register_Function_Effect();
   Register_Action_Particle();
+  Register_Function_Multiplayer();
   Register_Action_Draw();
   Register_Function_Tile();
   RegisterBuiltins(kLoopFunctions);

@@ -12,11 +12,13 @@ CGame::CGame() {
   InstallGraphicsState(&g_graphics);
   InstallSoundState(&g_sound);
   InstallParticleState(&g_particles);
+  InstallMultiplayerState(&g_multiplayer);
   InstallRunnerState(&g_runner);
 }
 
 CGame::~CGame() {
   InstallRunnerState(nullptr);
+  InstallMultiplayerState(nullptr);
   InstallParticleState(nullptr);
   InstallSoundState(nullptr);
   InstallGraphicsState(nullptr);

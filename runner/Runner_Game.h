@@ -7,6 +7,7 @@
 #include "datastructures/DS_State.h"
 #include "graphics/Graphics_State.h"
 #include "library/Library_State.h"
+#include "multiplayer/Multiplayer_State.h"
 #include "particles/Particle_System.h"
 #include "platform/Platform_Path.h"
 #include "runner/Runner_State.h"
@@ -33,6 +34,7 @@ private:
   RGraphicsState g_graphics;
   RSoundState g_sound;
   RParticleState g_particles;
+  RMultiplayerState g_multiplayer;
   RRunnerState g_runner;
 };
 

@@ -11,6 +11,7 @@
 #include "library/Function_Program.h"
 #include "library/Library_State.h"
 #include "library/Resource_Image.h"
+#include "multiplayer/Multiplayer_State.h"
 #include "particles/Particle_System.h"
 #include "platform/Platform.h"
 #include "runner/Event_Main.h"
@@ -58,6 +59,7 @@ void Wire_Runner(TServices& services) {
   SetBackgroundSizes(&ImageShapes());
   SetSoundFinder([](std::string_view name) { return Sounds().Find(name); });
   SetSoundTrace(Trace);
+  SetMultiplayerTrace(Trace);
   SetGraphicsTrace(Trace);
   SetCharCodePage(DrawingCodePage);
   SetCaptureReader([](int32_t surface, int32_t x, int32_t y, int32_t w, int32_t h) {
@@ -70,6 +72,7 @@ void Unwire_Runner() {
   SetCharCodePage(nullptr);
   SetGraphicsTrace(nullptr);
   SetSoundTrace(nullptr);
+  SetMultiplayerTrace(nullptr);
   SetSoundFinder(nullptr);
   SetBackgroundSizes(nullptr);
   SetSpriteShapes(nullptr);

@@ -12,6 +12,7 @@ play_packages=(
   libsndfile1-dev libspeexdsp-dev libfluidsynth-dev timgm6mb-soundfont
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev # video splash screens
   libimgui-dev # the debug window
+  libenet-dev # multiplayer sessions
   nlohmann-json3-dev libfmt-dev libcli11-dev
 )
 test_packages=(

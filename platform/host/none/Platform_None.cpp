@@ -8,6 +8,7 @@
 #include "platform/Platform_Memory.h"
 #include "platform/Platform_Os.h"
 #include "platform/Platform_Process.h"
+#include "platform/Platform_Session.h"
 #include "platform/Platform_Signal.h"
 #include "platform/Platform_Text.h"
 #include "platform/Platform_Time.h"
@@ -78,6 +79,16 @@ std::unique_ptr<TForeignFunction> TForeignFunction::Make(void*, std::span<const 
                                                          std::string, std::string& error) {
   error = "no calls into libraries here";
   return nullptr;
+}
+
+std::unique_ptr<TSessionService> OpenSessionService(const std::string&, uint16_t,
+                                                    std::function<void(const std::string&)>,
+                                                    std::string& error) {
+  error = "no network here";
+  return nullptr;
+}
+std::string LocalIpAddress() {
+  return "";
 }
 
 size_t HeapBlockSize(void*) {
