@@ -152,15 +152,18 @@ std::optional<RSessionPacket> ReadSessionPacket(std::span<const uint8_t> bytes) 
     if (marked) return std::nullopt;
     game(), p.sp_instance = r.U32(), p.sp_id = r.I32(), p.sp_name = r.Name();
     break;
-  case ESessionPacket::Welcome:
+  case ESessionPacket::Welcome: {
     if (marked) return std::nullopt;
     p.sp_instance = r.U32(), p.sp_id = r.I32(), p.sp_host = r.I32();
-    p.sp_migrate = r.Byte() != 0;
+    const uint8_t migrate = r.Byte();
+    if (migrate > 1) return std::nullopt;
+    p.sp_migrate = migrate == 1;
     p.sp_limit = r.U16();
     p.sp_name = r.Name();
     p.sp_players = ReadPlayers(r);
     if (p.sp_id == 0 || p.sp_host == 0) return std::nullopt;
     break;
+  }
   case ESessionPacket::Players:
     if (marked) return std::nullopt;
     p.sp_host = r.I32();
