@@ -38,15 +38,28 @@ TEST_F(MultiplayerFunctions, WithoutAConnectionNothingHappens) {
     std::initializer_list<RValue> args;
   };
   const RCase reals[] = {
-      {"mplay_init_ipx", {}},           {"mplay_init_modem", {s, s}},   {"mplay_init_serial", {r, r, r, r, r}},
-      {"mplay_connect_status", {}},     {"mplay_session_find", {}},     {"mplay_session_join", {r, s}},
-      {"mplay_session_create", {s, r, s}}, {"mplay_session_status", {}}, {"mplay_player_find", {}},
-      {"mplay_player_id", {r}},         {"mplay_data_write", {r, r}},   {"mplay_data_read", {RValue(10.0)}},
-      {"mplay_message_send", {s, r, r}}, {"mplay_message_send_guaranteed", {r, r, r}},
-      {"mplay_message_receive", {r}},   {"mplay_message_count", {r}},   {"mplay_message_id", {}},
-      {"mplay_message_player", {}},     {"mplay_message_value", {}},
+      {"mplay_init_ipx", {}},
+      {"mplay_init_modem", {s, s}},
+      {"mplay_init_serial", {r, r, r, r, r}},
+      {"mplay_connect_status", {}},
+      {"mplay_session_find", {}},
+      {"mplay_session_join", {r, s}},
+      {"mplay_session_create", {s, r, s}},
+      {"mplay_session_status", {}},
+      {"mplay_player_find", {}},
+      {"mplay_player_id", {r}},
+      {"mplay_data_write", {r, r}},
+      {"mplay_data_read", {RValue(10.0)}},
+      {"mplay_message_send", {s, r, r}},
+      {"mplay_message_send_guaranteed", {r, r, r}},
+      {"mplay_message_receive", {r}},
+      {"mplay_message_count", {r}},
+      {"mplay_message_id", {}},
+      {"mplay_message_player", {}},
+      {"mplay_message_value", {}},
   };
-  for (const RCase& c : reals) EXPECT_EQ(test::ExpectReal(CallFunction(c.name, c.args), c.name), 0.0) << c.name;
+  for (const RCase& c : reals)
+    EXPECT_EQ(test::ExpectReal(CallFunction(c.name, c.args), c.name), 0.0) << c.name;
   for (const char* name : {"mplay_session_name", "mplay_player_name"})
     EXPECT_EQ(test::ExpectString(CallFunction(name, {r}), name), "");
   EXPECT_EQ(test::ExpectString(CallFunction("mplay_message_name", {}), "name"), "");

@@ -32,8 +32,10 @@ TEST(MultiplayerBody, RoundTripsAndCutsLongStrings) {
     EXPECT_EQ(out->ms_ismessage, c.in.ms_ismessage);
     EXPECT_EQ(out->ms_messid, c.in.ms_messid);
     EXPECT_EQ(out->ms_val.IsString(), c.in.ms_val.IsString());
-    if (c.in.ms_val.IsString()) EXPECT_EQ(out->ms_val.Str(), c.text);
-    else EXPECT_EQ(out->ms_val.Real(), c.in.ms_val.Real());
+    if (c.in.ms_val.IsString())
+      EXPECT_EQ(out->ms_val.Str(), c.text);
+    else
+      EXPECT_EQ(out->ms_val.Real(), c.in.ms_val.Real());
   }
 }
 
@@ -53,8 +55,9 @@ TEST(MultiplayerBody, RefusesWhatIsNotExactlyOneBody) {
   std::vector<uint8_t> trailing = real;
   trailing.push_back(0);
   const std::vector<std::vector<uint8_t>> bad = {
-      {}, {1, 0, 0, 0, 0}, with(real, 0, 2), with(real, 5, 2), cut(real, 1), cut(text, 1),
-      with(text, 6, 4), with(text, 9, 0x80), huge, trailing,
+      {},           {1, 0, 0, 0, 0}, with(real, 0, 2), with(real, 5, 2),
+      cut(real, 1), cut(text, 1),    with(text, 6, 4), with(text, 9, 0x80),
+      huge,         trailing,
   };
   for (const std::vector<uint8_t>& b : bad) EXPECT_FALSE(DecodeMessage(b)) << b.size();
 }

@@ -39,7 +39,8 @@ TEST(SessionPacket, EachKindReadsBackAsWritten) {
     if (k == ESessionPacket::Welcome) EXPECT_TRUE(out->sp_migrate && out->sp_limit == 4 && out->sp_id == 3);
     if (k == ESessionPacket::Body) {
       EXPECT_TRUE(out->sp_id == 3 && out->sp_to == 2);
-      EXPECT_EQ(std::vector<uint8_t>(out->sp_body.begin(), out->sp_body.end()), std::vector<uint8_t>({1, 2, 3}));
+      EXPECT_EQ(std::vector<uint8_t>(out->sp_body.begin(), out->sp_body.end()),
+                std::vector<uint8_t>({1, 2, 3}));
     }
   }
 }
@@ -64,13 +65,14 @@ TEST(SessionPacket, RefusesWhatIsNotExactlyOnePacket) {
   longName = {5, 1, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0x01, 0x01}; // a 257-byte name
   longName.resize(longName.size() + 257, 'x');
   bad.push_back(longName);
-  bad.push_back({5, 1, 0, 0, 0, 65, 0}); // 65 players announced
+  bad.push_back({5, 1, 0, 0, 0, 65, 0});                              // 65 players announced
   bad.push_back({5, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}); // player id 0
-  bad.push_back({5, 0, 0, 0, 0, 0, 0}); // host id 0
+  bad.push_back({5, 0, 0, 0, 0, 0, 0});                               // host id 0
   std::vector<uint8_t> body(9 + kSessionBodyBytes + 1, 0);
   body[0] = 7;
   bad.push_back(body);
-  for (const std::vector<uint8_t>& b : bad) EXPECT_FALSE(ReadSessionPacket(b)) << b.size() << " " << int(b.empty() ? 0 : b[0]);
+  for (const std::vector<uint8_t>& b : bad)
+    EXPECT_FALSE(ReadSessionPacket(b)) << b.size() << " " << int(b.empty() ? 0 : b[0]);
   body.pop_back();
   EXPECT_TRUE(ReadSessionPacket(body));
 }

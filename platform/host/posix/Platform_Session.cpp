@@ -27,12 +27,12 @@ namespace vl {
 namespace {
 
 // Just above the largest packet: a body with its frame (a player list is smaller).
-constexpr size_t kMostPacketBytes = kSessionBodyBytes + 64;
+constexpr size_t kMostPacketBytes = kSessionBodyBytes + 64, kMostWaitingPackets = 4;
 // Waits, in milliseconds: a search; between its probes; a join's connection and the host's
 // answer; how long a moved host keeps the places of players who have not come back, and how long
-// those try to reach it; how long a connection may stay without a join.
+// those try to reach it; how long a connection may stay without a join; how long leaving waits.
 constexpr int64_t kFindMs = 1000, kProbeMs = 200, kConnectMs = 3000, kWelcomeMs = 3000;
-constexpr int64_t kRejoinMs = 5000, kMoveMs = 8000, kUnjoinedMs = 5000;
+constexpr int64_t kRejoinMs = 5000, kMoveMs = 8000, kUnjoinedMs = 5000, kGoodbyeMs = 1000;
 // A peer that acknowledges nothing for this long is gone.
 constexpr enet_uint32 kPeerTimeoutMinMs = 2000, kPeerTimeoutMaxMs = 5000;
 // Bodies that arrived and wait to be taken: beyond these, more are dropped.
@@ -155,9 +155,11 @@ int ENET_CALLBACK InterceptThunk(ENetHost* host, ENetEvent*) {
 ENetHost* TEnetSession::MakeHost(const ENetAddress* bind, size_t peers) {
   ENetHost* host = enet_host_create(bind, peers, kChannels, 0, 0);
   if (!host) return nullptr;
-  // Nothing a peer sends may make this side hold more than one largest packet for it.
+  // What a peer sends may make this side hold a few largest packets for it, no more: room for one
+  // being put together while others wait to be taken, so that a long guaranteed string does not
+  // make every plain message sent beside it lost.
   host->maximumPacketSize = kMostPacketBytes;
-  host->maximumWaitingData = kMostPacketBytes;
+  host->maximumWaitingData = kMostWaitingPackets * kMostPacketBytes;
   host->intercept = InterceptThunk;
   return host;
 }
@@ -312,10 +314,11 @@ void TEnetSession::ConnectToHost() {
 
 void TEnetSession::Leave() {
   if (s_host) {
-    // Said goodbye to, the others learn it now rather than at their time-out.
+    // Said goodbye to, after what was sent to them has arrived, the others learn it now rather
+    // than at their time-out.
     for (ENetPeer* peer = s_host->peers; peer < s_host->peers + s_host->peerCount; ++peer)
-      if (peer->state == ENET_PEER_STATE_CONNECTED) enet_peer_disconnect(peer, 0);
-    const int64_t end = NowMs() + 300;
+      if (peer->state == ENET_PEER_STATE_CONNECTED) enet_peer_disconnect_later(peer, 0);
+    const int64_t end = NowMs() + kGoodbyeMs;
     TServicing servicing(this);
     ENetEvent e;
     while (s_host->connectedPeers > 0 && NowMs() < end) {
