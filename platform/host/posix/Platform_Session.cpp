@@ -321,10 +321,17 @@ void TEnetSession::Leave() {
     const int64_t end = NowMs() + kGoodbyeMs;
     TServicing servicing(this);
     ENetEvent e;
-    while (s_host->connectedPeers > 0 && NowMs() < end) {
+    // Until each goodbye is acknowledged: a peer stops counting as connected before its goodbye
+    // has even been sent.
+    const auto saying = [&] {
+      return std::any_of(s_host->peers, s_host->peers + s_host->peerCount,
+                         [](const ENetPeer& peer) { return peer.state != ENET_PEER_STATE_DISCONNECTED; });
+    };
+    while (saying() && NowMs() < end) {
       if (enet_host_service(s_host, &e, 10) > 0 && e.type == ENET_EVENT_TYPE_RECEIVE)
         enet_packet_destroy(e.packet);
     }
+    enet_host_flush(s_host);
   }
   CloseHost();
   s_role = ERole::None;
