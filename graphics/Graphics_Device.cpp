@@ -94,6 +94,7 @@ void ClearTextures() {
 bool Present() {
   RGraphicsDevice& gd = GraphicsDevice();
   const RWindowPort port = Window_PresentPort();
+  gd.gd_device->SetPresentFilter(WindowState().ws_filter);
   return gd.gd_device->Present({0, 0, gd.gd_width, gd.gd_height}, port.wp_port, port.wp_clientw,
                                port.wp_clienth, port.wp_colour);
 }

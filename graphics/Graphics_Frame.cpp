@@ -34,6 +34,7 @@ bool Compose() {
   const RWindowPort port = Window_PresentPort();
   const int32_t width = std::max(port.wp_clientw, 1), height = std::max(port.wp_clienth, 1);
   if (!gd.gd_device || !Target(width, height)) return false;
+  gd.gd_device->SetPresentFilter(WindowState().ws_filter);
   return gd.gd_device->CopyToTarget(Handle(FrameState().fs_texture), {0, 0, gd.gd_width, gd.gd_height},
                                     port.wp_port, port.wp_colour);
 }

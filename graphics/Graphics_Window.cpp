@@ -8,6 +8,7 @@
 #include "world/Room_Class.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace vl {
@@ -45,9 +46,15 @@ double FitScale(int32_t cw, int32_t ch, int32_t rw, int32_t rh) {
   return std::min(double(cw) / std::max(rw, 1), double(ch) / std::max(rh, 1));
 }
 
+// Whether the player's stretch mode fills whatever client area there is.
+bool Fills() {
+  const EStretch mode = State().ws_stretch;
+  return mode == EStretch::Fit || mode == EStretch::Integer || mode == EStretch::Stretch;
+}
+
 // The smallest client size a positive scale allows; 0 otherwise.
 void Minimum(int32_t& w, int32_t& h) {
-  if (State().ws_scale > 0)
+  if (State().ws_scale > 0 && !Fills())
     w = Round(State().ws_regionw * State().ws_scale), h = Round(State().ws_regionh * State().ws_scale);
   else
     w = h = 0;
@@ -76,11 +83,27 @@ void Window_Create() {
   Window()->SetClientRect(State().ws_client);
 }
 
+double Window_ShownScale(int32_t cw, int32_t ch) {
+  const RWindowState& state = State();
+  switch (state.ws_stretch) {
+  case EStretch::Game: return state.ws_fullscreen ? -1 : state.ws_scale;
+  case EStretch::Fit: return -1;
+  case EStretch::Stretch: return 0;
+  case EStretch::Center: return state.ws_scale > 0 ? state.ws_scale : 1;
+  case EStretch::Integer: {
+    const double fit = FitScale(cw, ch, state.ws_regionw, state.ws_regionh);
+    return fit < 1 ? -1 : std::floor(fit);
+  }
+  }
+  return state.ws_scale;
+}
+
 RWindowPort Window_PresentPort() {
   const RRect client = Window_Client();
   RWindowPort port;
   port.wp_clientw = client.w, port.wp_clienth = client.h;
-  port.wp_port = Window_PortOf(client.w, client.h, State().ws_regionw, State().ws_regionh, State().ws_scale);
+  port.wp_port = Window_PortOf(client.w, client.h, State().ws_regionw, State().ws_regionh,
+                               Window_ShownScale(client.w, client.h));
   port.wp_colour = State().ws_colour;
   return port;
 }
@@ -122,13 +145,15 @@ void Window_FromRegionOf(const RRect& c, int32_t rw, int32_t rh, double s, int32
 }
 
 void Window_ToRegion(int32_t wx, int32_t wy, int32_t& rx, int32_t& ry) {
-  Window_ToRegionOf(Window_Client(), State().ws_regionw, State().ws_regionh, State().ws_scale, wx, wy, rx,
-                    ry);
+  const RRect client = Window_Client();
+  Window_ToRegionOf(client, State().ws_regionw, State().ws_regionh, Window_ShownScale(client.w, client.h), wx,
+                    wy, rx, ry);
 }
 
 void Window_FromRegion(int32_t rx, int32_t ry, int32_t& wx, int32_t& wy) {
-  Window_FromRegionOf(Window_Client(), State().ws_regionw, State().ws_regionh, State().ws_scale, rx, ry, wx,
-                      wy);
+  const RRect client = Window_Client();
+  Window_FromRegionOf(client, State().ws_regionw, State().ws_regionh, Window_ShownScale(client.w, client.h),
+                      rx, ry, wx, wy);
 }
 
 RRect Window_Client() {
@@ -156,7 +181,7 @@ void Window_Rearrange() {
   RWindowStyle style;
   style.st_fullscreen = State().ws_fullscreen;
   style.st_border = State().ws_showborder;
-  style.st_sizeable = State().ws_sizeable;
+  style.st_sizeable = State().ws_sizeable || State().ws_resizable;
   style.st_buttons = State().ws_showicons;
   Window()->SetStyle(style);
   if (State().ws_fullscreen)

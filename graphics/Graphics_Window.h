@@ -2,6 +2,7 @@
 // The game window's state: its geometry, style and colour, and where the room region sits in its
 // client area. The render device presents frames through it; mouse positions map through it.
 
+#include "platform/Platform_Render.h"
 #include "platform/Platform_Windows.h"
 
 #include <cstdint>
@@ -18,6 +19,12 @@ struct RWindowPort {
   uint32_t wp_colour = 0;
 };
 
+// How the player has the room region fill the client area. Game: the game's scale in a window, fit
+// in full screen; fit: the largest size with the aspect kept; integer: the largest whole multiple
+// (fitted when even 1 does not fit); stretch: all of it; center: the game's fixed scale (1 for a
+// game that stretches or fits).
+enum class EStretch : uint8_t { Game, Fit, Integer, Stretch, Center };
+
 struct RWindowState {
   bool ws_fullscreen = false;
   bool ws_showborder = true;
@@ -29,6 +36,11 @@ struct RWindowState {
   double ws_scale = 1.0;    // > 0 fixed, 0 stretched, < 0 fitted keeping the aspect
   bool ws_updating = false; // while the window is rearranged
   uint32_t ws_colour = 0;   // outside the room region, 0x00BBGGRR
+  // The player's choices, beyond the game's: how the region fills the window, the filter of the
+  // final scaling, and a window the player may resize whatever the game says.
+  EStretch ws_stretch = EStretch::Game;
+  EPresentFilter ws_filter = EPresentFilter::Auto;
+  bool ws_resizable = false;
   // The pointer in the client area, as the last device, replayed or injected event or the game's
   // own move put it: what the pointer functions read at call time.
   int32_t ws_pointerx = 0, ws_pointery = 0;
@@ -42,6 +54,9 @@ TGameWindow* GameWindow();
 void Window_Create();
 RWindowPort Window_PresentPort();
 
+// The scale the region is shown at in a client area of cw x ch: the game's (window_get_region_scale)
+// or what the player's stretch mode makes of it, in the same terms.
+double Window_ShownScale(int32_t cw, int32_t ch);
 // Where a region of rw x rh sits in a client area of cw x ch at scale s, in client coordinates.
 RRect Window_PortOf(int32_t cw, int32_t ch, int32_t rw, int32_t rh, double s);
 // A point between screen coordinates and the region, for a client area `client` (screen

@@ -85,6 +85,10 @@ struct RDeviceStats {
   bool st_made = false;     // the driver is loaded: a device may wait until something needs it
 };
 
+// The filter of the final scaling into the window: nearest at whole multiples and linear otherwise,
+// or one of them always.
+enum class EPresentFilter : uint8_t { Auto, Nearest, Linear };
+
 class TRenderDevice {
 public:
   virtual ~TRenderDevice() = default;
@@ -144,6 +148,8 @@ public:
                             uint32_t /*colour*/) {
     return false;
   }
+  // The filter Present, CopyToTarget and PresentTarget scale with.
+  virtual void SetPresentFilter(EPresentFilter /*filter*/) {}
   // Shows the top-left width × height of a render target over the whole client area.
   virtual bool PresentTarget(TTextureHandle /*target*/, int32_t /*width*/, int32_t /*height*/) {
     return true;

@@ -62,6 +62,7 @@ public:
   virtual void SetCaption(const std::string& caption) = 0;
   virtual std::string Caption() const = 0;
   virtual void SetStyle(const RWindowStyle& style) = 0;
+  virtual RWindowStyle Style() const = 0; // as last set
   virtual void SetStayOnTop(bool onTop) = 0;
   virtual bool StayOnTop() const = 0;
   virtual void SetVisible(bool visible) = 0;

@@ -107,6 +107,19 @@ void Direct(const REvent& event, bool down) {
   }
 }
 
+// The runner's own keys, whatever the game's settings: Alt+Enter switches full screen. The game sees
+// neither their press nor their release.
+bool RunnerKey(int32_t key) {
+  const RStepInput& input = StepInput();
+  if (key == 13 && input.si_direct[18]) {
+    Window_SetFullscreen(!WindowState().ws_fullscreen);
+  } else {
+    return false;
+  }
+  RunnerState().ru_taken[size_t(key)] = true;
+  return true;
+}
+
 void OnJoystick(const REvent& event) {
   if (event.ev_joy < 1 || event.ev_joy > 2) return;
   RJoystickState& joy = StepInput().si_joystick[size_t(event.ev_joy - 1)];
@@ -208,6 +221,7 @@ void TCallback::OnEvent(const REvent& event) {
   case EEventKind::KeyDown: {
     int32_t key = 0, side = 0;
     Sides(event, key, side);
+    if (RunnerKey(key)) return;
     if (key == 144 && !StepInput().si_direct[144]) StepInput().si_numlock = !StepInput().si_numlock;
     Direct(event, true);
     return FormKeyDown(key);
@@ -215,6 +229,7 @@ void TCallback::OnEvent(const REvent& event) {
   case EEventKind::KeyUp: {
     int32_t key = 0, side = 0;
     Sides(event, key, side);
+    if (key > 0 && key < 256 && std::exchange(RunnerState().ru_taken[size_t(key)], false)) return;
     Direct(event, false);
     return FormKeyUp(key);
   }

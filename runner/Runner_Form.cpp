@@ -223,6 +223,19 @@ int RunnerMain(int argc, char** argv, std::span<const RBackend> backends, const 
   app.add_option("--scale", scale,
                  "Show the room N times its size in the window, in place of the game's scale")
       ->check(CLI::Range(1, 16));
+  std::string stretch, filter;
+  app.add_option(
+         "--stretch", stretch,
+         "How the room fills the window and the screen: fit (the largest size with its shape), "
+         "integer (the largest whole multiple), stretch (all of it, shape ignored) or center (the "
+         "game's scale, or --scale's); by default the game's scale in a window and fit in full screen")
+      ->check(CLI::IsMember({"fit", "integer", "stretch", "center"}));
+  app.add_option("--filter", filter,
+                 "Scale the room into the window with nearest or linear filtering (by default nearest at "
+                 "whole multiples, linear otherwise)")
+      ->check(CLI::IsMember({"nearest", "linear"}));
+  app.add_flag("--resizable", options.ro_resizable,
+               "Let the window be resized even when the game makes it fixed");
   bool fullscreen = false, inWindow = false;
   auto* fullOption = app.add_flag("--fullscreen", fullscreen, "Start in full screen, whatever the game says");
   app.add_flag("--windowed", inWindow, "Start in a window, whatever the game says")->excludes(fullOption);
@@ -314,6 +327,13 @@ int RunnerMain(int argc, char** argv, std::span<const RBackend> backends, const 
   options.ro_workdir = FromStartFolder(options.ro_workdir);
   if (scale > 0) options.ro_scale = scale;
   if (fullscreen || inWindow) options.ro_fullscreen = fullscreen;
+  if (!stretch.empty())
+    options.ro_stretch = stretch == "fit"       ? EStretch::Fit
+                         : stretch == "integer" ? EStretch::Integer
+                         : stretch == "stretch" ? EStretch::Stretch
+                                                : EStretch::Center;
+  if (!filter.empty())
+    options.ro_filter = filter == "nearest" ? EPresentFilter::Nearest : EPresentFilter::Linear;
   options.ro_exepath = game.empty() ? ExecutablePath() : std::filesystem::absolute(game).string();
   std::vector<std::string> parameters = {options.ro_exepath};
   for (int i = ownArgc + 1; i < argc; ++i) parameters.emplace_back(argv[i]);

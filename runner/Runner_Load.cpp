@@ -395,6 +395,9 @@ void Init_GameWindow() {
   Window_SetRegionSize(8, 8, true);
   WindowState().ws_scale =
       std::min(options.ro_scale ? double(*options.ro_scale) : settings.gs_scaling / 100.0, kMaxWindowScale);
+  WindowState().ws_stretch = options.ro_stretch;
+  WindowState().ws_filter = options.ro_filter;
+  WindowState().ws_resizable = options.ro_resizable;
   Window_SetSizeable(settings.gs_sizeable);
   GameWindow()->SetStayOnTop(settings.gs_stayontop);
   WindowState().ws_colour = uint32_t(settings.gs_windowcolor);

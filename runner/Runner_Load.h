@@ -2,6 +2,7 @@
 // Start-up and shutdown: the temporary folder, the trace log, reading the game file, preparing
 // everything before the first step and tearing it down at the end.
 
+#include "graphics/Graphics_Window.h"
 #include "platform/Platform.h"
 #include "sound/Sound_Capture.h"
 
@@ -29,18 +30,21 @@ struct RScreenshot {
 struct RRunOptions {
   std::string ro_exepath; // the executable that carries the game (GAME, or vlrun itself)
   bool ro_headless = false;
-  std::optional<int64_t> ro_steps;         // end the game after this many steps
-  std::optional<uint32_t> ro_seed;         // random seed in place of the clock
-  bool ro_trace = false;                   // "--QXTrace" given
-  bool ro_verbose = false;                 // the trace also goes to standard error, time-stamped
-  std::string ro_workdir;                  // the working folder named outright
-  std::optional<int32_t> ro_scale;         // window scale in place of the settings'
-  std::optional<bool> ro_fullscreen;       // full screen or windowed in place of the settings'
-  std::string ro_audiocapture;             // write the mixed sound to this WAV file
-  std::string ro_record;                   // write every input event to this file
-  std::string ro_replay;                   // feed the input events of this file to the game
-  std::vector<RScreenshot> ro_screenshots; // PNG files of the render area or of presented frames
-  std::string ro_dialogs;                  // "print" or "draw": how the runner's dialogs are shown
+  std::optional<int64_t> ro_steps;                 // end the game after this many steps
+  std::optional<uint32_t> ro_seed;                 // random seed in place of the clock
+  bool ro_trace = false;                           // "--QXTrace" given
+  bool ro_verbose = false;                         // the trace also goes to standard error, time-stamped
+  std::string ro_workdir;                          // the working folder named outright
+  std::optional<int32_t> ro_scale;                 // window scale in place of the settings'
+  std::optional<bool> ro_fullscreen;               // full screen or windowed in place of the settings'
+  EStretch ro_stretch = EStretch::Game;            // how the room region fills the window
+  EPresentFilter ro_filter = EPresentFilter::Auto; // the filter of the final scaling
+  bool ro_resizable = false;                       // the player may resize the window whatever the game says
+  std::string ro_audiocapture;                     // write the mixed sound to this WAV file
+  std::string ro_record;                           // write every input event to this file
+  std::string ro_replay;                           // feed the input events of this file to the game
+  std::vector<RScreenshot> ro_screenshots;         // PNG files of the render area or of presented frames
+  std::string ro_dialogs;                          // "print" or "draw": how the runner's dialogs are shown
 };
 
 // Process-wide start-up state.

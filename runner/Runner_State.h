@@ -8,6 +8,7 @@
 #include "platform/Platform_Events.h"
 #include "platform/Platform_Installed.h"
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <vector>
@@ -30,8 +31,9 @@ struct ROverlays;
 
 struct RRunnerState {
   CUnitState<RStepInput> ru_input;
-  std::deque<REvent> ru_injected; // keys the game sent itself, delivered at the next pump
-  bool ru_recording = false;      // events reaching the game are written to the recording
+  std::deque<REvent> ru_injected;   // keys the game sent itself, delivered at the next pump
+  std::array<bool, 256> ru_taken{}; // keys whose press the runner took: their release is its too
+  bool ru_recording = false;        // events reaching the game are written to the recording
   CUnitState<CReplay> ru_replay;
   CUnitState<CRecorder> ru_recorder;
   int64_t ru_timerbase = 0; // the frame clock's zero

@@ -3,7 +3,10 @@
 #include "tools/writer/Project_Reader.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <filesystem>
 
 namespace {
 
@@ -23,6 +26,34 @@ std::string TerminalText(const std::string& text) {
     }
   }
   return out;
+}
+
+// "wrote FILE: 3 sprites, 1 sound, 2 rooms, 1.2 MB": what the game holds, by kind, and its size.
+std::string Summary(const vl::RGameProject& game, const std::string& output) {
+  const auto present = [](const auto& list) {
+    return size_t(
+        std::count_if(list.begin(), list.end(), [](const auto& entry) { return entry.has_value(); }));
+  };
+  const std::pair<size_t, const char*> kinds[] = {{present(game.gp_sprites), "sprite"},
+                                                  {present(game.gp_sounds), "sound"},
+                                                  {present(game.gp_backgrounds), "background"},
+                                                  {present(game.gp_paths), "path"},
+                                                  {present(game.gp_scripts), "script"},
+                                                  {present(game.gp_fonts), "font"},
+                                                  {present(game.gp_timelines), "time line"},
+                                                  {present(game.gp_objects), "object"},
+                                                  {present(game.gp_rooms), "room"}};
+  std::string text = "wrote " + output + ":";
+  for (const auto& [count, kind] : kinds)
+    if (count) text += " " + std::to_string(count) + " " + kind + (count == 1 ? "," : "s,");
+  std::error_code ec;
+  const double bytes = double(std::filesystem::file_size(output, ec));
+  char size[32];
+  if (bytes < 1e6)
+    std::snprintf(size, sizeof size, " %.0f KB", std::ceil(bytes / 1e3));
+  else
+    std::snprintf(size, sizeof size, " %.1f MB", bytes / 1e6);
+  return text + size;
 }
 
 } // namespace
@@ -70,5 +101,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vlpack: %s\n", error.c_str());
     return 1;
   }
+  std::printf("%s\n", Summary(game, output).c_str());
   return 0;
 }

@@ -112,6 +112,26 @@ TEST(InputReplayPointer, ThePointerFunctionsSeeReplayedMoves) {
   EXPECT_EQ(r.out, "30 40 30 40 30\n");
 }
 
+// Alt+Enter is the runner's: it switches full screen whatever the game's F4 setting, and the game
+// sees neither the press nor the release of that Enter; Alt itself, and Enter alone, reach it.
+// --resizable and --stretch leave what the game reads of its window as it was.
+TEST(InputReplayRunnerKeys, AltEnterSwitchesFullScreenUnseen) {
+  TScratchDir dir;
+  std::filesystem::create_directories(dir.Path() / "game");
+  std::ofstream(dir.Path() / "game" / "game.json")
+      << R"j({"settings": {"f4_fullscreen": false, "sizeable": false},
+    "objects": [{"name": "o", "events": [{"type": "step", "actions": [{"code":
+      "show_debug_message(string(window_get_fullscreen()) + ' ' + string(keyboard_check(vk_enter)) + string(keyboard_check_released(vk_enter)) + ' ' + string(keyboard_check(vk_alt)) + ' ' + string(window_get_sizeable()) + ' ' + string(window_get_region_scale()))"}]}]}],
+    "rooms": [{"name": "rm", "width": 100, "height": 100, "instances": [{"x": 0, "y": 0, "object": "o"}]}]})j";
+  std::ofstream(dir / "replay.txt") << "2 key_down 18\n3 key_down 13\n4 key_up 13\n4 key_up 18\n"
+                                       "5 key_down 13\n6 key_up 13\n";
+  const RProcessResult r = PackAndPlayHeadless(dir / "game", dir.Path().string(),
+                                               "--steps 6 --replay replay.txt --resizable --stretch integer");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(SplitLines(r.out), (std::vector<std::string>{"0 00 0 0 1", "0 00 1 0 1", "1 00 1 0 1",
+                                                         "1 00 0 0 1", "1 10 0 0 1", "1 01 0 0 1"}));
+}
+
 TEST_F(InputReplay, AMalformedLineStopsTheRunBeforeTheGame) {
   std::ofstream(dir / "replay.txt") << "1 key_down 39\n2 kye_down 40\n";
   const RProcessResult r = Play("--steps 10 --replay replay.txt");

@@ -28,6 +28,7 @@ public:
   void SetCaption(const std::string& c) override { m_w->SetCaption(c); }
   std::string Caption() const override { return m_w->Caption(); }
   void SetStyle(const RWindowStyle& s) override { m_w->SetStyle(s); }
+  RWindowStyle Style() const override { return m_w->Style(); }
   void SetStayOnTop(bool t) override { m_w->SetStayOnTop(t); }
   bool StayOnTop() const override { return m_w->StayOnTop(); }
   void SetVisible(bool v) override { m_w->SetVisible(v); }

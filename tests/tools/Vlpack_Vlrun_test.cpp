@@ -32,8 +32,11 @@ protected:
 
 TEST_F(VlpackVlrun, ExampleGameStandaloneAndAppended) {
   const std::string game = dir / "hello.vlg", app = dir / "hello";
-  ASSERT_EQ(RunCommand(Vlpack() + " " + Quote(SourceFile("examples/hello")) + " -o " + Quote(game)).status,
-            0);
+  const RProcessResult packed =
+      RunCommand(Vlpack() + " " + Quote(SourceFile("examples/hello")) + " -o " + Quote(game));
+  ASSERT_EQ(packed.status, 0);
+  // One line on success: what the game holds and its size.
+  EXPECT_EQ(packed.out, "wrote " + game + ": 2 objects, 3 rooms, 3.8 MB\n");
   EXPECT_GE(fs::file_size(game), 3800004u);
   RProcessResult r = Play("--headless " + Quote(game));
   EXPECT_EQ(r.status, 0) << r.err;

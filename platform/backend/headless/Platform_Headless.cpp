@@ -116,6 +116,7 @@ public:
   void SetCaption(const std::string& caption) override { m_caption = caption; }
   std::string Caption() const override { return m_caption; }
   void SetStyle(const RWindowStyle& style) override { m_style = style; }
+  RWindowStyle Style() const override { return m_style; }
   void SetStayOnTop(bool onTop) override { m_ontop = onTop; }
   bool StayOnTop() const override { return m_ontop; }
   void SetVisible(bool visible) override { m_visible = visible; }

@@ -181,7 +181,9 @@ public:
     if (m_window) Sdl().SDL_SetWindowTitle(m_window, caption.c_str());
   }
   std::string Caption() const override { return m_window ? Sdl().SDL_GetWindowTitle(m_window) : ""; }
+  RWindowStyle Style() const override { return m_style; }
   void SetStyle(const RWindowStyle& style) override {
+    m_style = style;
     if (!m_window) return;
     Sdl().SDL_SetWindowFullscreen(m_window, style.st_fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     if (style.st_fullscreen) return;
@@ -270,6 +272,7 @@ private:
   SDL_Cursor* m_cursor = nullptr;
   int32_t m_cursorid = 0;
   bool m_ontop = false;
+  RWindowStyle m_style;
 };
 
 class TSdlWindows final : public TWindows {

@@ -703,9 +703,8 @@ public:
                     float((colour >> 16) & 255) / 255.0f, 1.0f);
     m_gl.Clear(GL_COLOR_BUFFER_BIT);
     // The window's rows run from the bottom: the destination is flipped once here.
-    const bool whole = Whole(source, {x0, top, x1 - x0, bottom - top});
     m_gl.BlitFramebuffer(source.x, source.y, source.x + source.w, source.y + source.h, x0, dh - top, x1,
-                         dh - bottom, GL_COLOR_BUFFER_BIT, whole ? GL_NEAREST : GL_LINEAR);
+                         dh - bottom, GL_COLOR_BUFFER_BIT, Scaling(source, {x0, top, x1 - x0, bottom - top}));
     m_context->SwapBuffers();
     BindTarget();
     return m_gl.GetError() == GL_NO_ERROR;
@@ -726,7 +725,7 @@ public:
     // Both keep row 0 on top: no flip.
     m_gl.BlitFramebuffer(source.x, source.y, source.x + source.w, source.y + source.h, destination.x,
                          destination.y, destination.x + destination.w, destination.y + destination.h,
-                         GL_COLOR_BUFFER_BIT, Whole(source, destination) ? GL_NEAREST : GL_LINEAR);
+                         GL_COLOR_BUFFER_BIT, Scaling(source, destination));
     BindTarget();
     return m_gl.GetError() == GL_NO_ERROR;
   }
@@ -744,7 +743,7 @@ public:
     m_gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     const RRect source{0, 0, width, height}, destination{0, 0, dw, dh};
     m_gl.BlitFramebuffer(0, 0, width, height, 0, dh, dw, 0, GL_COLOR_BUFFER_BIT,
-                         Whole(source, destination) ? GL_NEAREST : GL_LINEAR);
+                         Scaling(source, destination));
     m_context->SwapBuffers();
     BindTarget();
     return m_gl.GetError() == GL_NO_ERROR;
@@ -764,8 +763,13 @@ public:
 
 private:
   // Whole multiples of the source's size scale without filtering.
-  static bool Whole(const RRect& source, const RRect& destination) {
-    return destination.w % std::max(source.w, 1) == 0 && destination.h % std::max(source.h, 1) == 0;
+  void SetPresentFilter(EPresentFilter filter) override { m_presentfilter = filter; }
+  GLenum Scaling(const RRect& source, const RRect& destination) const {
+    if (m_presentfilter != EPresentFilter::Auto)
+      return m_presentfilter == EPresentFilter::Nearest ? GL_NEAREST : GL_LINEAR;
+    const bool whole =
+        destination.w % std::max(source.w, 1) == 0 && destination.h % std::max(source.h, 1) == 0;
+    return whole ? GL_NEAREST : GL_LINEAR;
   }
 
   // Makes the program current, building it on first use; false when it does not build.
@@ -1200,6 +1204,7 @@ private:
   TTextureHandle m_texture = 0, m_target = 0;
   RRect m_viewport;
   int32_t m_shownw = INT32_MAX, m_shownh = INT32_MAX;
+  EPresentFilter m_presentfilter = EPresentFilter::Auto;
   RDeviceStates m_states;
   RDeviceLighting m_lighting;
   RDeviceFog m_fog;

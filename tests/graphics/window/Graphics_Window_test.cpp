@@ -249,6 +249,59 @@ TEST_F(GameWindowTest, PresentPortFollowsTheClientAreaAndColour) {
   EXPECT_EQ(wy, 350);
 }
 
+// The player's stretch modes at two client sizes, for a 320 x 240 region at the game's scale 2:
+// where the picture lands, and the mouse mapping through it; the game's scale is still what the
+// game reads. Without a mode the game's scale holds in a window and the picture fits in full screen.
+TEST_F(GameWindowTest, StretchModesPlaceThePictureAndMapTheMouse) {
+  CallFunction("window_set_region_size", {320, 240, 0});
+  CallFunction("window_set_region_scale", {2, 0});
+  struct RCase {
+    EStretch mode;
+    int32_t cw, ch;
+    RRect port;
+  } cases[] = {
+      {EStretch::Game, 1000, 600, {180, 60, 640, 480}},    {EStretch::Game, 700, 500, {30, 10, 640, 480}},
+      {EStretch::Fit, 1000, 600, {100, 0, 800, 600}},      {EStretch::Fit, 300, 300, {0, 37, 300, 225}},
+      {EStretch::Integer, 1000, 600, {180, 60, 640, 480}}, {EStretch::Integer, 1000, 800, {20, 40, 960, 720}},
+      {EStretch::Integer, 300, 300, {0, 37, 300, 225}},    {EStretch::Stretch, 1000, 600, {0, 0, 1000, 600}},
+      {EStretch::Stretch, 300, 300, {0, 0, 300, 300}},     {EStretch::Center, 1000, 600, {180, 60, 640, 480}},
+      {EStretch::Center, 700, 500, {30, 10, 640, 480}},
+  };
+  for (const RCase& c : cases) {
+    WindowState().ws_stretch = c.mode;
+    CallFunction("window_set_rectangle", {100, 100, c.cw, c.ch});
+    const RRect p = Window_PresentPort().wp_port;
+    EXPECT_TRUE(p.x == c.port.x && p.y == c.port.y && p.w == c.port.w && p.h == c.port.h)
+        << int(c.mode) << " in " << c.cw << "x" << c.ch << ": " << p.x << "," << p.y << " " << p.w << "x"
+        << p.h;
+    int32_t rx, ry;
+    Window_ToRegion(100 + p.x + p.w / 2, 100 + p.y + p.h / 2, rx, ry);
+    // The port's middle, found by halving its whole pixels, is the region's within a pixel.
+    EXPECT_LE(std::abs(rx - 160), 1) << int(c.mode) << " in " << c.cw << "x" << c.ch;
+    EXPECT_LE(std::abs(ry - 120), 1) << int(c.mode) << " in " << c.cw << "x" << c.ch;
+    EXPECT_EQ(Get("window_get_region_scale"), 2);
+  }
+  // Modes that fill the window let it be made smaller than the game's scale allows.
+  WindowState().ws_stretch = EStretch::Fit;
+  CallFunction("window_set_size", {100, 100});
+  ExpectClient({100, 100, 100, 100});
+  WindowState().ws_stretch = EStretch::Game;
+  CallFunction("window_set_fullscreen", {1});
+  const RRect full = Window_PresentPort().wp_port;
+  EXPECT_TRUE(full.x == 0 && full.y == 0 && full.w == 1024 && full.h == 768) << full.w << "x" << full.h;
+}
+
+// The player may resize a window the game keeps fixed; the game still reads its own choice.
+TEST_F(GameWindowTest, ThePlayersResizableOutlastsTheGamesFixedWindow) {
+  WindowState().ws_resizable = true;
+  CallFunction("window_set_sizeable", {0});
+  EXPECT_EQ(Get("window_get_sizeable"), 0);
+  EXPECT_TRUE(GameWindow()->Style().st_sizeable);
+  WindowState().ws_resizable = false;
+  CallFunction("window_set_sizeable", {0});
+  EXPECT_FALSE(GameWindow()->Style().st_sizeable);
+}
+
 TEST_F(GameWindowTest, DisplayModeOnlyTheFieldsGiven) {
   EXPECT_EQ(CallFunction("display_set_all", {-1, 0, 75, 16}).Real(), 1);
   EXPECT_EQ(Get("display_get_width"), 1024);
