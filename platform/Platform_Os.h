@@ -19,6 +19,9 @@ std::string SystemTempFolder();
 std::string ConfigFolder();
 std::string DataFolder();
 std::string StateFolder();
+// Where the user keeps pictures: XDG_PICTURES_DIR of "user-dirs.dirs" in the user's configuration
+// folder, else "~/Pictures"; empty when neither can be found.
+std::string PicturesFolder();
 
 } // namespace vl
 

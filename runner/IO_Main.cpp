@@ -8,6 +8,7 @@
 #include "platform/Platform_Text.h"
 #include "runner/Event_Main.h"
 #include "runner/IO_Replay.h"
+#include "runner/Run_Command.h"
 #include "runner/Run_Main.h"
 #include "runner/Runner_State.h"
 #include "world/Event_Class.h"
@@ -107,12 +108,14 @@ void Direct(const REvent& event, bool down) {
   }
 }
 
-// The runner's own keys, whatever the game's settings: Alt+Enter switches full screen. The game sees
-// neither their press nor their release.
+// The runner's own keys, whatever the game's settings: Alt+Enter switches full screen, Ctrl+F12
+// takes the player's screenshot. The game sees neither their press nor their release.
 bool RunnerKey(int32_t key) {
   const RStepInput& input = StepInput();
   if (key == 13 && input.si_direct[18]) {
     Window_SetFullscreen(!WindowState().ws_fullscreen);
+  } else if (key == 123 && input.si_direct[17]) {
+    Player_Screenshot();
   } else {
     return false;
   }

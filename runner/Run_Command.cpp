@@ -7,9 +7,12 @@
 #include "image/BM32_Bitmap.h"
 #include "library/File_System.h"
 #include "platform/Platform_File.h"
+#include "platform/Platform_Os.h"
 #include "platform/Platform_Path.h"
 #include "runner/IO_Main.h"
 #include "runner/Run_Main.h"
+#include "runner/Runner_Load.h"
+#include "runner/Runner_State.h"
 #include "script/Code_Error.h"
 #include "script/Support_Report.h"
 #include "script/Variable_Class.h"
@@ -19,6 +22,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -206,6 +211,33 @@ void Save_ScreenPart(const std::string& file, int32_t x, int32_t y, int32_t w, i
     bytes = BitmapToBmp(*screen);
   }
   WriteFileAtomically(mapped, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+void Player_Screenshot() {
+  namespace fs = std::filesystem;
+  const std::string pictures = PicturesFolder();
+  std::unique_ptr<TBitmap32> screen =
+      GR_Read_RenderArea(0, 0, GraphicsDevice().gd_width, GraphicsDevice().gd_height);
+  if (pictures.empty() || !screen) return;
+  const fs::path folder = fs::path(pictures) / "vlrun";
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H.%M.%S", &local);
+  const std::string base = fs::path(Runner().rn_options.ro_exepath).stem().string() + " " + stamp;
+  fs::path file = folder / (base + ".png");
+  for (int n = 2; fs::exists(file, ec); ++n) file = folder / (base + " " + std::to_string(n) + ".png");
+  for (uint32_t& pixel : screen->s_data) pixel |= 0xFF000000u;
+  const std::vector<uint8_t> bytes = BitmapToPng(*screen);
+  if (!WriteFileAtomically(file.string(), {reinterpret_cast<const char*>(bytes.data()), bytes.size()})) {
+    std::fprintf(stderr, "vlrun: cannot write the screenshot %s\n", file.string().c_str());
+    return;
+  }
+  if (!std::exchange(RunnerState().ru_shotfolder, true))
+    std::fprintf(stderr, "vlrun: screenshots go to %s\n", folder.string().c_str());
 }
 
 } // namespace vl

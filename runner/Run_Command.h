@@ -27,5 +27,8 @@ void Save_Screen(const std::string& file);
 void Save_ScreenPart(const std::string& file, int32_t x, int32_t y, int32_t w, int32_t h);
 // F9's file: "screenshot" + n + ".png" in the working folder for the smallest n from 100 that is free.
 std::string Key_ScreenshotFile();
+// The player's screenshot (Ctrl+F12): the render area as a PNG in the user's pictures folder, under
+// "vlrun", named after the game file and the time; the folder is named on standard error once.
+void Player_Screenshot();
 
 } // namespace vl

@@ -33,6 +33,7 @@ struct RRunnerState {
   CUnitState<RStepInput> ru_input;
   std::deque<REvent> ru_injected;   // keys the game sent itself, delivered at the next pump
   std::array<bool, 256> ru_taken{}; // keys whose press the runner took: their release is its too
+  bool ru_shotfolder = false;       // the player's screenshot folder has been named
   bool ru_recording = false;        // events reaching the game are written to the recording
   CUnitState<CReplay> ru_replay;
   CUnitState<CRecorder> ru_recorder;

@@ -132,6 +132,40 @@ TEST(InputReplayRunnerKeys, AltEnterSwitchesFullScreenUnseen) {
                                                          "1 00 0 0 1", "1 10 0 0 1", "1 01 0 0 1"}));
 }
 
+// Ctrl+F12 writes the player's screenshot to the pictures folder of user-dirs.dirs, under vlrun,
+// named after the game file, and says where once; the game does not see that F12, only F12 alone.
+TEST(InputReplayRunnerKeys, CtrlF12WritesThePlayersScreenshot) {
+  TScratchDir dir;
+  std::filesystem::create_directories(dir.Path() / "game");
+  std::filesystem::create_directories(dir.Path() / "config");
+  std::ofstream(dir.Path() / "game" / "game.json") << R"j({"objects": [{"name": "o", "events": [
+    {"type": "step", "actions": [{"code": "if (keyboard_check_pressed(vk_f12)) show_debug_message('seen')"}]},
+    {"type": "draw", "actions": [{"code": "draw_set_color(c_red); draw_rectangle(0, 0, 9, 9, false)"}]}]}],
+    "rooms": [{"name": "rm", "width": 40, "height": 30, "instances": [{"x": 0, "y": 0, "object": "o"}]}]})j";
+  std::ofstream(dir.Path() / "config" / "user-dirs.dirs")
+      << "# written by a desktop\nXDG_PICTURES_DIR=\"$HOME/Shots\"\n";
+  std::ofstream(dir / "replay.txt") << "2 key_down 17\n3 key_down 123\n4 key_up 123\n4 key_up 17\n"
+                                       "5 key_down 123\n6 key_up 123\n";
+  ASSERT_EQ(RunCommand(Quote(BuiltProgram("vlpack")) + " " + Quote((dir.Path() / "game").string()) + " -o " +
+                       Quote((dir.Path() / "my game.vlg").string()))
+                .status,
+            0);
+  const RProcessResult r =
+      RunCommand("cd " + Quote(dir.Path().string()) + " && env HOME=" + Quote(dir.Path().string()) +
+                 " XDG_CONFIG_HOME=" + Quote((dir.Path() / "config").string()) +
+                 " TMPDIR=" + Quote(dir.Path().string()) + " " + Quote(BuiltProgram("vlrun")) +
+                 " --headless --steps 7 --replay replay.txt 'my game.vlg'");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "seen\n"); // F12 alone is the game's
+  const std::filesystem::path folder = dir.Path() / "Shots" / "vlrun";
+  EXPECT_EQ(r.err, "vlrun: screenshots go to " + folder.string() + "\n");
+  std::vector<std::filesystem::path> shots;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) shots.push_back(entry.path());
+  ASSERT_EQ(shots.size(), 1u);
+  EXPECT_EQ(shots[0].filename().string().rfind("my game ", 0), 0u) << shots[0];
+  EXPECT_EQ(shots[0].extension(), ".png");
+}
+
 TEST_F(InputReplay, AMalformedLineStopsTheRunBeforeTheGame) {
   std::ofstream(dir / "replay.txt") << "1 key_down 39\n2 kye_down 40\n";
   const RProcessResult r = Play("--steps 10 --replay replay.txt");

@@ -26,17 +26,21 @@ TEST(SessionPacket, EachKindReadsBackAsWritten) {
     ASSERT_TRUE(out) << kind;
     EXPECT_EQ(out->sp_kind, in.sp_kind);
     const ESessionPacket k = in.sp_kind;
-    if (k == ESessionPacket::Probe || k == ESessionPacket::Answer || k == ESessionPacket::Join)
+    if (k == ESessionPacket::Probe || k == ESessionPacket::Answer || k == ESessionPacket::Join) {
       EXPECT_EQ(out->sp_game, in.sp_game);
-    if (k == ESessionPacket::Answer || k == ESessionPacket::Join || k == ESessionPacket::Welcome)
+    }
+    if (k == ESessionPacket::Answer || k == ESessionPacket::Join || k == ESessionPacket::Welcome) {
       EXPECT_EQ(out->sp_name, in.sp_name) << kind;
+    }
     if (k == ESessionPacket::Welcome || k == ESessionPacket::Players) {
       EXPECT_EQ(out->sp_host, 1);
       ASSERT_EQ(out->sp_players.size(), 2u);
       EXPECT_EQ(out->sp_players[0].sm_address, 0x0100007Fu);
       EXPECT_EQ(out->sp_players[1].sm_name, std::string(256, 'n'));
     }
-    if (k == ESessionPacket::Welcome) EXPECT_TRUE(out->sp_migrate && out->sp_limit == 4 && out->sp_id == 3);
+    if (k == ESessionPacket::Welcome) {
+      EXPECT_TRUE(out->sp_migrate && out->sp_limit == 4 && out->sp_id == 3);
+    }
     if (k == ESessionPacket::Body) {
       EXPECT_TRUE(out->sp_id == 3 && out->sp_to == 2);
       EXPECT_EQ(std::vector<uint8_t>(out->sp_body.begin(), out->sp_body.end()),

@@ -36,6 +36,9 @@ std::string DataFolder() {
 std::string StateFolder() {
   return "";
 }
+std::string PicturesFolder() {
+  return "";
+}
 void SetProcessNice(int) {}
 size_t MainStackLimit() {
   return 0;

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 #include <unistd.h>
 
@@ -51,6 +52,25 @@ std::string DataFolder() {
 
 std::string StateFolder() {
   return UserFolder("XDG_STATE_HOME", ".local/state");
+}
+
+std::string PicturesFolder() {
+  const std::optional<std::string> home = GetEnvironment("HOME");
+  fs::path config = home && !home->empty() ? fs::path(*home) / ".config" : fs::path();
+  if (auto xdg = GetEnvironment("XDG_CONFIG_HOME"); xdg && fs::path(*xdg).is_absolute()) config = *xdg;
+  // The file's lines read XDG_PICTURES_DIR="$HOME/Pictures", the value quoted, $HOME its only variable.
+  std::ifstream dirs(config / "user-dirs.dirs");
+  for (std::string line; !config.empty() && std::getline(dirs, line);) {
+    const std::string key = "XDG_PICTURES_DIR=\"";
+    if (line.rfind(key, 0) != 0 || line.size() < key.size() + 1 || line.back() != '"') continue;
+    std::string value = line.substr(key.size(), line.size() - key.size() - 1);
+    if (value.rfind("$HOME", 0) == 0) {
+      if (!home || home->empty()) break;
+      value = *home + value.substr(5);
+    }
+    if (fs::path(value).is_absolute()) return value;
+  }
+  return home && !home->empty() ? (fs::path(*home) / "Pictures").string() : std::string();
 }
 
 } // namespace vl
