@@ -3,6 +3,7 @@
 #include "script/Code_Error.h"
 #include "script/Code_Main.h"
 #include "script/Code_Names.h"
+#include "script/Script_State.h"
 #include "script/Variable_Class.h"
 
 #include <algorithm>
@@ -70,6 +71,9 @@ private:
   // Never steps past the end token.
   void Next() {
     if (p_pos + 1 < p_tokens.size()) ++p_pos;
+  }
+  void Lenient(int32_t position, const char* what) {
+    if (ScriptState().ss_keepnotes) ScriptState().ss_compilenotes.emplace_back(position, what);
   }
   int32_t Fail(int32_t position, const char* message) {
     RecordError(p_code, position, message);
@@ -420,6 +424,7 @@ int32_t CParser::Call() {
         Next();
         // Games as published write a comma after the last argument; it stands for nothing.
         if (Kind() == SYM_RPAREN) {
+          Lenient(Cur().position, "a comma after the last argument, taken as nothing");
           Next();
           break;
         }
@@ -447,6 +452,7 @@ int32_t CParser::VariableRef(int32_t scope) {
     Next();
     // An empty index, as published games write it, is index 0.
     if (Kind() == SYM_RBRACKET) {
+      Lenient(Cur().position, "an empty index, taken as [0]");
       p_stack.push_back(Leaf(NODE_CONSTANT, Cur().position, RValue(0.0)));
       Next();
       return Node(NODE_VARIABLE, id, position, base);

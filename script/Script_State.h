@@ -51,6 +51,10 @@ struct RScriptState {
   std::string ss_errortext;
   std::string ss_lasterror;
   bool ss_erroroccurred = false;
+  // Forms the compiler accepts beyond the language, by position, kept only when a tool asks (vlpack
+  // warns of them); the runner takes them silently.
+  bool ss_keepnotes = false;
+  std::vector<std::pair<int32_t, std::string>> ss_compilenotes;
 
   // Runs under way (Code_Run).
   int ss_rundepth = 0;

@@ -73,6 +73,8 @@ int main(int argc, char** argv) {
   app.add_option("--runner", runner, "Append the game to a copy of this runner executable");
   app.add_flag("--no-check", nocheck,
                "Write the game even when its code does not compile (to try the runner's own messages)");
+  bool strict = false;
+  app.add_flag("--warnings-as-errors", strict, "Write nothing when there are warnings");
   app.set_version_flag("--version", "vlpack 0.1.0");
   try {
     app.parse(argc, argv);
@@ -88,12 +90,14 @@ int main(int argc, char** argv) {
   }
   if (!nocheck) {
     const std::vector<vl::RProjectProblem> problems = vl::CheckProject(game, kBuiltins);
-    for (const vl::RProjectProblem& p : problems)
+    size_t stopping = 0;
+    for (const vl::RProjectProblem& p : problems) {
       std::fprintf(stderr, "vlpack: %s\n",
                    TerminalText(vl::PlacedMessage(source, p.pp_place, p.pp_message)).c_str());
-    if (!problems.empty()) {
-      std::fprintf(stderr, "vlpack: %zu problem%s; nothing written\n", problems.size(),
-                   problems.size() == 1 ? "" : "s");
+      stopping += !p.pp_warning || strict;
+    }
+    if (stopping) {
+      std::fprintf(stderr, "vlpack: %zu problem%s; nothing written\n", stopping, stopping == 1 ? "" : "s");
       return 1;
     }
   }

@@ -28,7 +28,7 @@ _vlpack() {
     -o|--output|--runner) COMPREPLY=($(compgen -f -- "$cur")); return ;;
   esac
   if [[ "$cur" == -* ]]; then
-    COMPREPLY=($(compgen -W "-o --output --runner --no-check --help --version" -- "$cur"))
+    COMPREPLY=($(compgen -W "-o --output --runner --no-check --warnings-as-errors --help --version" -- "$cur"))
   else
     COMPREPLY=($(compgen -d -- "$cur"))
   fi

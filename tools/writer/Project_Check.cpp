@@ -4,6 +4,7 @@
 #include "script/Code_Main.h"
 #include "script/Code_Names.h"
 #include "script/Constant_Main.h"
+#include "script/Script_State.h"
 #include "world/Event_Class.h"
 
 #include <algorithm>
@@ -149,11 +150,21 @@ private:
     UniqueNames(c_project.gp_rooms, "rooms", "room");
   }
 
-  // Compiles text; on failure returns false with the recorded error text in `error`.
-  static bool Compiles(const std::string& text, bool isexpression, std::string& error) {
+  // Compiles text; on failure returns false with the recorded error text in `error`. The forms the
+  // runner accepts beyond the language become warnings at `place`.
+  bool Compiles(const std::string& text, bool isexpression, std::string& error, const std::string& place) {
     ClearError();
+    ScriptState().ss_keepnotes = true;
+    ScriptState().ss_compilenotes.clear();
     CCode code(text, isexpression);
-    if (code.Compile()) return true;
+    const bool compiled = code.Compile();
+    ScriptState().ss_keepnotes = false;
+    for (const auto& [position, what] : ScriptState().ss_compilenotes) {
+      const std::string composed = ComposeError(text, isexpression, position, what);
+      c_problems.push_back({place, "Warning" + composed.substr(composed.find(' ')), true});
+    }
+    ScriptState().ss_compilenotes.clear();
+    if (compiled) return true;
     error = ErrorText();
     ClearError();
     return false;
@@ -218,7 +229,7 @@ private:
     std::string error;
     for (size_t i = 0; i < c_project.gp_triggers.size(); ++i)
       if (const auto& trigger = c_project.gp_triggers[i];
-          trigger && !Compiles(trigger->condition, false, error))
+          trigger && !Compiles(trigger->condition, false, error, fmt::format("triggers[{}].condition", i)))
         Problem(fmt::format("triggers[{}].condition", i),
                 "COMPILATION ERROR in condition of trigger " + trigger->name + "\r" + error);
   }
@@ -226,7 +237,8 @@ private:
   void CheckScripts() {
     std::string error;
     for (size_t i = 0; i < c_project.gp_scripts.size(); ++i)
-      if (const auto& script = c_project.gp_scripts[i]; script && !Compiles(script->text, false, error))
+      if (const auto& script = c_project.gp_scripts[i];
+          script && !Compiles(script->text, false, error, fmt::format("scripts[{}]", i)))
         Problem(fmt::format("scripts[{}]", i), "COMPILATION ERROR in Script: " + script->name + "\r" + error);
   }
 
@@ -293,7 +305,7 @@ private:
       argcount = 0;
     }
     std::string error;
-    if (a.exetype == 2 && !Compiles(code, false, error)) {
+    if (a.exetype == 2 && !Compiles(code, false, error, a.place)) {
       Problem(a.place, header + "COMPILATION ERROR in code action\r" + error);
       return;
     }
@@ -302,7 +314,7 @@ private:
       int32_t kind = a.argkinds[i];
       if (kind == 2) kind = !text.empty() && (text[0] == '\'' || text[0] == '"') ? 0 : 1;
       if (kind == 1 || kind == 15) continue;
-      if (!Compiles(text, true, error)) {
+      if (!Compiles(text, true, error, fmt::format("{}.args[{}]", a.place, i))) {
         Problem(fmt::format("{}.args[{}]", a.place, i),
                 header + "COMPILATION ERROR in argument " + std::to_string(i) + "\r" + error);
         return;
@@ -361,12 +373,12 @@ private:
         const RPackInstance& inst = room.instances[n];
         const std::string at = fmt::format("{}.instances[{}]", place, n);
         Reference(c_project.gp_objects, inst.object, "object", at + ".object", false);
-        if (!inst.code.empty() && !Compiles(inst.code, false, error))
+        if (!inst.code.empty() && !Compiles(inst.code, false, error, at + ".code"))
           Problem(at + ".code",
                   fmt::format("COMPILATION ERROR in creation code for instance {} in room {}\r{}", inst.id,
                               room.name, error));
       }
-      if (!room.code.empty() && !Compiles(room.code, false, error))
+      if (!room.code.empty() && !Compiles(room.code, false, error, place + ".code"))
         Problem(place + ".code", "COMPILATION ERROR in creation code of room " + room.name + "\r" + error);
     }
   }
@@ -375,7 +387,7 @@ private:
     std::string error;
     const auto& pieces = c_project.gp_game.gd_libinit;
     for (size_t i = 0; i < pieces.size(); ++i)
-      if (!pieces[i].empty() && !Compiles(pieces[i], false, error))
+      if (!pieces[i].empty() && !Compiles(pieces[i], false, error, fmt::format("init_code[{}]", i)))
         Problem(fmt::format("init_code[{}]", i),
                 "COMPILATION ERROR in library initialization code\r" + error);
   }

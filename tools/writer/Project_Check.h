@@ -21,13 +21,16 @@ struct RBuiltinName {
   const char* bn_params = "";
 };
 
-// One problem: the key path in the project where it lies and the message.
+// One problem: the key path in the project where it lies and the message. A warning does not stop
+// the game being written.
 struct RProjectProblem {
   std::string pp_place;
   std::string pp_message;
+  bool pp_warning = false;
 };
 
-// Every problem of the project, in the order the runner would meet them.
+// Every problem of the project, in the order the runner would meet them, with the warnings among
+// them.
 std::vector<RProjectProblem> CheckProject(const RGameProject& project,
                                           std::span<const RBuiltinName> builtins);
 
