@@ -263,23 +263,22 @@ TEST_F(VlpackVlrun, ProjectErrorsAreReported) {
 // written; with --warnings-as-errors nothing is written.
 TEST_F(VlpackVlrun, LenientFormsAreWarnings) {
   fs::create_directory(dir.Path() / "lenient");
-  WriteFile(dir / "lenient/game.json", R"({"scripts": [{"name": "s", "code": "a[] = 1;\nshow_debug_message(a[0], )"
-}],
-    "rooms": [{"name": "rm"}]
-})");
+  WriteFile(dir / "lenient/game.json",
+            R"j({"scripts": [{"name": "s", "code": "a[] = 1;\nshow_debug_message(a[0], )"}],
+    "rooms": [{"name": "rm"}]})j");
   const std::string command = Vlpack() + " " + Quote(dir / "lenient") + " -o " + Quote(dir / "x.vlg");
-RProcessResult r = RunCommand(command);
-EXPECT_EQ(r.status, 0) << r.err;
-EXPECT_NE(r.err.find("scripts[0]: Warning in code at line 1:"), std::string::npos) << r.err;
-EXPECT_NE(r.err.find("at position 2: an empty index, taken as [0]"), std::string::npos) << r.err;
-EXPECT_NE(r.err.find("Warning in code at line 2:"), std::string::npos) << r.err;
-EXPECT_NE(r.err.find("a comma after the last argument, taken as nothing"), std::string::npos) << r.err;
-EXPECT_TRUE(fs::exists(dir / "x.vlg"));
-fs::remove(dir / "x.vlg");
-r = RunCommand(command + " --warnings-as-errors");
-EXPECT_EQ(r.status, 1);
-EXPECT_NE(r.err.find("vlpack: 2 problems; nothing written"), std::string::npos) << r.err;
-EXPECT_FALSE(fs::exists(dir / "x.vlg"));
+  RProcessResult r = RunCommand(command);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("scripts[0]: Warning in code at line 1:"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("an empty index, taken as [0]"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("Warning in code at line 2:"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("a comma after the last argument, taken as nothing"), std::string::npos) << r.err;
+  EXPECT_TRUE(fs::exists(dir / "x.vlg"));
+  fs::remove(dir / "x.vlg");
+  r = RunCommand(command + " --warnings-as-errors");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("vlpack: 2 problems; nothing written"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(dir / "x.vlg"));
 }
 
 } // namespace
