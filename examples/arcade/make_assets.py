@@ -201,7 +201,16 @@ def title():
 RATE = 22050
 
 
+# A few milliseconds of fade at each end: a sound that starts or stops away from zero clicks.
+FADE = int(RATE * 0.005)
+
+
 def write_wav(path, samples):
+    samples = list(samples)
+    for i in range(min(FADE, len(samples) // 2)):
+        gain = i / FADE
+        samples[i] *= gain
+        samples[-1 - i] *= gain
     with wave.open(path, "wb") as w:
         w.setnchannels(1)
         w.setsampwidth(2)

@@ -35,6 +35,17 @@ protected:
   TScratchDir dir;
 };
 
+// The generated sound effects start and end at silence, so that they do not click.
+TEST(ExampleSounds, EffectsStartAndEndWithoutAClick) {
+  for (const char* name : {"pickup", "hit", "launch"}) {
+    const std::string wav = ReadFile(BuiltProgram(std::string("examples/arcade/sound/") + name + ".wav"));
+    ASSERT_GT(wav.size(), 44u + 4) << name;
+    const auto sample = [&](size_t at) { return int16_t(uint8_t(wav[at]) | uint8_t(wav[at + 1]) << 8); };
+    EXPECT_LE(std::abs(sample(44)), 64) << name;
+    EXPECT_LE(std::abs(sample(wav.size() - 2)), 64) << name;
+  }
+}
+
 TEST_F(ExampleGame, TheDemoPlaysHeadless) {
   const RProcessResult r =
       RunCommand("cd " + Quote(dir.Path().string()) + " && env TMPDIR=" + Quote(dir.Path().string()) +
