@@ -24,6 +24,13 @@ bool InSession() {
   return Connected() && MultiplayerState().mp_session != 0;
 }
 
+// A shared-data index beyond the end grows the array, the new entries the real 0.
+void StoreData(int32_t index, const RValue& value) {
+  std::vector<RValue>& data = MultiplayerState().mp_data;
+  if (size_t(index) >= data.size()) data.resize(size_t(index) + 1);
+  data[size_t(index)] = value;
+}
+
 // The receive point: the bodies that arrived enter the queue and the shared data.
 void ReceivePending() {
   RMultiplayerState& mp = MultiplayerState();
@@ -39,8 +46,7 @@ void ReceivePending() {
     if (m->ms_ismessage) {
       mp.mp_queue.Add(std::move(*m));
     } else if (m->ms_messid >= 0 && m->ms_messid <= kMostDataIndex) {
-      if (size_t(m->ms_messid) >= mp.mp_data.size()) mp.mp_data.resize(size_t(m->ms_messid) + 1);
-      mp.mp_data[size_t(m->ms_messid)] = m->ms_val;
+      StoreData(m->ms_messid, m->ms_val);
     }
   }
 }
@@ -202,8 +208,7 @@ void mplay_data_write(RCall& c) {
   if (!InSession() || index < 0 || index > kMostDataIndex) return;
   const TMess write{0, false, index, c.Arg(1)};
   if (!mp.mp_service->Send(0, EncodeMessage(write), mp.mp_datamode)) return;
-  if (size_t(index) >= mp.mp_data.size()) mp.mp_data.resize(size_t(index) + 1);
-  mp.mp_data[size_t(index)] = c.Arg(1);
+  StoreData(index, c.Arg(1));
   c.Return(1.0);
 }
 

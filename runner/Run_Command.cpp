@@ -191,6 +191,16 @@ std::string Key_ScreenshotFile() {
   }
 }
 
+namespace {
+
+// A screen as a PNG: what the screen shows has no transparency, whatever the alpha drawn.
+std::vector<uint8_t> OpaquePng(TBitmap32& screen) {
+  for (uint32_t& pixel : screen.s_data) pixel |= 0xFF000000u;
+  return BitmapToPng(screen);
+}
+
+} // namespace
+
 void Save_Screen(const std::string& file) {
   Save_ScreenPart(file, 0, 0, GraphicsDevice().gd_width, GraphicsDevice().gd_height);
 }
@@ -205,8 +215,7 @@ void Save_ScreenPart(const std::string& file, int32_t x, int32_t y, int32_t w, i
   for (char& c : extension) c = char(std::tolower(uint8_t(c)));
   std::vector<uint8_t> bytes;
   if (extension == ".png") {
-    for (uint32_t& pixel : screen->s_data) pixel |= 0xFF000000u;
-    bytes = BitmapToPng(*screen);
+    bytes = OpaquePng(*screen);
   } else {
     bytes = BitmapToBmp(*screen);
   }
@@ -216,9 +225,10 @@ void Save_ScreenPart(const std::string& file, int32_t x, int32_t y, int32_t w, i
 void Player_Screenshot() {
   namespace fs = std::filesystem;
   const std::string pictures = PicturesFolder();
+  if (pictures.empty()) return;
   std::unique_ptr<TBitmap32> screen =
       GR_Read_RenderArea(0, 0, GraphicsDevice().gd_width, GraphicsDevice().gd_height);
-  if (pictures.empty() || !screen) return;
+  if (!screen) return;
   const fs::path folder = fs::path(pictures) / "vlrun";
   std::error_code ec;
   fs::create_directories(folder, ec);
@@ -230,8 +240,7 @@ void Player_Screenshot() {
   const std::string base = fs::path(Runner().rn_options.ro_exepath).stem().string() + " " + stamp;
   fs::path file = folder / (base + ".png");
   for (int n = 2; fs::exists(file, ec); ++n) file = folder / (base + " " + std::to_string(n) + ".png");
-  for (uint32_t& pixel : screen->s_data) pixel |= 0xFF000000u;
-  const std::vector<uint8_t> bytes = BitmapToPng(*screen);
+  const std::vector<uint8_t> bytes = OpaquePng(*screen);
   if (!WriteFileAtomically(file.string(), {reinterpret_cast<const char*>(bytes.data()), bytes.size()})) {
     std::fprintf(stderr, "vlrun: cannot write the screenshot %s\n", file.string().c_str());
     return;
