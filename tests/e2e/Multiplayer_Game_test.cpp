@@ -17,7 +17,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace test;
 
-// The players' scripts; the role and scenario come from the command line, after the port.
+// The players' scripts; the role and scenario come from the command line, after the port. Both
+// sides of `&&` are always evaluated, so a receive, which takes a message, sits in an `if` of its
+// own behind the state it belongs to.
 const char* const kScripts[][2] = {
     {"say", "show_debug_message(argument0)"},
     {"players_text", R"(var n, s, i; n = mplay_player_find(); s = string(n) + ':';
@@ -59,7 +61,7 @@ return string(mplay_message_id()) + ' ' + string(v) + ' from ' + mplay_message_n
 })"},
     {"exchange_join_create",
      "say('join ' + string(find_and_join('bob'))); say('join list ' + players_text())"},
-    {"exchange_join_step", R"(if (st == 0 && mplay_message_count(0) >= 7) {
+    {"exchange_join_step", R"(if (st == 0) { if (mplay_message_count(0) >= 7) {
   while (mplay_message_receive(0)) say('join got ' + msg_text());
   say('join data ' + string(mplay_data_read(10)));
   mplay_data_write(11, 'from bob');
@@ -67,7 +69,7 @@ return string(mplay_message_id()) + ' ' + string(v) + ' from ' + mplay_message_n
   mplay_message_send_guaranteed(0, 21, 'b');
   mplay_message_send_guaranteed(1, 22, 'c');
   st = 1;
-} else if (st == 1 && mplay_message_receive(0)) {
+} } else if (mplay_message_receive(0)) {
   say('join got ' + msg_text());
   mplay_end(); game_end();
 })"},
@@ -89,8 +91,8 @@ say('create ' + string(mplay_session_create('room', 0, 'alice'))))"},
 } else if (st == 1) {
   if (parameter_string(4) == '1') { say('rejoin ' + string(find_and_join('carol'))); say('carol list ' + players_text()); st = 2; }
   else { say('found after leaving ' + string(mplay_session_find())); game_end(); }
-} else if (st == 2 && mplay_message_receive(0)) {
-  say('carol got ' + msg_text()); game_end();
+} else if (st == 2) {
+  if (mplay_message_receive(0)) { say('carol got ' + msg_text()); game_end(); }
 })"},
     {"move_join_create", "say('join ' + string(find_and_join('bob')))"},
     {"move_join_step",
@@ -106,7 +108,7 @@ else if (st == 1 && mplay_player_find() == 1) {
     {"loss_host_step", R"(if (st == 0 && mplay_player_find() == 2) {
   for (i = 0; i < 200; i += 1) mplay_message_send_guaranteed(0, i, string(i));
   mplay_data_write(5, 'shared'); st = 1;
-} else if (st == 1 && mplay_message_receive(0)) { say('host got ' + msg_text()); game_end(); })"},
+} else if (st == 1) { if (mplay_message_receive(0)) { say('host got ' + msg_text()); game_end(); } })"},
     {"loss_join_create", "say('join ' + string(find_and_join('bob')))"},
     {"loss_join_step", R"(if (st == 0 && mplay_message_count(0) >= 200) {
   ok = 1;
