@@ -10,6 +10,7 @@ play_packages=(
   libgles-dev # OpenGL ES 3.0, which the renderer also runs on with VL_GL=es, as the browser build will
   libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-liberation2 libffi-dev
   libsndfile1-dev libspeexdsp-dev libfluidsynth-dev timgm6mb-soundfont
+  libsox-dev # sound effects
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev # video splash screens
   libimgui-dev # the debug window
   libenet-dev # multiplayer sessions

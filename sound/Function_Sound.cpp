@@ -4,9 +4,9 @@
 #include "sound/Sound_Class.h"
 #include "sound/Sound_Play.h"
 
-#include <cstdio>
-#include <string>
-#include <utility>
+#include <algorithm>
+#include <array>
+#include <span>
 
 namespace vl {
 
@@ -68,21 +68,52 @@ void sound_set_search_directory(RCall& c) {
   SoundLayer().SetSearchDirectory(std::string(c.Str(0)));
 }
 
-// Effects and 3D sound come later: a game that uses them runs on, and its first use of each
-// function says so once.
-template <const char* Name>
-void NotYet(RCall& c) {
-  static bool told = false;
-  if (SampleOf(c.Arg(0)) < 0 || std::exchange(told, true)) return;
-  std::fprintf(stderr, "vlrun: %s: sound effects and 3D sound are not available yet\n", Name);
+void sound_effect_set(RCall& c) {
+  if (const int32_t id = SampleOf(c.Arg(0)); id >= 0) SoundLayer().SetEffects(id, RoundToInt32(c.Real(1)));
 }
 
-constexpr char kEffectSet[] = "sound_effect_set", kChorus[] = "sound_effect_chorus",
-               kCompressor[] = "sound_effect_compressor", kEcho[] = "sound_effect_echo",
-               kFlanger[] = "sound_effect_flanger", kGargle[] = "sound_effect_gargle",
-               kEqualizer[] = "sound_effect_equalizer", kReverb[] = "sound_effect_reverb",
-               kPosition[] = "sound_3d_set_sound_position", kVelocity[] = "sound_3d_set_sound_velocity",
-               kDistance[] = "sound_3d_set_sound_distance", kCone[] = "sound_3d_set_sound_cone";
+// The arguments after the sound, in the effect's record order.
+template <EEffect Type>
+void SetEffect(RCall& c) {
+  const int32_t id = SampleOf(c.Arg(0));
+  if (id < 0) return;
+  std::array<double, 8> values{};
+  const size_t count = EffectFields(Type).size();
+  for (size_t k = 0; k < count; ++k) values[k] = c.Real(int32_t(k) + 1);
+  SoundLayer().SetEffectFields(id, Type, std::span(values).first(count));
+}
+
+std::array<double, 3> Vector(const RCall& c, int32_t first) {
+  return {c.Real(first), c.Real(first + 1), c.Real(first + 2)};
+}
+
+void sound_3d_set_sound_position(RCall& c) {
+  if (const int32_t id = SampleOf(c.Arg(0)); id >= 0)
+    SoundLayer().Change3D(id, [&](R3DSound& s) { s.s3_position = Vector(c, 1); });
+}
+
+void sound_3d_set_sound_velocity(RCall& c) {
+  if (const int32_t id = SampleOf(c.Arg(0)); id >= 0)
+    SoundLayer().Change3D(id, [&](R3DSound& s) { s.s3_velocity = Vector(c, 1); });
+}
+
+void sound_3d_set_sound_distance(RCall& c) {
+  if (const int32_t id = SampleOf(c.Arg(0)); id >= 0)
+    SoundLayer().Change3D(id, [&](R3DSound& s) {
+      s.s3_mindistance = std::max(c.Real(1), 0.0);
+      s.s3_maxdistance = c.Real(2);
+    });
+}
+
+void sound_3d_set_sound_cone(RCall& c) {
+  if (const int32_t id = SampleOf(c.Arg(0)); id >= 0)
+    SoundLayer().Change3D(id, [&](R3DSound& s) {
+      s.s3_cone = Vector(c, 1);
+      s.s3_insideangle = RoundToInt32(c.Real(4));
+      s.s3_outsideangle = RoundToInt32(c.Real(5));
+      s.s3_outsidevolume = RoundToInt32(c.Real(6) * 10000 - 10000);
+    });
+}
 
 const RBuiltin kSoundFunctions[] = {
     {"sound_play", Builtin<sound_play>, "ind:resource"},
@@ -96,18 +127,24 @@ const RBuiltin kSoundFunctions[] = {
     {"sound_background_tempo", Builtin<sound_background_tempo>, "factor"},
     {"sound_global_volume", Builtin<sound_global_volume>, "value"},
     {"sound_set_search_directory", Builtin<sound_set_search_directory>, "dir:string"},
-    {kEffectSet, Builtin<NotYet<kEffectSet>>, "snd:resource, arg1"},
-    {kChorus, Builtin<NotYet<kChorus>>, "snd:resource, arg1, arg2, arg3, arg4, arg5, arg6, arg7"},
-    {kCompressor, Builtin<NotYet<kCompressor>>, "snd:resource, arg1, arg2, arg3, arg4, arg5, arg6"},
-    {kEcho, Builtin<NotYet<kEcho>>, "snd:resource, arg1, arg2, arg3, arg4, arg5"},
-    {kFlanger, Builtin<NotYet<kFlanger>>, "snd:resource, arg1, arg2, arg3, arg4, arg5, arg6, arg7"},
-    {kGargle, Builtin<NotYet<kGargle>>, "snd:resource, arg1, arg2"},
-    {kEqualizer, Builtin<NotYet<kEqualizer>>, "snd:resource, arg1, arg2, arg3"},
-    {kReverb, Builtin<NotYet<kReverb>>, "snd:resource, arg1, arg2, arg3, arg4"},
-    {kPosition, Builtin<NotYet<kPosition>>, "snd:resource, arg1, arg2, arg3"},
-    {kVelocity, Builtin<NotYet<kVelocity>>, "snd:resource, arg1, arg2, arg3"},
-    {kDistance, Builtin<NotYet<kDistance>>, "snd:resource, arg1, arg2"},
-    {kCone, Builtin<NotYet<kCone>>, "snd:resource, arg1, arg2, arg3, arg4, arg5, arg6"},
+    {"sound_effect_set", Builtin<sound_effect_set>, "snd:resource, effect"},
+    {"sound_effect_chorus", Builtin<SetEffect<EEffect::Chorus>>,
+     "snd:resource, wetdry, depth, feedback, frequency, wave, delay, phase"},
+    {"sound_effect_compressor", Builtin<SetEffect<EEffect::Compressor>>,
+     "snd:resource, gain, attack, release, threshold, ratio, delay"},
+    {"sound_effect_echo", Builtin<SetEffect<EEffect::Echo>>,
+     "snd:resource, wetdry, feedback, leftdelay, rightdelay, pandelay"},
+    {"sound_effect_flanger", Builtin<SetEffect<EEffect::Flanger>>,
+     "snd:resource, wetdry, depth, feedback, frequency, wave, delay, phase"},
+    {"sound_effect_gargle", Builtin<SetEffect<EEffect::Gargle>>, "snd:resource, rate, wave"},
+    {"sound_effect_equalizer", Builtin<SetEffect<EEffect::Equalizer>>,
+     "snd:resource, center, bandwidth, gain"},
+    {"sound_effect_reverb", Builtin<SetEffect<EEffect::Reverb>>, "snd:resource, gain, mix, time, ratio"},
+    {"sound_3d_set_sound_position", Builtin<sound_3d_set_sound_position>, "snd:resource, x, y, z"},
+    {"sound_3d_set_sound_velocity", Builtin<sound_3d_set_sound_velocity>, "snd:resource, x, y, z"},
+    {"sound_3d_set_sound_distance", Builtin<sound_3d_set_sound_distance>, "snd:resource, mindist, maxdist"},
+    {"sound_3d_set_sound_cone", Builtin<sound_3d_set_sound_cone>,
+     "snd:resource, x, y, z, anglein, angleout, voloutside"},
 };
 
 } // namespace

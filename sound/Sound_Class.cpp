@@ -84,6 +84,7 @@ void CSound::Restore() {
     s_soundid = layer.LoadFromFile(s_fname, kMultimedia);
   }
   if (s_soundid >= 0) {
+    if (s_effects > 0) layer.SetEffects(s_soundid, s_effects);
     layer.SetVolume(s_soundid, 0, s_volume);
     layer.SetPan(s_soundid, s_pan);
   }

@@ -1,15 +1,18 @@
 #pragma once
-// The mixer: every playing instance goes through its sound's path (volume in hundredths of a
-// decibel with timed fades, pan), then the master volume, into float stereo frames that the audio
-// output pulls. A media-player stream plays beside them. Calls come from the game thread while the
-// output pulls from its own, so every entry locks.
+// The mixer: every playing instance goes through its sound's path (the effect chain and the 3D
+// placement of the instances summed, then volume in hundredths of a decibel with timed fades, pan),
+// then the master volume, into float stereo frames that the audio output pulls. A media-player stream plays
+// beside them. Calls come from the game thread while the output pulls from its own, so every entry locks.
 
 #include "platform/Platform_Media.h"
+#include "sound/Sound_3D.h"
 #include "sound/Sound_Decode.h"
+#include "sound/Sound_Effect.h"
 
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -52,6 +55,12 @@ public:
   void SetPan(int32_t path, int32_t pan);
   // Forgets the path and stops what plays on it.
   void FreePath(int32_t path);
+  // Chains the effects of the bit set on the path (0: none); the tail of what played before ends.
+  void SetEffects(int32_t path, int32_t bits);
+  // Sets the first effect of the type on the path; false when it has none or a value is refused.
+  bool SetEffectFields(int32_t path, EEffect type, std::span<const double> values);
+  // Places a path in 3D (a 3D sound's path from its first setting on).
+  void Set3D(int32_t path, const R3DSound& sound);
   void SetMasterVolume(int32_t mB);
   void SetTempo(float factor);
 
@@ -74,6 +83,11 @@ private:
   RPath& PathOf(int32_t path);
   // Adds a voice's next frames to out; false when it has ended.
   bool MixVoice(RVoice& voice, float* out, int32_t count, double master);
+  // Adds count frames of the voice, scaled, read at the pitch; false when it has ended.
+  static bool Render(RVoice& voice, float* out, int32_t count, float left, float right, double pitch);
+  // Mixes the paths with effects or 3D: their instances summed, processed, then levelled.
+  void MixProcessed(float* out, int32_t count);
+  void CountProcessed();
 
   mutable std::mutex m_lock;
   std::vector<RPath> m_paths;
@@ -84,6 +98,8 @@ private:
   float m_tempo = 1.0f;
   int64_t m_frames = 0;
   TMixCapture* m_capture = nullptr;
+  int32_t m_processed = 0;      // paths with effects or 3D
+  std::vector<float> m_scratch; // one such path's sum
 };
 
 // Gain of a level in hundredths of a decibel.

@@ -121,6 +121,7 @@ int32_t CSoundLayer::LoadFromMemory(std::string_view data, int32_t kind) {
     sample = RSoundSample();
     return -1;
   }
+  Place(index);
   return index;
 }
 
@@ -136,6 +137,7 @@ int32_t CSoundLayer::LoadFromFile(const std::string& file, int32_t kind) {
     if (!sample.ss_segment) sample.ss_type = 3;
   }
   if (sample.ss_type == 3) sample.ss_file = file;
+  Place(index);
   return index;
 }
 
@@ -147,6 +149,11 @@ int32_t CSoundLayer::LoadFromPcm(RPcm pcm) {
   segment->sg_pcm = std::move(pcm);
   sl_samples[size_t(index)].ss_segment = std::move(segment);
   return index;
+}
+
+// A 3D sound's path places it from the start: at the listener, heard as it is.
+void CSoundLayer::Place(int32_t index) {
+  if (sl_samples[size_t(index)].ss_type == 2) sl_mixer->Set3D(index, sl_samples[size_t(index)].ss_3d);
 }
 
 void CSoundLayer::FreeSample(int32_t index) {
@@ -218,6 +225,18 @@ void CSoundLayer::SetTempo(double factor) {
 void CSoundLayer::SetSearchDirectory(const std::string& folder) {
   Initialise();
   sl_searchfolder = folder;
+}
+
+void CSoundLayer::SetEffects(int32_t index, int32_t bits) {
+  Initialise();
+  if (!Valid(index) || sl_samples[size_t(index)].ss_type == 3) return;
+  sl_mixer->SetEffects(index, bits);
+}
+
+void CSoundLayer::SetEffectFields(int32_t index, EEffect type, std::span<const double> values) {
+  Initialise();
+  if (!Valid(index) || sl_samples[size_t(index)].ss_type == 3) return;
+  if (!sl_mixer->SetEffectFields(index, type, values)) TraceLine("Sound :: effect settings not taken");
 }
 
 // Without an open output the mixer is still pulled, unheard, so that captures and the ends of

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,7 @@ struct RSoundSample {
   int32_t ss_type = 0; // as the sound kinds; 3 for what the media player plays
   std::shared_ptr<const RSegment> ss_segment;
   std::string ss_file; // type 3
+  R3DSound ss_3d;      // type 2
 };
 
 class CSoundLayer {
@@ -50,6 +52,18 @@ public:
   void SetGlobalVolume(double value);
   void SetTempo(double factor);
   void SetSearchDirectory(const std::string& folder);
+  // Not for type 3: chains the effects of the bit set (0 clears the chain).
+  void SetEffects(int32_t index, int32_t bits);
+  // Sets the first effect of the type in the sample's chain, when it has one.
+  void SetEffectFields(int32_t index, EEffect type, std::span<const double> values);
+  // Changes the 3D settings of a type 2 sample; others are unaffected.
+  template <class F>
+  void Change3D(int32_t index, F&& change) {
+    Initialise();
+    if (!Valid(index) || sl_samples[size_t(index)].ss_type != 2) return;
+    change(sl_samples[size_t(index)].ss_3d);
+    sl_mixer->Set3D(index, sl_samples[size_t(index)].ss_3d);
+  }
 
   // Mixes up to this time of the game's clock (from its start) where no device pulls the mixer.
   void AdvanceTo(int64_t microseconds);
@@ -60,6 +74,7 @@ public:
 private:
   bool Valid(int32_t index) const;
   int32_t Allocate(int32_t type);
+  void Place(int32_t index);
   // Decodes what the mixer plays on its paths: WAV and MIDI files; null for anything else.
   static std::shared_ptr<const RSegment> EngineSegment(std::string_view data);
 

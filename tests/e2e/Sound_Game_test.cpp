@@ -78,5 +78,42 @@ TEST(SoundGame, EffectAndMusicInTheCapture) {
   EXPECT_GT(std::sqrt(sum / double(to - from)) / 32768.0, 0.003);
 }
 
+// The effects a sound's record names are chained when it loads, and scripts set them; a 3D sound is
+// placed by its script: half as loud at twice the minimum distance, the far ear softer.
+TEST(SoundGame, EffectsAnd3DSetByTheGame) {
+  TScratchDir dir;
+  const std::filesystem::path folder = dir.Path() / "game";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "tone.wav", std::ios::binary) << ConstantWave(11025, 16384);
+  std::ofstream(folder / "hum.wav", std::ios::binary) << ConstantWave(44100, 16384);
+  std::ofstream(folder / "game.json") << R"j({
+    "settings": {"display_errors": false, "write_errors": true},
+    "sounds": [{"name": "snd_tone", "file": "tone.wav", "effects": 8},
+               {"name": "snd_hum", "file": "hum.wav", "kind": "3d"}],
+    "objects": [{"name": "obj", "events": [
+      {"type": "create", "actions": [{"code": "sound_effect_gargle(snd_tone, 10, 1); sound_play(snd_tone); t = 0"}]},
+      {"type": "step", "actions": [{"code": "t += 1; if (t == 15) { sound_3d_set_sound_position(snd_hum, 2, 0, 0); sound_play(snd_hum) }"}]}]}],
+    "rooms": [{"name": "rm", "speed": 30, "instances": [{"x": 0, "y": 0, "object": "obj"}]}]
+  })j";
+  const std::string game = dir / "game.vlg", capture = dir / "out.wav";
+  const RProcessResult packed =
+      RunCommand(Quote(BuiltProgram("vlpack")) + " " + Quote(folder.string()) + " -o " + Quote(game));
+  ASSERT_EQ(packed.status, 0) << packed.err;
+  const RProcessResult run = RunCommand(
+      "cd " + Quote(dir.Path().string()) + " && env XDG_CONFIG_HOME=" + Quote(dir.Path().string()) + " " +
+      Quote(BuiltProgram("vlrun")) + " --headless --steps 30 --audio-capture " + Quote(capture) + " " +
+      Quote(game));
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<int16_t> s = ReadCapture(capture);
+  ASSERT_GE(s.size(), size_t(2 * 40000));
+  // A square gargle at 10 Hz: on for 50 ms, off for 50 ms.
+  EXPECT_NEAR(s[2 * 1000], 16384, 1);
+  EXPECT_EQ(s[2 * 3000], 0);
+  EXPECT_NEAR(s[2 * 5000], 16384, 1);
+  // Two units to the right, the minimum distance 1: half level on the right, the left ear softer.
+  EXPECT_NEAR(s[2 * 30000 + 1], 8192, 2);
+  EXPECT_NEAR(s[2 * 30000], 8192 * std::sqrt(0.2), 2);
+}
+
 } // namespace
 } // namespace vl::test
