@@ -3,6 +3,7 @@
 // as a bundle of small services with an SDL backend and a headless one. Nothing outside platform/
 // includes SDL, OpenGL or OS headers.
 
+#include "platform/Platform_Cd.h"
 #include "platform/Platform_Clipboard.h"
 #include "platform/Platform_Clock.h"
 #include "platform/Platform_Dialogs.h"
@@ -28,6 +29,7 @@ struct TServices {
   std::unique_ptr<TAudioOutput> sv_audio;
   std::unique_ptr<TFontRasterizer> sv_fonts;
   std::unique_ptr<TClipboard> sv_clipboard;
+  std::unique_ptr<TCdDrive> sv_cd;
 };
 
 // No window or sound device; dialogs on standard error with their default answers; a virtual clock.

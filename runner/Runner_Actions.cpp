@@ -18,10 +18,7 @@
 #include "world/Variable_World.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <iterator>
 #include <string>
-#include <utility>
 
 namespace vl {
 
@@ -105,32 +102,6 @@ void action_webpage(RCall& c) {
   if (!OpenDocument(std::string(c.Str(0)), "", why)) c.Error("Failed to open the webpage.");
 }
 
-// ---- Actions of subsystems still to come --------------------------------------------------------
-
-struct RLaterAction {
-  const char* la_name;
-  int32_t la_args;
-};
-
-constexpr RLaterAction kLaterActions[] = {
-    // CD audio.
-    {"action_cd_play", 2},   {"action_cd_stop", 0},    {"action_cd_pause", 0},
-    {"action_cd_resume", 0}, {"action_cd_present", 0}, {"action_cd_playing", 0},
-};
-
-// Does nothing and gives 0; the first call in the run says so on standard error.
-template <size_t I>
-void NotYet(CInstance*, CInstance*, int32_t, RValue&, const RValue*) {
-  static bool told = false;
-  if (!std::exchange(told, true))
-    std::fprintf(stderr, "vlrun: %s: not available yet\n", kLaterActions[I].la_name);
-}
-
-template <size_t... I>
-void RegisterLater(std::index_sequence<I...>) {
-  (RegisterFunction(RFunction{kLaterActions[I].la_name, NotYet<I>, kLaterActions[I].la_args, {}, true}), ...);
-}
-
 const RBuiltin kRunnerActions[] = {
     {"action_sleep", Builtin<action_sleep>, "arg0, arg1:flag"},
     {"action_if_mouse", Builtin<action_if_mouse>, "arg0"},
@@ -149,10 +120,6 @@ const RBuiltin kRunnerActions[] = {
 
 void Register_Runner_Actions() {
   RegisterBuiltins(kRunnerActions);
-}
-
-void Register_Actions_Later() {
-  RegisterLater(std::make_index_sequence<std::size(kLaterActions)>());
 }
 
 } // namespace vl

@@ -37,6 +37,7 @@
 #include "runner/Runner_Actions.h"
 #include "script/Builtin.h"
 #include "script/Code_Operator.h"
+#include "sound/Function_Cd.h"
 #include "sound/Function_Sound.h"
 #include "sound/Function_Sound_Resource.h"
 #include "world/Function_Action.h"
@@ -70,9 +71,9 @@ void RegisterBuiltinFunctions() {
   static bool registered = false;
   if (registered) return;
   registered = true;
-  // The actions still to come stand in first; then the families in table order, each registering
-  // what works, a real action taking its stand-in's place.
-  Register_Actions_Later();
+  // The CD actions first, where they have always been in the table; then the families in table
+  // order.
+  Register_Actions_Cd();
   Register_Function_Action();
   Register_Runner_Actions();
   Register_Function_Math();
@@ -98,6 +99,7 @@ void RegisterBuiltinFunctions() {
   Register_Function_Room();
   Register_Function_DataStructures();
   Register_Function_Sound();
+  Register_Function_Cd();
   Register_Function_Window();
   Register_Function_Device();
   Register_Function_Color();

@@ -14,6 +14,7 @@
 #include "multiplayer/Multiplayer_State.h"
 #include "particles/Particle_System.h"
 #include "platform/Platform.h"
+#include "platform/Platform_Video.h"
 #include "runner/Event_Main.h"
 #include "runner/Function_Input.h"
 #include "runner/Help_Main.h"
@@ -39,6 +40,23 @@
 
 namespace vl {
 
+namespace {
+
+// A media command's wait: input is taken, and the mixer follows the clock where the clock drives it.
+bool Sound_Wait(int64_t microseconds) {
+  Timer_Wait(microseconds);
+  SoundLayer().AdvanceTo(Clock().Microseconds());
+  return !Run_StopPending();
+}
+
+bool Video_Sound(const std::string& file, std::vector<float>& samples) {
+  std::string why;
+  const std::unique_ptr<TVideo> video = OpenVideo(file, why);
+  return video && video->Sound(samples);
+}
+
+} // namespace
+
 void Wire_Runner(TServices& services) {
   InstallServices(&services);
   RegisterBuiltinFunctions();
@@ -59,6 +77,7 @@ void Wire_Runner(TServices& services) {
   SetBackgroundSizes(&ImageShapes());
   SetSoundFinder([](std::string_view name) { return Sounds().Find(name); });
   SetSoundTrace(Trace);
+  SetSoundWaits(Sound_Wait, Video_Sound);
   SetMultiplayerTrace(Trace);
   SetGraphicsTrace(Trace);
   SetCharCodePage(DrawingCodePage);
@@ -72,6 +91,7 @@ void Unwire_Runner() {
   SetCharCodePage(nullptr);
   SetGraphicsTrace(nullptr);
   SetSoundTrace(nullptr);
+  SetSoundWaits(nullptr, nullptr);
   SetMultiplayerTrace(nullptr);
   SetSoundFinder(nullptr);
   SetBackgroundSizes(nullptr);

@@ -11,6 +11,7 @@ play_packages=(
   libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-liberation2 libffi-dev
   libsndfile1-dev libspeexdsp-dev libfluidsynth-dev timgm6mb-soundfont
   libsox-dev # sound effects
+  libcdio-dev libcdio-paranoia-dev # CD audio
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev # video splash screens
   libimgui-dev # the debug window
   libenet-dev # multiplayer sessions

@@ -3,6 +3,8 @@
 #include "platform/Platform_Library.h"
 #include "sound/Sound_Decode.h"
 
+#include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <fluidsynth.h>
 #include <vector>
@@ -32,6 +34,7 @@ namespace {
   X(fluid_player_set_tempo)                                                                                  \
   X(fluid_player_play)                                                                                       \
   X(fluid_player_get_status)                                                                                 \
+  X(fluid_player_seek)                                                                                       \
   X(fluid_synth_write_float)
 
 struct RFluidApi {
@@ -124,6 +127,108 @@ CMidiRenderer::~CMidiRenderer() = default;
 
 void CMidiRenderer::SetTempo(float factor) {
   Fluid().fluid_player_set_tempo(m_state->player, FLUID_PLAYER_TEMPO_INTERNAL, double(factor));
+}
+
+void CMidiRenderer::Seek(int32_t tick) {
+  Fluid().fluid_player_seek(m_state->player, tick);
+}
+
+namespace {
+
+struct RMidiReader {
+  std::string_view mr_bytes;
+  size_t mr_at = 0;
+  bool Has(size_t n) const { return mr_at <= mr_bytes.size() && mr_bytes.size() - mr_at >= n; }
+  uint32_t Byte() { return Has(1) ? uint8_t(mr_bytes[mr_at++]) : (mr_at = mr_bytes.size() + 1, 0u); }
+  uint32_t Big(int n) {
+    uint32_t v = 0;
+    for (int k = 0; k < n; ++k) v = v << 8 | Byte();
+    return v;
+  }
+  // A variable-length quantity: at most four bytes.
+  uint32_t Vlq() {
+    uint32_t v = 0;
+    for (int k = 0; k < 4; ++k) {
+      const uint32_t b = Byte();
+      v = v << 7 | (b & 0x7F);
+      if (!(b & 0x80)) break;
+    }
+    return v;
+  }
+};
+
+} // namespace
+
+std::optional<RMidiTiming> ReadMidiTiming(std::string_view bytes) {
+  RMidiReader r{bytes};
+  if (!IsMidi(bytes) || r.Big(4) != 0x4D546864) return std::nullopt; // "MThd"
+  const uint32_t header = r.Big(4);
+  r.Big(2);
+  const uint32_t tracks = r.Big(2), division = r.Big(2);
+  if (header < 6 || division == 0 || (division & 0x8000)) return std::nullopt;
+  r.mr_at = 8 + size_t(header);
+  RMidiTiming timing;
+  timing.mt_division = int32_t(division);
+  for (uint32_t t = 0; t < tracks && r.Has(8); ++t) {
+    const uint32_t mark = r.Big(4), length = r.Big(4);
+    const size_t end = r.mr_at + std::min<size_t>(length, bytes.size() - r.mr_at);
+    if (mark != 0x4D54726B) { // "MTrk"; other chunks are skipped
+      r.mr_at = end;
+      continue;
+    }
+    int64_t tick = 0;
+    uint32_t status = 0;
+    while (r.mr_at < end) {
+      tick = std::min<int64_t>(tick + r.Vlq(), INT32_MAX);
+      uint32_t b = r.Byte();
+      if (b < 0x80) { // running status: the byte is the first data byte
+        b = status, --r.mr_at;
+      }
+      if (b == 0xFF) {
+        const uint32_t type = r.Byte(), n = r.Vlq();
+        if (type == 0x51 && n == 3 && r.Has(3))
+          timing.mt_tempos.emplace_back(int32_t(tick), int32_t(r.Big(3)));
+        else
+          r.mr_at += n;
+      } else if (b == 0xF0 || b == 0xF7) {
+        r.mr_at += r.Vlq();
+      } else if (b >= 0x80) {
+        status = b;
+        r.mr_at += (b & 0xF0) == 0xC0 || (b & 0xF0) == 0xD0 ? 1 : 2;
+      } else {
+        break; // data with no status before it
+      }
+      if (r.mr_at <= end) timing.mt_ticks = std::max(timing.mt_ticks, int32_t(tick));
+    }
+    r.mr_at = end;
+  }
+  std::stable_sort(timing.mt_tempos.begin(), timing.mt_tempos.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  return timing;
+}
+
+// 120 beats a minute until the first tempo change.
+int64_t RMidiTiming::MicrosecondsAt(int32_t tick) const {
+  int64_t us = 0;
+  int32_t at = 0, tempo = 500000;
+  for (const auto& [when, next] : mt_tempos) {
+    if (when >= tick) break;
+    us += int64_t(when - at) * tempo / mt_division;
+    at = when, tempo = next;
+  }
+  return us + int64_t(tick - at) * tempo / mt_division;
+}
+
+int32_t RMidiTiming::TickAt(int64_t microseconds) const {
+  int64_t us = 0;
+  int32_t at = 0, tempo = 500000;
+  for (const auto& [when, next] : mt_tempos) {
+    const int64_t span = int64_t(when - at) * tempo / mt_division;
+    if (us + span > microseconds) break;
+    us += span;
+    at = when, tempo = next;
+  }
+  return int32_t(std::min<int64_t>(at + (microseconds - us) * mt_division / std::max(tempo, 1), INT32_MAX));
 }
 
 bool CMidiRenderer::Mix(float* out, int32_t count, float left, float right) {

@@ -142,7 +142,10 @@ void CMixer::Fill(float* frames, int32_t count) {
   std::fill(frames, frames + 2 * size_t(count), 0.0f);
   std::lock_guard lock(m_lock);
   // Silence needs no clamping: an idle game, or a long sleep on the virtual clock, costs a fill.
-  if (!m_voices.empty() || m_media || m_processed > 0) {
+  const bool streaming =
+      std::any_of(m_streams.begin(), m_streams.end(), [](const auto& s) { return s->Playing(); });
+  if (!m_voices.empty() || m_media || m_processed > 0 || streaming) {
+    for (const std::shared_ptr<TMixStream>& stream : m_streams) stream->Mix(frames, count);
     if (m_processed > 0) MixProcessed(frames, count);
     std::erase_if(m_voices, [&](const std::unique_ptr<RVoice>& v) {
       return PathOf(v->v_path).Processed() ? v->v_ended : !MixVoice(*v, frames, count, m_master);
@@ -158,6 +161,8 @@ void CMixer::Fill(float* frames, int32_t count) {
 bool CMixer::SkipSilence(int64_t count) {
   std::lock_guard lock(m_lock);
   if (!m_voices.empty() || m_media || m_capture) return false;
+  if (std::any_of(m_streams.begin(), m_streams.end(), [](const auto& s) { return s->Playing(); }))
+    return false;
   if (m_processed > 0 &&
       std::any_of(m_paths.begin(), m_paths.end(), [](const RPath& p) { return p.p_ringing > 0; }))
     return false;
@@ -299,6 +304,16 @@ int32_t CMixer::MediaPath() const {
 bool CMixer::MediaPlaying() const {
   std::lock_guard lock(m_lock);
   return m_media != nullptr;
+}
+
+void CMixer::AddStream(std::shared_ptr<TMixStream> stream) {
+  std::lock_guard lock(m_lock);
+  m_streams.push_back(std::move(stream));
+}
+
+void CMixer::RemoveStream(const TMixStream* stream) {
+  std::lock_guard lock(m_lock);
+  std::erase_if(m_streams, [stream](const auto& s) { return s.get() == stream; });
 }
 
 void CMixer::StopEverything() {

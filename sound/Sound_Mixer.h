@@ -34,6 +34,16 @@ public:
   virtual void Write(const float* frames, int32_t count) = 0;
 };
 
+// A stream played beside the paths, outside the master volume (the media command interpreter's
+// devices): it adds its own frames. Called on the output's thread with the mixer locked.
+class TMixStream {
+public:
+  virtual ~TMixStream() = default;
+  virtual void Mix(float* out, int32_t count) = 0;
+  // Whether it would add anything now.
+  virtual bool Playing() const = 0;
+};
+
 class CMixer final : public TAudioSource {
 public:
   CMixer();
@@ -72,6 +82,11 @@ public:
   int32_t MediaPath() const;
   bool MediaPlaying() const;
 
+  void AddStream(std::shared_ptr<TMixStream> stream);
+  void RemoveStream(const TMixStream* stream);
+  // Held while a stream's state changes from outside the output's thread.
+  std::unique_lock<std::mutex> Lock() const { return std::unique_lock(m_lock); }
+
   void StopEverything();
   void SetCapture(TMixCapture* capture);
   // Frames mixed since the mixer was made.
@@ -93,6 +108,7 @@ private:
   std::vector<RPath> m_paths;
   std::vector<std::unique_ptr<RVoice>> m_voices;
   std::unique_ptr<RVoice> m_media;
+  std::vector<std::shared_ptr<TMixStream>> m_streams;
   int32_t m_mediapath = -1;
   double m_master = 1.0;
   float m_tempo = 1.0f;

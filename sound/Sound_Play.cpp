@@ -1,5 +1,6 @@
 #include "sound/Sound_Play.h"
 
+#include "library/Resource_Image.h"
 #include "platform/Platform.h"
 #include "sound/Sound_State.h"
 
@@ -49,6 +50,24 @@ void SetSoundTrace(void (*trace)(const std::string& line)) {
   SoundState().so_host.sdh_trace = trace;
 }
 
+void SetSoundWaits(bool (*wait)(int64_t microseconds),
+                   bool (*videosound)(const std::string& file, std::vector<float>& samples)) {
+  SoundState().so_host.sdh_wait = wait;
+  SoundState().so_host.sdh_videosound = videosound;
+}
+
+CMediaCommands& CSoundLayer::MediaCommands() {
+  if (!sl_commands) {
+    RMciHost host;
+    host.mh_resolve = [](std::string_view name) { return GameFile(name); };
+    host.mh_trace = TraceLine;
+    if (const auto wait = SoundState().so_host.sdh_wait) host.mh_wait = wait;
+    if (const auto video = SoundState().so_host.sdh_videosound) host.mh_videosound = video;
+    sl_commands = std::make_unique<CMediaCommands>(*sl_mixer, *Services().sv_cd, std::move(host));
+  }
+  return *sl_commands;
+}
+
 CSoundLayer::CSoundLayer() : sl_mixer(std::make_unique<CMixer>()), sl_unheard(CreateClockedAudio()) {
   sl_unheard->Open(RAudioFormat{kMixRate, 2}, *sl_mixer);
 }
@@ -73,6 +92,7 @@ void CSoundLayer::Initialise() {
 }
 
 void CSoundLayer::Shutdown() {
+  sl_commands.reset();
   if (sl_device) Services().sv_audio->Close();
   sl_samples.clear();
   sl_mixer = std::make_unique<CMixer>();

@@ -3,6 +3,7 @@
 // that sound resources and the sound_ functions use. Kinds 0..2 play through the mixer's paths;
 // kind 3, and anything the mixer cannot load, plays through the media player from a file.
 
+#include "sound/Sound_Mci.h"
 #include "sound/Sound_Mixer.h"
 
 #include <cstdint>
@@ -69,6 +70,8 @@ public:
   void AdvanceTo(int64_t microseconds);
   void SetCapture(TMixCapture* capture);
   CMixer& Mixer() { return *sl_mixer; }
+  // The media command interpreter, on the platform's CD drive, made at its first use.
+  CMediaCommands& MediaCommands();
   const RSoundSample* Sample(int32_t index) const;
 
 private:
@@ -79,7 +82,8 @@ private:
   static std::shared_ptr<const RSegment> EngineSegment(std::string_view data);
 
   std::unique_ptr<CMixer> sl_mixer;
-  std::unique_ptr<TAudioOutput> sl_unheard; // pulls the mixer while no output is open
+  std::unique_ptr<CMediaCommands> sl_commands; // plays through sl_mixer
+  std::unique_ptr<TAudioOutput> sl_unheard;    // pulls the mixer while no output is open
   std::vector<RSoundSample> sl_samples;
   bool sl_media = false;       // the media player exists
   bool sl_performance = false; // the mixer's paths can be used
@@ -92,5 +96,8 @@ private:
 CSoundLayer& SoundLayer();
 // Writes one line to the trace log, when the runner keeps one.
 void SetSoundTrace(void (*trace)(const std::string& line));
+// How media commands wait for their media to end, and find a video's sound (both may be null).
+void SetSoundWaits(bool (*wait)(int64_t microseconds),
+                   bool (*videosound)(const std::string& file, std::vector<float>& samples));
 
 } // namespace vl

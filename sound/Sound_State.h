@@ -5,7 +5,9 @@
 #include "data/Unit_State.h"
 #include "platform/Platform_Installed.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace vl {
 
@@ -15,6 +17,11 @@ class CSoundLayer;
 // What the floors above lend to sound for one game. Null: no trace of the output's steps.
 struct RSoundHost {
   void (*sdh_trace)(const std::string& line) = nullptr;
+  // Waits about that long while input is taken and the mixer follows the clock; false when the
+  // game is closing. Null: media commands do not wait.
+  bool (*sdh_wait)(int64_t microseconds) = nullptr;
+  // The sound track of a video file as stereo floats at the mix rate; null: videos have none.
+  bool (*sdh_videosound)(const std::string& file, std::vector<float>& samples) = nullptr;
 };
 
 struct RSoundState {

@@ -115,5 +115,34 @@ TEST(SoundGame, EffectsAnd3DSetByTheGame) {
   EXPECT_NEAR(s[2 * 30000], 8192 * std::sqrt(0.2), 2);
 }
 
+// A media file played by alias with `wait`: the step waits, headless on its clock, until the sound
+// has played, and the capture holds it from its start.
+TEST(SoundGame, MediaCommandWaitsForItsSoundToEnd) {
+  TScratchDir dir;
+  const std::filesystem::path folder = dir.Path() / "game";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "game.json") << R"j({
+    "settings": {"display_errors": false, "write_errors": true},
+    "objects": [{"name": "obj", "events": [
+      {"type": "create", "actions": [{"code": "show_debug_message('open [' + MCI_command('open beep.wav type waveaudio alias b') + ']'); MCI_command('play b wait'); show_debug_message(MCI_command('status b mode') + ' ' + MCI_command('status b position') + ' [' + MCI_command('play nothing') + ']')"}]}]}],
+    "rooms": [{"name": "rm", "speed": 30, "instances": [{"x": 0, "y": 0, "object": "obj"}]}]
+  })j";
+  const std::string game = dir / "game.vlg", capture = dir / "out.wav";
+  std::ofstream(dir / "beep.wav", std::ios::binary) << ConstantWave(22050, 16384);
+  const RProcessResult packed =
+      RunCommand(Quote(BuiltProgram("vlpack")) + " " + Quote(folder.string()) + " -o " + Quote(game));
+  ASSERT_EQ(packed.status, 0) << packed.err;
+  const RProcessResult run = RunCommand(
+      "cd " + Quote(dir.Path().string()) + " && env XDG_CONFIG_HOME=" + Quote(dir.Path().string()) + " " +
+      Quote(BuiltProgram("vlrun")) + " --headless --steps 3 --audio-capture " + Quote(capture) + " " +
+      Quote(game));
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "open []\nstopped 500 []\n");
+  const std::vector<int16_t> s = ReadCapture(capture);
+  ASSERT_GE(s.size(), size_t(2 * 22050));
+  EXPECT_NEAR(s[0], 16384, 1);
+  EXPECT_NEAR(s[2 * 22049], 16384, 1);
+}
+
 } // namespace
 } // namespace vl::test

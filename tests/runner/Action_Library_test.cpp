@@ -408,16 +408,9 @@ TEST_F(Actions, MotionRelativeAndAbsolute) {
   EXPECT_EQ(inst->i_pathposition, 1);
 }
 
-TEST_F(Actions, LaterActionsSayOnceThatTheyAreNotAvailableAndGiveZero) {
+// The actions kept for old games do nothing, silently.
+TEST_F(Actions, ActionsKeptForOldGamesAreSilent) {
   CInstance* inst = Add(Object("obj"));
-  testing::internal::CaptureStderr();
-  const RValue first = Act("action_cd_play", inst, {RValue(1.0), RValue(2.0)});
-  const RValue second = Act("action_cd_play", inst, {RValue(1.0), RValue(2.0)});
-  const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(first.Real(), 0);
-  EXPECT_EQ(second.Real(), 0);
-  EXPECT_EQ(err, "vlrun: action_cd_play: not available yet\n");
-  // The actions kept for old games are silent.
   testing::internal::CaptureStderr();
   Act("action_fill_color", inst, {RValue(255.0)});
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");

@@ -186,6 +186,7 @@ std::unique_ptr<TServices> CreateHeadlessServices() {
   services->sv_audio = CreateClockedAudio();
   services->sv_fonts = CreateSystemFonts();
   services->sv_clipboard = std::make_unique<THeadlessClipboard>();
+  services->sv_cd = CreateEmptyCdDrive(); // headless plays no real disc
   return services;
 }
 

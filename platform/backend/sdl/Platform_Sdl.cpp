@@ -640,6 +640,7 @@ std::unique_ptr<TServices> CreateSdlServices(bool traced) {
   services->sv_audio = std::make_unique<TSdlAudio>();
   services->sv_fonts = std::move(headless->sv_fonts); // rasterizing is the same on every backend
   services->sv_clipboard = std::make_unique<TSdlClipboard>();
+  services->sv_cd = OpenCdDrive();
   return services;
 }
 

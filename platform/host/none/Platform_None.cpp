@@ -1,6 +1,7 @@
 // A host with no operating system beneath it: every service answers as a system that has nothing
 // would (no files written, no programs, no libraries, no fonts, ASCII case only). It proves that the
 // portable code needs nothing else from a host, and is where a new host starts from.
+#include "platform/Platform_Cd.h"
 #include "platform/Platform_CodePage.h"
 #include "platform/Platform_File.h"
 #include "platform/Platform_Font.h"
@@ -92,6 +93,10 @@ std::unique_ptr<TSessionService> OpenSessionService(const std::string&, uint16_t
 }
 std::string LocalIpAddress() {
   return "";
+}
+
+std::unique_ptr<TCdDrive> OpenCdDrive() {
+  return CreateEmptyCdDrive();
 }
 
 size_t HeapBlockSize(void*) {
