@@ -73,9 +73,8 @@ std::unique_ptr<TEffectUnit> MakeUnit(EEffect type, std::span<const float> value
 
 constexpr double kRate = kMixRate;
 
-// A low-frequency wave of period 1 in [-1, 1]: 0 at phase 0, rising.
-double Wave(double phase, bool sine) {
-  if (sine) return std::sin(2 * std::numbers::pi * phase);
+// A triangle of period 1 in [-1, 1]: 0 at phase 0, rising.
+double Triangle(double phase) {
   const double p = phase - 0.25 - std::floor(phase - 0.25);
   return 4 * std::abs(p - 0.5) - 1;
 }
@@ -91,10 +90,25 @@ public:
         md_sine(v[4] != 0), md_delay(v[5] * kRate / 1000), md_offset((v[6] - 2) * 0.25) {}
 
   void Process(float* frames, int32_t count) override {
+    // A sine swing turns a pair (cos, sin) by one step each frame, taken afresh from the phase at
+    // every block: no sine per frame, and no drift.
+    constexpr double kTurn = 2 * std::numbers::pi;
+    double cs = std::cos(kTurn * md_phase), sn = std::sin(kTurn * md_phase);
+    const double stepc = std::cos(kTurn * md_step), steps = std::sin(kTurn * md_step);
+    const double offc = std::cos(kTurn * md_offset), offs = std::sin(kTurn * md_offset);
+    double phase = md_phase;
     for (int32_t i = 0; i < count; ++i) {
+      double swing[2];
+      if (md_sine) {
+        swing[0] = sn, swing[1] = sn * offc + cs * offs;
+        const double next = cs * stepc - sn * steps;
+        sn = sn * stepc + cs * steps, cs = next;
+      } else {
+        swing[0] = Triangle(phase), swing[1] = Triangle(phase + md_offset);
+        phase += md_step;
+      }
       for (int c = 0; c < 2; ++c) {
-        const double swing = Wave(md_phase + (c ? md_offset : 0.0), md_sine);
-        const double back = std::max(1.0, md_delay * (1 + md_depth * swing));
+        const double back = std::max(1.0, md_delay * (1 + md_depth * swing[c]));
         const auto whole = uint32_t(back);
         const double frac = back - whole;
         const std::array<float, kLine>& line = md_line[c];
@@ -105,9 +119,9 @@ public:
         x = float((1 - md_wet) * x + md_wet * wet);
       }
       md_write = (md_write + 1) & kMask;
-      md_phase += md_step;
-      md_phase -= std::floor(md_phase);
     }
+    md_phase += md_step * count;
+    md_phase -= std::floor(md_phase);
   }
 
 private:
