@@ -10,12 +10,14 @@
 #include "runner/IO_Replay.h"
 #include "runner/Run_Error.h"
 #include "runner/Run_Main.h"
+#include "runner/Runner_Config.h"
 #include "runner/Runner_Folder.h"
 #include "runner/Runner_Functions.h"
 #include "runner/Runner_Game.h"
 #include "runner/Runner_Load.h"
 #include "runner/Runner_Wiring.h"
 #include "script/Code_Exec.h"
+#include "sound/Sound_Midi.h"
 
 #include <CLI/CLI.hpp>
 #include <cerrno>
@@ -26,6 +28,9 @@
 #include <exception>
 #include <filesystem>
 #include <fmt/format.h>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -73,6 +78,50 @@ std::string OpenFailure(const std::string& file) {
   if (!f) return std::string(": ") + std::strerror(errno);
   std::fclose(f);
   return "";
+}
+
+bool ReadWholeFile(const std::string& file, std::string& text) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return false;
+  text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+// Each key's value and where it comes from: the command line, the config file's line, or the
+// default.
+template <typename Given>
+void PrintConfig(const std::vector<RConfigSection>& config,
+                 const std::map<std::string, RConfigSetting>& configured, const Given& given,
+                 const CLI::App& app, const RRunOptions& options) {
+  const auto defaults = [&](const std::string& key) -> std::string {
+    if (key == "stretch") return "the game's scale in a window, fit in full screen";
+    if (key == "filter") return "nearest at whole multiples, else linear";
+    if (key == "scale" || key == "fullscreen") return "the game's";
+    if (key == "volume") return "100";
+    if (key == "soundfont")
+      return CMidiRenderer::SoundFontPath().empty() ? "none found" : CMidiRenderer::SoundFontPath();
+    if (key == "memory-limit") return std::to_string(DefaultMemoryBudget() >> 20);
+    return "off";
+  };
+  for (const char* key : kConfigKeys) {
+    std::string value, from;
+    if (given(key)) {
+      from = "command line";
+      if (std::string(key) == "fullscreen")
+        value = options.ro_fullscreen.value_or(false) ? "yes" : "no";
+      else
+        value = app.get_option(std::string("--") + key)->as<std::string>();
+    } else if (const auto it = configured.find(key); it != configured.end()) {
+      value = it->second.cs_value, from = it->second.cs_origin;
+    } else {
+      value = "(" + defaults(key) + ")", from = "default";
+    }
+    std::printf("%s = %s  # %s\n", key, value.c_str(), from.c_str());
+  }
+  for (const RConfigSection& section : config)
+    if (section.sc_name.starts_with("id "))
+      std::printf("# [%s] applies to a game of that id once it is read, below its [file] section\n",
+                  section.sc_name.c_str());
 }
 
 // The libraries' versions are asked for without opening a window: SDL is only loaded, OpenGL comes
@@ -262,6 +311,20 @@ int RunnerMain(int argc, char** argv, std::span<const RBackend> backends, const 
                  "End the game with \"Out of memory\" (status 3) when it uses more than MB megabytes; "
                  "the default is the smaller of 4096 and three quarters of the physical memory")
       ->check(CLI::Range(int64_t(1), int64_t(1) << 30));
+  int32_t volume = -1;
+  app.add_option("--volume", volume, "Play the game's sound at N percent (0 to 100) of its own volume")
+      ->check(CLI::Range(0, 100));
+  std::string soundfont;
+  app.add_option("--soundfont", soundfont,
+                 "Play MIDI music with the SoundFont FILE in place of the system's General MIDI one");
+  std::string configFile;
+  app.add_option("--config", configFile,
+                 "Read the defaults from FILE in place of vlrun.conf in the user's settings folder "
+                 "($XDG_CONFIG_HOME/vlrun)");
+  bool printConfig = false;
+  app.add_flag("--print-config", printConfig,
+               "Print the settings that apply to GAME, each with where it comes from (the command line, "
+               "a config file's line, or the default), and exit");
   std::string listFunctions;
   app.add_flag("--list-functions{short}", listFunctions,
                "Print the built-in function names in table order and exit; =long adds each one's number "
@@ -288,9 +351,36 @@ int RunnerMain(int argc, char** argv, std::span<const RBackend> backends, const 
     ListBuiltinFunctions(listFunctions == "long");
     return kExitOk;
   }
-  if (game.empty() && !Game_FileCarriesGame(ExecutablePath())) {
+  if (game.empty() && !printConfig && !Game_FileCarriesGame(ExecutablePath())) {
     std::fputs(app.help().c_str(), stderr);
     return kExitUsage;
+  }
+  // The config file's defaults, where the command line gives none.
+  const std::string gameName =
+      std::filesystem::path(game.empty() ? ExecutablePath() : game).filename().string();
+  std::vector<RConfigSection> config;
+  const std::string configPath = configFile.empty() ? DefaultConfigPath() : FromStartFolder(configFile);
+  if (std::string text; !configPath.empty() && ReadWholeFile(configPath, text)) {
+    std::vector<std::string> problems;
+    config = ReadConfig(text, configPath, problems);
+    for (const std::string& p : problems) std::fprintf(stderr, "vlrun: %s\n", p.c_str());
+  } else if (!configFile.empty()) {
+    std::fprintf(stderr, "vlrun: cannot read the config file %s%s\n", configPath.c_str(),
+                 OpenFailure(configPath).c_str());
+    return kExitUsage;
+  }
+  const auto given = [&](const std::string& key) {
+    return key == "fullscreen" ? fullscreen || inWindow : app.count("--" + key) > 0;
+  };
+  const std::map<std::string, RConfigSetting> configured = ConfigFor(config, gameName, std::nullopt);
+  for (const auto& [key, setting] : configured) {
+    if (given(key)) continue;
+    std::string error;
+    if (key == "memory-limit")
+      error = ConfigNumber(setting.cs_value, 1, int64_t(1) << 30, memoryLimit);
+    else if (key == "log-level")
+      error = ConfigChoice(setting.cs_value, {"off", "trace", "verbose"}, logLevel);
+    if (!error.empty()) std::fprintf(stderr, "vlrun: %s: %s\n", setting.cs_origin.c_str(), error.c_str());
   }
   // Everything the game changes from here on lives in it, and goes with it.
   const auto played = std::make_unique<CGame>();
@@ -334,6 +424,30 @@ int RunnerMain(int argc, char** argv, std::span<const RBackend> backends, const 
                                                 : EStretch::Center;
   if (!filter.empty())
     options.ro_filter = filter == "nearest" ? EPresentFilter::Nearest : EPresentFilter::Linear;
+  if (volume >= 0) options.ro_volume = volume;
+  options.ro_soundfont = FromStartFolder(soundfont);
+  // The config's settings for what the command line leaves; an [id N] section's once the game is read.
+  const auto configure = [&options, given](const std::map<std::string, RConfigSetting>& settings) {
+    for (const auto& [key, setting] : settings) {
+      if (given(key)) continue;
+      if (const std::string error = ApplyConfigSetting(key, setting, options); !error.empty())
+        std::fprintf(stderr, "vlrun: %s: %s\n", setting.cs_origin.c_str(), error.c_str());
+    }
+  };
+  configure(configured);
+  if (printConfig) {
+    PrintConfig(config, configured, given, app, options);
+    return kExitOk;
+  }
+  runner.rn_gameconfig = [=, &config](int32_t id) {
+    std::map<std::string, RConfigSetting> byId = ConfigFor(config, gameName, id);
+    std::erase_if(byId, [&](const auto& entry) {
+      const auto before = configured.find(entry.first);
+      return (before != configured.end() && before->second.cs_origin == entry.second.cs_origin) ||
+             entry.first == "memory-limit" || entry.first == "log-level";
+    });
+    configure(byId);
+  };
   options.ro_exepath = game.empty() ? ExecutablePath() : std::filesystem::absolute(game).string();
   std::vector<std::string> parameters = {options.ro_exepath};
   for (int i = ownArgc + 1; i < argc; ++i) parameters.emplace_back(argv[i]);

@@ -30,6 +30,7 @@
 #include "script/Trigger_Class.h"
 #include "script/Variable_Class.h"
 #include "sound/Sound_Class.h"
+#include "sound/Sound_Midi.h"
 #include "sound/Sound_Play.h"
 #include "world/Constant_Define.h"
 #include "world/Object_Class.h"
@@ -510,7 +511,10 @@ bool Play_Game() {
   // preparation and the run.
   GameData().gd_securemode = ReadSecureMode();
   if (!Load_GameFile()) return false;
+  if (Runner().rn_gameconfig) Runner().rn_gameconfig(GameData().gd_gameid);
   const RRunOptions& options = Runner().rn_options;
+  if (options.ro_volume) SoundLayer().SetPlayerVolume(*options.ro_volume / 100.0);
+  if (!options.ro_soundfont.empty()) CMidiRenderer::ChooseSoundFont(options.ro_soundfont);
   std::string folderError, folderNote;
   const bool entered = Enter_WorkingFolder(options.ro_exepath, GameData().gd_gameid, options.ro_workdir,
                                            folderError, folderNote);

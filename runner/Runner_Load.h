@@ -7,6 +7,7 @@
 #include "sound/Sound_Capture.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,6 +46,8 @@ struct RRunOptions {
   std::string ro_replay;                           // feed the input events of this file to the game
   std::vector<RScreenshot> ro_screenshots;         // PNG files of the render area or of presented frames
   std::string ro_dialogs;                          // "print" or "draw": how the runner's dialogs are shown
+  std::optional<int32_t> ro_volume;                // the player's volume in percent
+  std::string ro_soundfont;                        // the SoundFont MIDI plays with
 };
 
 // Process-wide start-up state.
@@ -58,6 +61,8 @@ struct RRunner {
   std::string rn_tempfolder;                // empty when it could not be created
   bool rn_corrupt = false;                  // the game data failed its checksum: the program ends silently
   std::unique_ptr<CWaveCapture> rn_capture; // --audio-capture
+  // Applies what the config file says for a game of this id, once the game is read.
+  std::function<void(int32_t gameid)> rn_gameconfig;
 };
 RRunner& Runner();
 

@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <filesystem>
 #include <fluidsynth.h>
+#include <utility>
 #include <vector>
 
 namespace vl {
@@ -79,7 +81,27 @@ struct CMidiRenderer::RState {
   }
 };
 
+namespace {
+
+std::string& ChosenSoundFont() {
+  static std::string chosen;
+  return chosen;
+}
+
+// Music that cannot play says why, once, rather than being silent without a word.
+void SaySilent(const std::string& why) {
+  static bool told = false;
+  if (!std::exchange(told, true)) std::fprintf(stderr, "vlrun: MIDI music is silent: %s\n", why.c_str());
+}
+
+} // namespace
+
+void CMidiRenderer::ChooseSoundFont(std::string path) {
+  ChosenSoundFont() = std::move(path);
+}
+
 const std::string& CMidiRenderer::SoundFontPath() {
+  if (!ChosenSoundFont().empty()) return ChosenSoundFont();
   static const std::string path = [] {
     for (const char* candidate :
          {"/usr/share/sounds/sf2/default-GM.sf2", "/usr/share/sounds/sf2/FluidR3_GM.sf2",
@@ -93,7 +115,15 @@ const std::string& CMidiRenderer::SoundFontPath() {
 }
 
 std::unique_ptr<CMidiRenderer> CMidiRenderer::Create(std::string_view midi, bool loop, float tempo) {
-  if (SoundFontPath().empty() || !IsMidi(midi) || !LoadFluid()) return nullptr;
+  if (!IsMidi(midi)) return nullptr;
+  if (SoundFontPath().empty()) {
+    SaySilent("no SoundFont is installed (timgm6mb-soundfont) or given (--soundfont)");
+    return nullptr;
+  }
+  if (!LoadFluid()) {
+    SaySilent("the FluidSynth library cannot be opened");
+    return nullptr;
+  }
   // FluidSynth reports through its own log; a game's bad file is ours to report.
   static const bool quiet = [] {
     for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level)
@@ -112,8 +142,11 @@ std::unique_ptr<CMidiRenderer> CMidiRenderer::Create(std::string_view midi, bool
   Fluid().fluid_settings_setint(s.settings, "synth.threadsafe-api", 0);
   Fluid().fluid_settings_setint(s.settings, "synth.cpu-cores", 1);
   s.synth = Fluid().new_fluid_synth(s.settings);
-  if (!s.synth || Fluid().fluid_synth_sfload(s.synth, SoundFontPath().c_str(), 1) == FLUID_FAILED)
+  if (!s.synth) return nullptr;
+  if (Fluid().fluid_synth_sfload(s.synth, SoundFontPath().c_str(), 1) == FLUID_FAILED) {
+    SaySilent("the SoundFont " + SoundFontPath() + " cannot be read");
     return nullptr;
+  }
   s.player = Fluid().new_fluid_player(s.synth);
   if (!s.player || Fluid().fluid_player_add_mem(s.player, s.bytes.data(), s.bytes.size()) != FLUID_OK)
     return nullptr;

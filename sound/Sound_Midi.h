@@ -40,9 +40,10 @@ public:
   // Goes on from the tick.
   void Seek(int32_t tick);
 
-  // The SoundFont used: the system's default General MIDI one, else the first installed; empty
-  // when there is none.
+  // The SoundFont used: the one chosen, else the system's default General MIDI one, else the first
+  // installed; empty when there is none.
   static const std::string& SoundFontPath();
+  static void ChooseSoundFont(std::string path);
 
 private:
   CMidiRenderer() = default;

@@ -152,7 +152,7 @@ void CMixer::Fill(float* frames, int32_t count) {
     });
     // The media player is a device of its own: the master volume does not reach it.
     if (m_media && !MixVoice(*m_media, frames, count, 1.0)) m_media.reset();
-    for (int32_t i = 0; i < 2 * count; ++i) frames[i] = std::clamp(frames[i], -1.0f, 1.0f);
+    for (int32_t i = 0; i < 2 * count; ++i) frames[i] = std::clamp(frames[i] * m_player, -1.0f, 1.0f);
   }
   m_frames += count;
   if (m_capture) m_capture->Write(frames, count);
@@ -268,6 +268,11 @@ void CMixer::Set3D(int32_t path, const R3DSound& sound) {
 void CMixer::SetMasterVolume(int32_t mB) {
   std::lock_guard lock(m_lock);
   m_master = GainOf(mB - 1000);
+}
+
+void CMixer::SetPlayerVolume(float gain) {
+  std::lock_guard lock(m_lock);
+  m_player = gain;
 }
 
 void CMixer::SetTempo(float factor) {

@@ -72,6 +72,8 @@ public:
   // Places a path in 3D (a 3D sound's path from its first setting on).
   void Set3D(int32_t path, const R3DSound& sound);
   void SetMasterVolume(int32_t mB);
+  // The player's own volume over everything the game plays (1 as the game made it).
+  void SetPlayerVolume(float gain);
   void SetTempo(float factor);
 
   // The media player: one stream at a time, for the path of the sound it plays; with loop it starts
@@ -111,6 +113,7 @@ private:
   std::vector<std::shared_ptr<TMixStream>> m_streams;
   int32_t m_mediapath = -1;
   double m_master = 1.0;
+  float m_player = 1.0f;
   float m_tempo = 1.0f;
   int64_t m_frames = 0;
   TMixCapture* m_capture = nullptr;

@@ -96,6 +96,7 @@ void CSoundLayer::Shutdown() {
   if (sl_device) Services().sv_audio->Close();
   sl_samples.clear();
   sl_mixer = std::make_unique<CMixer>();
+  sl_mixer->SetPlayerVolume(sl_playervolume);
   sl_unheard->Open(RAudioFormat{kMixRate, 2}, *sl_mixer);
   sl_device = sl_performance = sl_media = false;
   sl_pulled = 0;
@@ -234,6 +235,11 @@ void CSoundLayer::SetPan(int32_t index, double value) {
 void CSoundLayer::SetGlobalVolume(double value) {
   Initialise();
   sl_mixer->SetMasterVolume(std::clamp(RoundEven(value * 11000 - 10000), -10000, 1000));
+}
+
+void CSoundLayer::SetPlayerVolume(double value) {
+  sl_playervolume = float(std::clamp(value, 0.0, 1.0));
+  sl_mixer->SetPlayerVolume(sl_playervolume);
 }
 
 void CSoundLayer::SetTempo(double factor) {

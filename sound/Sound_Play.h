@@ -51,6 +51,8 @@ public:
   void SetVolume(int32_t index, int32_t time, double value);
   void SetPan(int32_t index, double value);
   void SetGlobalVolume(double value);
+  // The player's volume, 0..1, kept for the mixers to come.
+  void SetPlayerVolume(double value);
   void SetTempo(double factor);
   void SetSearchDirectory(const std::string& folder);
   // Not for type 3: chains the effects of the bit set (0 clears the chain).
@@ -90,6 +92,7 @@ private:
   bool sl_device = false;      // the output is open
   bool sl_warned = false;
   int64_t sl_pulled = 0; // frames the clock has pulled
+  float sl_playervolume = 1;
   std::string sl_searchfolder;
 };
 

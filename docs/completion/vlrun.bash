@@ -10,12 +10,13 @@ _vlrun() {
     --stretch) COMPREPLY=($(compgen -W "fit integer stretch center" -- "$cur")); return ;;
     --filter) COMPREPLY=($(compgen -W "nearest linear" -- "$cur")); return ;;
     --workdir) COMPREPLY=($(compgen -d -- "$cur")); return ;;
-    --audio-capture|--screenshot|--record|--replay) COMPREPLY=($(compgen -f -- "$cur")); return ;;
-    --steps|--seed|--scale|--memory-limit|--screen-size) return ;;
+    --audio-capture|--screenshot|--record|--replay|--config|--soundfont) COMPREPLY=($(compgen -f -- "$cur")); return ;;
+    --steps|--seed|--scale|--memory-limit|--screen-size|--volume) return ;;
   esac
   if [[ "$cur" == -* ]]; then
     COMPREPLY=($(compgen -W "--headless --backend --steps --seed --screenshot --dialogs --audio-capture --record --replay --scale --screen-size --memory-limit --fullscreen
-      --windowed --stretch --filter --resizable --workdir --verbose --log-level --QXTrace --list-functions --list-functions=long --help --version" -- "$cur"))
+      --windowed --stretch --filter --resizable --volume --soundfont --config --print-config --workdir --verbose --log-level --QXTrace
+      --list-functions --list-functions=long --help --version" -- "$cur"))
   else
     COMPREPLY=($(compgen -f -- "$cur"))
   fi

@@ -443,6 +443,50 @@ TEST_F(GameRun, WindowFollowsTheRoomAndTheCommandLine) {
     EXPECT_EQ(Play(project, std::string("--screen-size ") + size).status, 2) << size;
 }
 
+// The config file gives defaults: its main section, then the game's id's section, then its file's;
+// the command line wins over all. --print-config says where each setting comes from.
+TEST_F(GameRun, ConfigFileDefaultsAndWhatWinsOverThem) {
+  const std::string project = R"j({
+    "objects": [{"name": "obj", "events": [{"type": "step", "actions": [{"code":
+      "show_debug_message(string(window_get_fullscreen()) + ' ' + string(window_get_width()) + ' ' + string(window_get_height()))"}]}]}],
+    "rooms": [{"name": "rm", "width": 160, "height": 120, "instances": [{"x": 0, "y": 0, "object": "obj"}]}]
+  })j";
+  std::filesystem::create_directories(dir.Path() / "config" / "vlrun");
+  const auto configure = [&](const std::string& text) {
+    std::ofstream(dir.Path() / "config" / "vlrun" / "vlrun.conf") << text;
+  };
+  struct RCase {
+    const char* config;
+    const char* options;
+    const char* line;
+  } cases[] = {
+      {"scale = 3\nfullscreen = no\n", "--steps 1", "0 480 360"},
+      {"scale = 3\nfullscreen = no\n[id 0]\nscale = 2\n", "--steps 1", "0 320 240"},
+      {"scale = 3\nfullscreen = no\n[id 0]\nscale = 2\n[file game.vlg]\nscale = 4\n", "--steps 1",
+       "0 640 480"},
+      {"scale = 3\n[file game.vlg]\nfullscreen = yes\n", "--steps 1 --windowed --scale 1", "0 160 120"},
+  };
+  for (const RCase& c : cases) {
+    configure(c.config);
+    const RProcessResult r = Play(project, c.options);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(SplitLines(r.out), RLines{c.line}) << c.config << c.options;
+  }
+  configure(
+      "# mine\nscale = 3\nvolume = 40\ncolour = red\n[file game.vlg]\nvolume = 60\n[id 5]\nscale = 1\n");
+  const RProcessResult printed = Play(project, "--print-config --scale 2");
+  ASSERT_EQ(printed.status, 0) << printed.err;
+  const std::string conf = (dir.Path() / "config" / "vlrun" / "vlrun.conf").string();
+  const RLines lines = SplitLines(printed.out);
+  ASSERT_EQ(lines.size(), 9u) << printed.out;
+  EXPECT_EQ(lines[0], "stretch = (the game's scale in a window, fit in full screen)  # default");
+  EXPECT_EQ(lines[2], "scale = 2  # command line");
+  EXPECT_EQ(lines[4], "volume = 60  # " + conf + ":6 [file game.vlg]");
+  EXPECT_EQ(lines[8], "# [id 5] applies to a game of that id once it is read, below its [file] section");
+  EXPECT_NE(printed.err.find(conf + ":4: unknown key \"colour\""), std::string::npos) << printed.err;
+  EXPECT_EQ(Play(project, "--config missing.conf --steps 1").status, 2);
+}
+
 // A function action may give its function fewer arguments than the function reads (a game file can
 // say anything); the rest read 0, never past the action's own arguments.
 TEST_F(GameRun, FunctionActionsGiveZerosBeyondTheirArguments) {

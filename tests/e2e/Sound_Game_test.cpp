@@ -115,6 +115,34 @@ TEST(SoundGame, EffectsAnd3DSetByTheGame) {
   EXPECT_NEAR(s[2 * 30000], 8192 * std::sqrt(0.2), 2);
 }
 
+// The player's volume, from the config file or --volume (which wins), scales everything heard.
+TEST(SoundGame, PlayerVolumeFromTheConfigAndTheCommandLine) {
+  TScratchDir dir;
+  const std::filesystem::path folder = dir.Path() / "game";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "tone.wav", std::ios::binary) << ConstantWave(11025, 16384);
+  std::ofstream(folder / "game.json") << R"j({
+    "sounds": [{"name": "snd_tone", "file": "tone.wav"}],
+    "objects": [{"name": "obj", "events": [{"type": "create", "actions": [{"code": "sound_play(snd_tone)"}]}]}],
+    "rooms": [{"name": "rm", "instances": [{"x": 0, "y": 0, "object": "obj"}]}]
+  })j";
+  const std::string game = dir / "game.vlg", capture = dir / "out.wav";
+  ASSERT_EQ(
+      RunCommand(Quote(BuiltProgram("vlpack")) + " " + Quote(folder.string()) + " -o " + Quote(game)).status,
+      0);
+  std::ofstream(dir / "my.conf") << "volume = 50\n";
+  for (const auto& [options, level] : {std::pair{"", 8192}, {"--volume 25", 4096}}) {
+    const RProcessResult run =
+        RunCommand("cd " + Quote(dir.Path().string()) + " && " + Quote(BuiltProgram("vlrun")) +
+                   " --headless --steps 5 --config my.conf " + options + " --audio-capture " +
+                   Quote(capture) + " " + Quote(game));
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<int16_t> s = ReadCapture(capture);
+    ASSERT_GE(s.size(), size_t(2000));
+    EXPECT_NEAR(s[1000], level, 1) << options;
+  }
+}
+
 // A media file played by alias with `wait`: the step waits, headless on its clock, until the sound
 // has played, and the capture holds it from its start.
 TEST(SoundGame, MediaCommandWaitsForItsSoundToEnd) {
