@@ -281,6 +281,19 @@ TEST_F(VlpackVlrun, LenientFormsAreWarnings) {
   EXPECT_FALSE(fs::exists(dir / "x.vlg"));
 }
 
+// An alarm event beyond the twelve alarms is a warning: it never happens.
+TEST_F(VlpackVlrun, AlarmsBeyondElevenAreWarnings) {
+  fs::create_directory(dir.Path() / "alarms");
+  WriteFile(dir / "alarms/game.json", R"j({"objects": [{"name": "o", "events": [
+      {"type": "alarm", "number": 11}, {"type": "alarm", "number": 12}]}], "rooms": [{"name": "rm"}]})j");
+  const RProcessResult r = RunCommand(Vlpack() + " " + Quote(dir / "alarms") + " -o " + Quote(dir / "x.vlg"));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("objects[0].events[1].number: Warning: alarm 12 never goes off (alarms are 0 to 11)"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.err.find("events[0]"), std::string::npos) << r.err;
+}
+
 } // namespace
 } // namespace vl::test
 

@@ -108,6 +108,46 @@ TEST_F(ProjectImages, InstancesCollidePreciselyThroughTheSpriteTable) {
   EXPECT_FALSE(a.Collision_Rectangle(true, 0, 0, 20, 20));
 }
 
+// Sprites, masks and backgrounds are named where their numbers go; key events name their keys.
+TEST_F(ProjectImages, ResourcesAndKeysByName) {
+  RGameProject project;
+  std::string error;
+  ASSERT_TRUE(Read(R"j({
+    "sprites": [{"name": "spr_a", "file": "strip.png"}, {"name": "spr_mask", "file": "strip.png"}],
+    "backgrounds": [{"name": "bg_sky", "file": "back.png"}],
+    "objects": [{"name": "obj", "sprite": "spr_mask", "mask": "spr_a", "events": [
+      {"type": "keyboard", "number": "vk_left"}, {"type": "keypress", "number": "a"},
+      {"type": "keyrelease", "number": "7"}, {"type": "keyboard", "number": 40}]}],
+    "rooms": [{"name": "rm", "backgrounds": [{"background": "bg_sky"}],
+               "tiles": [{"x": 0, "y": 0, "background": "bg_sky", "w": 1, "h": 1}]}]})j",
+                   project, error))
+      << error;
+  const RPackObject& object = *project.gp_objects[0];
+  EXPECT_EQ(object.sprite, 1);
+  EXPECT_EQ(object.mask, 0);
+  ASSERT_EQ(object.events.size(), 4u);
+  EXPECT_EQ(object.events[0].number, 37);
+  EXPECT_EQ(object.events[1].number, 'A');
+  EXPECT_EQ(object.events[2].number, '7');
+  EXPECT_EQ(object.events[3].number, 40);
+  EXPECT_EQ(project.gp_rooms[0]->backgrounds[0].index, 0);
+  EXPECT_EQ(project.gp_rooms[0]->tiles[0].background, 0);
+  const std::pair<const char*, const char*> mistakes[] = {
+      {R"j({"objects": [{"name": "o", "sprite": "spr_none"}]})j", "unknown sprite \"spr_none\""},
+      {R"j({"rooms": [{"name": "r", "backgrounds": [{"background": "bg_none"}]}]})j",
+       "unknown background \"bg_none\""},
+      {R"j({"objects": [{"name": "o", "events": [{"type": "keyboard", "number": "vk_nothing"}]}]})j",
+       "unknown key \"vk_nothing\""},
+      {R"j({"objects": [{"name": "o", "events": [{"type": "keyboard", "number": "c_red"}]}]})j",
+       "unknown key \"c_red\""},
+  };
+  for (const auto& [json, message] : mistakes) {
+    RGameProject wrong;
+    EXPECT_FALSE(Read(json, wrong, error)) << json;
+    EXPECT_NE(error.find(message), std::string::npos) << error;
+  }
+}
+
 TEST_F(ProjectImages, MistakesAreNamed) {
   RGameProject project;
   std::string error;

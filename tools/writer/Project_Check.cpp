@@ -347,6 +347,11 @@ private:
         const RPackEvent& event = object.events[e];
         if (event.type == ev_collision)
           Reference(objects, event.number, "object", fmt::format("{}.events[{}].number", place, e), false);
+        // The runner keeps twelve alarms: an alarm event beyond them never happens.
+        if (event.type == ev_alarm && (event.number < 0 || event.number > 11))
+          c_problems.push_back(
+              {fmt::format("{}.events[{}].number", place, e),
+               fmt::format("Warning: alarm {} never goes off (alarms are 0 to 11)", event.number), true});
         for (size_t k = 0; k < event.actions.size(); ++k)
           CheckAction(event.actions[k], ObjectHeader(int32_t(i), event, k));
       }

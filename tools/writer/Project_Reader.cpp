@@ -5,9 +5,11 @@
 #include "data/Sprite_Class.h"
 #include "data/Support_Stream.h"
 #include "image/Image_File.h"
+#include "script/Constant_Main.h"
 #include "tools/writer/Json_Place.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -228,18 +230,42 @@ int32_t NextId(int32_t& last, const char* what) {
 }
 
 // An object given by index or by name.
-int32_t ObjectRef(const json& value, const RGameProject& project) {
+// A resource given by its name or its number.
+template <typename T>
+int32_t ResourceRef(const json& value, const std::vector<std::optional<T>>& list, const char* kind) {
   if (value.is_number_integer()) return Whole<int32_t>(value);
   const std::string name = value.get<std::string>();
-  for (size_t i = 0; i < project.gp_objects.size(); ++i)
-    if (project.gp_objects[i] && project.gp_objects[i]->name == name) return int32_t(i);
-  throw EProjectError("unknown object \"" + name + "\"");
+  for (size_t i = 0; i < list.size(); ++i)
+    if (list[i] && list[i]->name == name) return int32_t(i);
+  throw EProjectError(std::string("unknown ") + kind + " \"" + name + "\"");
+}
+
+template <typename T>
+void GetRef(const json& value, const char* key, const std::vector<std::optional<T>>& list, const char* kind,
+            int32_t& into) {
+  if (!value.contains(key)) return;
+  CAt at(key);
+  into = ResourceRef(value.at(key), list, kind);
+}
+
+int32_t ObjectRef(const json& value, const RGameProject& project) {
+  return ResourceRef(value, project.gp_objects, "object");
 }
 
 void GetObjectRef(const json& value, const char* key, const RGameProject& project, int32_t& into) {
-  if (!value.contains(key)) return;
-  CAt at(key);
-  into = ObjectRef(value.at(key), project);
+  GetRef(value, key, project.gp_objects, "object", into);
+}
+
+// A key event's key: its number, a constant's name such as "vk_left", or one letter or digit.
+int32_t KeyRef(const json& value) {
+  if (value.is_number_integer()) return Whole<int32_t>(value);
+  const std::string name = value.get<std::string>();
+  if (name.size() == 1 && std::isalnum(static_cast<unsigned char>(name[0])))
+    return std::toupper(static_cast<unsigned char>(name[0]));
+  RValue constant;
+  if (name.starts_with("vk_") && FindConstant(name, constant) && constant.IsReal())
+    return int32_t(constant.Real());
+  throw EProjectError("unknown key \"" + name + "\" (a vk_ constant, a letter or a digit)");
 }
 
 RPackPath ReadPath(const json& v) {
@@ -335,12 +361,12 @@ RPackObject ReadObject(const json& v, const RGameProject& project) {
             {"name", "sprite", "solid", "visible", "depth", "persistent", "parent", "mask", "events"});
   RPackObject object;
   Get(v, "name", object.name);
-  Get(v, "sprite", object.sprite);
+  GetRef(v, "sprite", project.gp_sprites, "sprite", object.sprite);
   Get(v, "solid", object.solid);
   Get(v, "visible", object.visible);
   Get(v, "depth", object.depth);
   Get(v, "persistent", object.persistent);
-  Get(v, "mask", object.mask);
+  GetRef(v, "mask", project.gp_sprites, "sprite", object.mask);
   for (const json& e : v.value("events", json::array())) {
     CAt at("events"), index(object.events.size());
     CheckKeys(e, "an event", {"type", "number", "actions"});
@@ -351,7 +377,10 @@ RPackObject ReadObject(const json& v, const RGameProject& project) {
     }
     if (e.contains("number")) {
       CAt number("number");
-      event.number = event.type == 4 ? ObjectRef(e.at("number"), project) : Whole<int32_t>(e.at("number"));
+      const bool key = event.type == 5 || event.type == 9 || event.type == 10;
+      event.number = event.type == 4 ? ObjectRef(e.at("number"), project)
+                     : key           ? KeyRef(e.at("number"))
+                                     : Whole<int32_t>(e.at("number"));
     }
     for (const json& a : e.value("actions", json::array())) {
       CAt actions("actions"), action(event.actions.size());
@@ -389,7 +418,7 @@ RPackRoom ReadRoom(const json& v, RGameProject& project) {
     RPackBackground& back = room.backgrounds[i];
     Get(b, "visible", back.visible);
     Get(b, "foreground", back.foreground);
-    Get(b, "background", back.index);
+    GetRef(b, "background", project.gp_backgrounds, "background", back.index);
     Get(b, "x", back.x);
     Get(b, "y", back.y);
     Get(b, "htiled", back.htiled);
@@ -442,7 +471,7 @@ RPackRoom ReadRoom(const json& v, RGameProject& project) {
     RPackTile tile;
     Get(t, "x", tile.x);
     Get(t, "y", tile.y);
-    Get(t, "background", tile.background);
+    GetRef(t, "background", project.gp_backgrounds, "background", tile.background);
     Get(t, "xo", tile.xo);
     Get(t, "yo", tile.yo);
     Get(t, "w", tile.w);
