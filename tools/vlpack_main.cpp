@@ -92,8 +92,12 @@ int main(int argc, char** argv) {
     const std::vector<vl::RProjectProblem> problems = vl::CheckProject(game, kBuiltins);
     size_t stopping = 0;
     for (const vl::RProjectProblem& p : problems) {
-      std::fprintf(stderr, "vlpack: %s\n",
-                   TerminalText(vl::PlacedMessage(source, p.pp_place, p.pp_message)).c_str());
+      // An error in a code file is named where editors jump to: FILE:LINE:COLUMN, the key path after.
+      const std::string text = p.pp_file.empty() ? vl::PlacedMessage(source, p.pp_place, p.pp_message)
+                                                 : p.pp_file + ":" + std::to_string(p.pp_line) + ":" +
+                                                       std::to_string(p.pp_column) + ": " + p.pp_what + " (" +
+                                                       p.pp_place + ")";
+      std::fprintf(stderr, "vlpack: %s\n", TerminalText(text).c_str());
       stopping += !p.pp_warning || strict;
     }
     if (stopping) {

@@ -281,6 +281,38 @@ TEST_F(VlpackVlrun, LenientFormsAreWarnings) {
   EXPECT_FALSE(fs::exists(dir / "x.vlg"));
 }
 
+// Code may come from files of the project or as an array of lines wherever code goes; an error in a
+// code file is named at its file, line and column, the key path after it.
+TEST_F(VlpackVlrun, CodeFilesAndLinesWithErrorsWhereEditorsJump) {
+  fs::create_directories(dir.Path() / "coded" / "code");
+  WriteFile(dir / "coded/code/hello.vls", "show_debug_message('hello from a file')");
+  WriteFile(dir / "coded/code/room.vls", "show_debug_message('room ' + string(room_width))");
+  WriteFile(dir / "coded/game.json", R"j({
+    "scripts": [{"name": "twice", "code": ["var n;", "n = argument0 * 2;", "return n;"]}],
+    "triggers": [{"name": "never", "condition": {"file": "code/never.vls"}}],
+    "objects": [{"name": "o", "events": [{"type": "create", "actions": [{"code": {"file": "code/hello.vls"}},
+      {"code": ["show_debug_message(twice(21));", "game_end()"]}]}]}],
+    "rooms": [{"name": "rm", "width": 200, "code": {"file": "code/room.vls"},
+               "instances": [{"x": 0, "y": 0, "object": "o"}]}]})j");
+  WriteFile(dir / "coded/code/never.vls", "return false");
+  const std::string pack = Vlpack() + " " + Quote(dir / "coded") + " -o " + Quote(dir / "coded.vlg");
+  RProcessResult r = RunCommand(pack);
+  ASSERT_EQ(r.status, 0) << r.err;
+  r = Play("--headless " + Quote(dir / "coded.vlg"));
+  EXPECT_EQ(r.out, "hello from a file\n42\nroom 200\n") << r.err;
+
+  WriteFile(dir / "coded/code/hello.vls", "var a;\na = 1;\nb = a +* 2;");
+  r = RunCommand(pack);
+  EXPECT_EQ(r.status, 1);
+  const std::string file = (dir.Path() / "coded" / "code" / "hello.vls").string();
+  EXPECT_NE(r.err.find(file + ":3:8: Unexpected symbol in expression. (objects[0].events[0].actions[0])"),
+            std::string::npos)
+      << r.err;
+  WriteFile(dir / "coded/game.json", R"j({"scripts": [{"name": "s", "code": {"text": "x"}}]})j");
+  r = RunCommand(pack);
+  EXPECT_NE(r.err.find("code is a text, an array of lines or {\"file\": NAME}"), std::string::npos) << r.err;
+}
+
 // An alarm event beyond the twelve alarms is a warning: it never happens.
 TEST_F(VlpackVlrun, AlarmsBeyondElevenAreWarnings) {
   fs::create_directory(dir.Path() / "alarms");

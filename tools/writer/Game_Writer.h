@@ -37,7 +37,8 @@ struct RPackAction {
   bool relative = false;
   std::vector<std::string> args;
   bool isnot = false;
-  std::string place; // where the project gives it (a key path), for messages; not written
+  std::string place;    // where the project gives it (a key path), for messages; not written
+  std::string codefile; // the file its code came from, for messages; not written
 };
 
 struct RPackEvent {
@@ -76,6 +77,7 @@ struct RPackView {
 struct RPackInstance {
   int32_t x = 0, y = 0, object = 0, id = 0;
   std::string code;
+  std::string codefile; // the file its creation code came from, for messages; not written
 };
 
 struct RPackTile {
@@ -96,6 +98,7 @@ struct RPackRoom {
   std::array<RPackView, 8> views;
   std::vector<RPackInstance> instances;
   std::vector<RPackTile> tiles;
+  std::string codefile; // the file its creation code came from, for messages; not written
 };
 
 // A sprite as written: its frames, its origin and how its masks are made from the frames.
@@ -129,12 +132,14 @@ struct RPackFont {
 struct RPackScript {
   std::string name;
   std::string text;
+  std::string file; // the file it came from, for messages; not written
 };
 
 struct RPackTrigger {
   std::string name;
   std::string condition;
-  int32_t moment = 1; // 0 step, 1 begin step, 2 end step
+  std::string conditionfile; // the file it came from, for messages; not written
+  int32_t moment = 1;        // 0 step, 1 begin step, 2 end step
   std::string constname;
 };
 

@@ -8,6 +8,7 @@
 #include "world/Event_Class.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <fmt/format.h>
 #include <unordered_map>
 
@@ -121,6 +122,13 @@ public:
 private:
   void Problem(std::string place, std::string message) {
     c_problems.push_back({std::move(place), std::move(message)});
+    // A compilation error just found in code from a file says where in the file.
+    if (!c_located.pp_file.empty()) {
+      RProjectProblem& p = c_problems.back();
+      p.pp_file = std::move(c_located.pp_file), p.pp_what = std::move(c_located.pp_what);
+      p.pp_line = c_located.pp_line, p.pp_column = c_located.pp_column;
+      c_located = RProjectProblem();
+    }
   }
 
   // Code reaches a resource by its name, and the runner takes the first of a name: a second one of
@@ -152,7 +160,8 @@ private:
 
   // Compiles text; on failure returns false with the recorded error text in `error`. The forms the
   // runner accepts beyond the language become warnings at `place`.
-  bool Compiles(const std::string& text, bool isexpression, std::string& error, const std::string& place) {
+  bool Compiles(const std::string& text, bool isexpression, std::string& error, const std::string& place,
+                const std::string& file = "") {
     ClearError();
     ScriptState().ss_keepnotes = true;
     ScriptState().ss_compilenotes.clear();
@@ -167,7 +176,22 @@ private:
     if (compiled) return true;
     error = ErrorText();
     ClearError();
+    if (!file.empty()) Locate(error, file);
     return false;
+  }
+
+  // The line, column and message of a statements error ("Error in code at line L: ... at position
+  // C: message") for the problem about to be named.
+  void Locate(const std::string& error, const std::string& file) {
+    int line = 0, column = 0;
+    const size_t atline = error.find("at line "), atposition = error.rfind("at position ");
+    if (atline == std::string::npos || atposition == std::string::npos) return;
+    if (std::sscanf(error.c_str() + atline, "at line %d:", &line) != 1 ||
+        std::sscanf(error.c_str() + atposition, "at position %d:", &column) != 1)
+      return;
+    const size_t colon = error.find(": ", atposition);
+    c_located = {
+        "", "", false, file, line, column, colon == std::string::npos ? error : error.substr(colon + 2)};
   }
 
   template <typename T>
@@ -229,7 +253,8 @@ private:
     std::string error;
     for (size_t i = 0; i < c_project.gp_triggers.size(); ++i)
       if (const auto& trigger = c_project.gp_triggers[i];
-          trigger && !Compiles(trigger->condition, false, error, fmt::format("triggers[{}].condition", i)))
+          trigger && !Compiles(trigger->condition, false, error, fmt::format("triggers[{}].condition", i),
+                               trigger->conditionfile))
         Problem(fmt::format("triggers[{}].condition", i),
                 "COMPILATION ERROR in condition of trigger " + trigger->name + "\r" + error);
   }
@@ -238,7 +263,7 @@ private:
     std::string error;
     for (size_t i = 0; i < c_project.gp_scripts.size(); ++i)
       if (const auto& script = c_project.gp_scripts[i];
-          script && !Compiles(script->text, false, error, fmt::format("scripts[{}]", i)))
+          script && !Compiles(script->text, false, error, fmt::format("scripts[{}]", i), script->file))
         Problem(fmt::format("scripts[{}]", i), "COMPILATION ERROR in Script: " + script->name + "\r" + error);
   }
 
@@ -305,7 +330,7 @@ private:
       argcount = 0;
     }
     std::string error;
-    if (a.exetype == 2 && !Compiles(code, false, error, a.place)) {
+    if (a.exetype == 2 && !Compiles(code, false, error, a.place, a.codefile)) {
       Problem(a.place, header + "COMPILATION ERROR in code action\r" + error);
       return;
     }
@@ -378,12 +403,12 @@ private:
         const RPackInstance& inst = room.instances[n];
         const std::string at = fmt::format("{}.instances[{}]", place, n);
         Reference(c_project.gp_objects, inst.object, "object", at + ".object", false);
-        if (!inst.code.empty() && !Compiles(inst.code, false, error, at + ".code"))
+        if (!inst.code.empty() && !Compiles(inst.code, false, error, at + ".code", inst.codefile))
           Problem(at + ".code",
                   fmt::format("COMPILATION ERROR in creation code for instance {} in room {}\r{}", inst.id,
                               room.name, error));
       }
-      if (!room.code.empty() && !Compiles(room.code, false, error, place + ".code"))
+      if (!room.code.empty() && !Compiles(room.code, false, error, place + ".code", room.codefile))
         Problem(place + ".code", "COMPILATION ERROR in creation code of room " + room.name + "\r" + error);
     }
   }
@@ -400,6 +425,7 @@ private:
   const RGameProject& c_project;
   CCheckNames c_names;
   std::vector<RProjectProblem> c_problems;
+  RProjectProblem c_located; // where in its file the last compilation error lies, when it has a file
 };
 
 } // namespace

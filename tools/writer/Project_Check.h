@@ -27,6 +27,10 @@ struct RProjectProblem {
   std::string pp_place;
   std::string pp_message;
   bool pp_warning = false;
+  // A compilation error in code from a file of the project: the file, where in it, and what.
+  std::string pp_file;
+  int32_t pp_line = 0, pp_column = 0;
+  std::string pp_what;
 };
 
 // Every problem of the project, in the order the runner would meet them, with the warnings among

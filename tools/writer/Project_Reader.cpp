@@ -268,6 +268,33 @@ int32_t KeyRef(const json& value) {
   throw EProjectError("unknown key \"" + name + "\" (a vk_ constant, a letter or a digit)");
 }
 
+// Code as one text, as an array of lines, or as {"file": NAME} read from the project's folder; the
+// file's name (as the folder was given, for messages) goes to `file`.
+std::string ReadCode(const json& v, const fs::path& folder, std::string& file) {
+  if (v.is_string()) return v.get<std::string>();
+  if (v.is_array()) {
+    std::string text;
+    for (size_t i = 0; i < v.size(); ++i) {
+      CAt line(i);
+      text += (i ? "\n" : "") + v[i].get<std::string>();
+    }
+    return text;
+  }
+  if (v.is_object() && v.size() == 1 && v.contains("file")) {
+    CAt at("file");
+    file = (folder / v.at("file").get<std::string>()).string();
+    const std::vector<uint8_t> bytes = ReadBytes(file);
+    return std::string(bytes.begin(), bytes.end());
+  }
+  throw EProjectError("code is a text, an array of lines or {\"file\": NAME}");
+}
+
+void GetCode(const json& v, const char* key, const fs::path& folder, std::string& text, std::string& file) {
+  if (!v.contains(key)) return;
+  CAt at(key);
+  text = ReadCode(v.at(key), folder, file);
+}
+
 RPackPath ReadPath(const json& v) {
   CheckKeys(v, "a path", {"name", "smooth", "closed", "precision", "points"});
   RPackPath path;
@@ -312,7 +339,7 @@ int32_t ApplyTo(const json& v, const RGameProject& project) {
   return ObjectRef(v, project);
 }
 
-RPackAction ReadAction(const json& v, const RGameProject& project) {
+RPackAction ReadAction(const json& v, const RGameProject& project, const fs::path& folder) {
   CheckKeys(v, "an action",
             {"code", "function", "kind", "args", "arg_kinds", "who", "relative", "question", "not",
              "use_relative", "use_apply_to", "execute", "lib", "id", "variable", "value", "repeat"});
@@ -320,7 +347,8 @@ RPackAction ReadAction(const json& v, const RGameProject& project) {
   a.place = PlaceText();
   if (v.contains("code")) { // a code action
     a.kind = 7, a.exetype = 2, a.useapplyto = true;
-    a.args = {v.at("code").get<std::string>()};
+    CAt at("code");
+    a.args = {ReadCode(v.at("code"), folder, a.codefile)};
     a.argkinds = {1};
   } else if (v.contains("variable")) { // name = value, or name += value when relative
     a.kind = 6, a.exetype = 2, a.useapplyto = true, a.userelative = true;
@@ -356,7 +384,7 @@ RPackAction ReadAction(const json& v, const RGameProject& project) {
   return a;
 }
 
-RPackObject ReadObject(const json& v, const RGameProject& project) {
+RPackObject ReadObject(const json& v, const RGameProject& project, const fs::path& folder) {
   CheckKeys(v, "an object",
             {"name", "sprite", "solid", "visible", "depth", "persistent", "parent", "mask", "events"});
   RPackObject object;
@@ -384,14 +412,14 @@ RPackObject ReadObject(const json& v, const RGameProject& project) {
     }
     for (const json& a : e.value("actions", json::array())) {
       CAt actions("actions"), action(event.actions.size());
-      event.actions.push_back(ReadAction(a, project));
+      event.actions.push_back(ReadAction(a, project, folder));
     }
     object.events.push_back(std::move(event));
   }
   return object;
 }
 
-RPackRoom ReadRoom(const json& v, RGameProject& project) {
+RPackRoom ReadRoom(const json& v, RGameProject& project, const fs::path& folder) {
   CheckKeys(v, "a room",
             {"name", "caption", "width", "height", "speed", "persistent", "colour", "show_colour",
              "clear_view_background", "code", "views_enabled", "backgrounds", "views", "instances", "tiles"});
@@ -405,7 +433,7 @@ RPackRoom ReadRoom(const json& v, RGameProject& project) {
   Get(v, "colour", room.colour);
   Get(v, "show_colour", room.showcolour);
   Get(v, "clear_view_background", room.clearviews);
-  Get(v, "code", room.code);
+  GetCode(v, "code", folder, room.code, room.codefile);
   Get(v, "views_enabled", room.enableviews);
   const json backgrounds = v.value("backgrounds", json::array());
   if (backgrounds.size() > 8) throw EProjectError("a room has at most 8 backgrounds");
@@ -462,7 +490,7 @@ RPackRoom ReadRoom(const json& v, RGameProject& project) {
       inst.object = ObjectRef(i.at("object"), project);
     }
     inst.id = i.contains("id") ? Whole<int32_t>(i.at("id")) : NextId(project.gp_lastinstanceid, "instance");
-    Get(i, "code", inst.code);
+    GetCode(i, "code", folder, inst.code, inst.codefile);
     room.instances.push_back(std::move(inst));
   }
   for (const json& t : v.value("tiles", json::array())) {
@@ -497,7 +525,7 @@ std::vector<std::optional<T>> ReadResources(const json& list, Read read) {
   return items;
 }
 
-RPackTimeLine ReadTimeLine(const json& v, const RGameProject& project) {
+RPackTimeLine ReadTimeLine(const json& v, const RGameProject& project, const fs::path& folder) {
   CheckKeys(v, "a time line", {"name", "moments"});
   RPackTimeLine timeline;
   Get(v, "name", timeline.name);
@@ -508,7 +536,7 @@ RPackTimeLine ReadTimeLine(const json& v, const RGameProject& project) {
     Get(m, "step", moment.step);
     for (const json& a : m.value("actions", json::array())) {
       CAt actions("actions"), action(moment.actions.size());
-      moment.actions.push_back(ReadAction(a, project));
+      moment.actions.push_back(ReadAction(a, project, folder));
     }
     timeline.moments.push_back(std::move(moment));
   }
@@ -518,7 +546,7 @@ RPackTimeLine ReadTimeLine(const json& v, const RGameProject& project) {
 }
 
 void ReadWorld(const json& paths, const json& objects, const json& rooms, const json& timelines,
-               RGameProject& project) {
+               const fs::path& folder, RGameProject& project) {
   {
     CAt at("paths");
     project.gp_paths = ReadResources<RPackPath>(paths, ReadPath);
@@ -531,17 +559,18 @@ void ReadWorld(const json& paths, const json& objects, const json& rooms, const 
   for (size_t i = 0; i < objects.size(); ++i)
     if (!objects[i].is_null()) {
       CAt at("objects"), index(i);
-      RPackObject object = ReadObject(objects[i], project);
+      RPackObject object = ReadObject(objects[i], project, folder);
       GetObjectRef(objects[i], "parent", project, object.parent);
       project.gp_objects[i] = std::move(object);
     }
   {
     CAt at("rooms");
-    project.gp_rooms = ReadResources<RPackRoom>(rooms, [&](const json& v) { return ReadRoom(v, project); });
+    project.gp_rooms =
+        ReadResources<RPackRoom>(rooms, [&](const json& v) { return ReadRoom(v, project, folder); });
   }
   CAt at("time_lines");
-  project.gp_timelines =
-      ReadResources<RPackTimeLine>(timelines, [&](const json& v) { return ReadTimeLine(v, project); });
+  project.gp_timelines = ReadResources<RPackTimeLine>(
+      timelines, [&](const json& v) { return ReadTimeLine(v, project, folder); });
 }
 
 // ---- Sounds, included files, game information and extension packages ---------------------------
@@ -758,9 +787,11 @@ RPackScript ReadScript(const json& v, const fs::path& folder) {
   if (v.contains("code") == v.contains("file"))
     throw EProjectError("a script needs either \"code\" or \"file\"");
   if (v.contains("code")) {
-    script.text = v.at("code").get<std::string>();
+    GetCode(v, "code", folder, script.text, script.file);
   } else {
-    const std::vector<uint8_t> bytes = ReadBytes(folder / v.at("file").get<std::string>());
+    CAt at("file");
+    script.file = (folder / v.at("file").get<std::string>()).string();
+    const std::vector<uint8_t> bytes = ReadBytes(script.file);
     script.text.assign(bytes.begin(), bytes.end());
   }
   return script;
@@ -814,11 +845,11 @@ int32_t TriggerMoment(const json& value) {
   throw EProjectError("a trigger's moment is 0 to 2 or \"step\", \"begin_step\", \"end_step\"");
 }
 
-RPackTrigger ReadTrigger(const json& v) {
+RPackTrigger ReadTrigger(const json& v, const fs::path& folder) {
   CheckKeys(v, "a trigger", {"name", "condition", "moment", "constant"});
   RPackTrigger trigger;
   Get(v, "name", trigger.name);
-  Get(v, "condition", trigger.condition);
+  GetCode(v, "condition", folder, trigger.condition, trigger.conditionfile);
   if (v.contains("moment")) trigger.moment = TriggerMoment(v.at("moment"));
   Get(v, "constant", trigger.constname);
   return trigger;
@@ -863,7 +894,8 @@ void ReadGame(const json& doc, const fs::path& folder, RGameProject& project) {
     else if (key == "fonts")
       project.gp_fonts = ReadResources<RPackFont>(value, ReadFont);
     else if (key == "triggers")
-      project.gp_triggers = ReadResources<RPackTrigger>(value, ReadTrigger);
+      project.gp_triggers =
+          ReadResources<RPackTrigger>(value, [&](const json& v) { return ReadTrigger(v, folder); });
     else if (key == "sprites")
       project.gp_sprites =
           ReadResources<RPackSprite>(value, [&](const json& v) { return ReadSprite(v, folder); });
@@ -908,7 +940,7 @@ void ReadGame(const json& doc, const fs::path& folder, RGameProject& project) {
       throw EProjectError("unknown key \"" + key + "\"");
     }
   }
-  ReadWorld(paths, objects, rooms, timelines, project);
+  ReadWorld(paths, objects, rooms, timelines, folder, project);
 }
 
 // The library's text without its "[json.exception...]" tag and the place it already gave.
