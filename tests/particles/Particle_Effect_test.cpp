@@ -63,7 +63,9 @@ TEST_F(Effects, CountsLifetimesAndChangesByKindSizeAndSpeed) {
       EXPECT_GE(p.p_lifetime, c.ec_lifemin) << label;
       EXPECT_LE(p.p_lifetime, c.ec_lifemax) << label;
     }
-    if (!made.empty()) EXPECT_DOUBLE_EQ(PartType(made[0].p_parttype)->pt_sizeincr, c.ec_sizeincr) << label;
+    if (!made.empty()) {
+      EXPECT_DOUBLE_EQ(PartType(made[0].p_parttype)->pt_sizeincr, c.ec_sizeincr) << label;
+    }
     Effect_Clear();
   }
 }

@@ -124,15 +124,23 @@ TEST_F(Particles, EmitterShapesAndDistributions) {
       for (const RParticle& p : Live()) {
         const double u = (p.p_x - 150) / 50, v = (p.p_y - 100) / 50;
         ASSERT_TRUE(std::abs(u) <= 1 && std::abs(v) <= 1) << shape << " " << distribution;
-        if (shape == 1) ASSERT_LE(u * u + v * v, 1 + 1e-9);
-        if (shape == 2) ASSERT_LE(std::abs(u) + std::abs(v), 1 + 1e-9);
-        if (shape == 3) ASSERT_NEAR(u, v, 1e-9);
+        if (shape == 1) {
+          ASSERT_LE(u * u + v * v, 1 + 1e-9);
+        } else if (shape == 2) {
+          ASSERT_LE(std::abs(u) + std::abs(v), 1 + 1e-9);
+        } else if (shape == 3) {
+          ASSERT_NEAR(u, v, 1e-9);
+        }
       }
       if (shape != 0) continue;
       const double share = middleShare();
-      if (distribution == 0) EXPECT_NEAR(share, 0.5, 0.05);
-      if (distribution == 1) EXPECT_GT(share, 0.6);
-      if (distribution == 2) EXPECT_LT(share, 0.4);
+      if (distribution == 0) {
+        EXPECT_NEAR(share, 0.5, 0.05);
+      } else if (distribution == 1) {
+        EXPECT_GT(share, 0.6);
+      } else {
+        EXPECT_LT(share, 0.4);
+      }
     }
   // A stream of -10 emits in about one update out of ten.
   Live().clear();

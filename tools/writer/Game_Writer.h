@@ -138,9 +138,9 @@ struct RPackScript {
 struct RPackTrigger {
   std::string name;
   std::string condition;
-  std::string conditionfile; // the file it came from, for messages; not written
-  int32_t moment = 1;        // 0 step, 1 begin step, 2 end step
+  int32_t moment = 1; // 0 step, 1 begin step, 2 end step
   std::string constname;
+  std::string conditionfile; // the file the condition came from, for messages; not written
 };
 
 // A sound resource: the file's bytes with how it plays.

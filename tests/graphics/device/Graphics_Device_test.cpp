@@ -181,7 +181,9 @@ TEST_F(DeviceLogic, AnImageLargerThanTheLargestTextureIsCutToIt) {
     EXPECT_LE(load.ld_w, limit);
     EXPECT_LE(load.ld_h, limit);
     EXPECT_EQ(load.ld_pixels.size(), size_t(load.ld_w) * size_t(load.ld_h));
-    if (w > limit) EXPECT_EQ(load.ld_pixels[size_t(limit - 1)], 0xFF00FF00u);
+    if (w > limit) {
+      EXPECT_EQ(load.ld_pixels[size_t(limit - 1)], 0xFF00FF00u);
+    }
   }
 }
 

@@ -269,7 +269,7 @@ TEST_F(GameWindowTest, StretchModesPlaceThePictureAndMapTheMouse) {
   };
   for (const RCase& c : cases) {
     WindowState().ws_stretch = c.mode;
-    CallFunction("window_set_rectangle", {100, 100, c.cw, c.ch});
+    CallFunction("window_set_rectangle", {100, 100, double(c.cw), double(c.ch)});
     const RRect p = Window_PresentPort().wp_port;
     EXPECT_TRUE(p.x == c.port.x && p.y == c.port.y && p.w == c.port.w && p.h == c.port.h)
         << int(c.mode) << " in " << c.cw << "x" << c.ch << ": " << p.x << "," << p.y << " " << p.w << "x"
