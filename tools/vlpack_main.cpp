@@ -1,12 +1,19 @@
 // vlpack: builds a game file from a project folder.
+#include "platform/Platform_Os.h"
+#include "platform/Platform_Process.h"
 #include "tools/writer/Project_Check.h"
+#include "tools/writer/Project_New.h"
 #include "tools/writer/Project_Reader.h"
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <string_view>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -56,6 +63,24 @@ std::string Summary(const vl::RGameProject& game, const std::string& output) {
   return text + size;
 }
 
+// Plays the game with the vlrun beside vlpack, else the one on PATH, giving it `options` before the
+// game, and waits for it to end.
+int Play(const std::string& game, std::vector<std::string> options) {
+  const std::filesystem::path beside = std::filesystem::path(vl::ExecutablePath()).parent_path() / "vlrun";
+  std::error_code ec;
+  const std::string vlrun = std::filesystem::exists(beside, ec) ? beside.string() : "vlrun";
+  std::string why;
+  options.insert(options.begin(), vlrun);
+  options.push_back(std::filesystem::absolute(game).string());
+  const int pid = vl::SpawnProgram(options, why);
+  if (pid < 0) {
+    std::fprintf(stderr, "vlpack: cannot start %s: %s\n", vlrun.c_str(), why.c_str());
+    return 1;
+  }
+  while (vl::ProgramRunning(pid)) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -68,18 +93,46 @@ int main(int argc, char** argv) {
              "Before writing, vlpack compiles all code as vlrun would and checks that function actions\n"
              "and resource indices name what exists; each problem is shown with its file, line and key.\n\n"
              "Exit status: 0 written, 1 the project or the output failed, 2 wrong command line.");
-  app.add_option("PROJECT", project, "The project folder")->required();
-  app.add_option("-o,--output", output, "The game file to write")->required();
+  std::string fresh;
+  app.add_option("--new", fresh,
+                 "Write a small project to start from into the new folder DIR (a room, a player moved by "
+                 "the arrow keys, its sprite, a sound and a font, with comments) and exit");
+  bool run = false;
+  app.add_flag("--run", run,
+               "Play the game with vlrun once it is written; the words after -- are vlrun's options");
+  app.add_option("PROJECT", project, "The project folder");
+  app.add_option("-o,--output", output, "The game file to write");
   app.add_option("--runner", runner, "Append the game to a copy of this runner executable");
   app.add_flag("--no-check", nocheck,
                "Write the game even when its code does not compile (to try the runner's own messages)");
   bool strict = false;
   app.add_flag("--warnings-as-errors", strict, "Write nothing when there are warnings");
   app.set_version_flag("--version", "vlpack 0.1.0");
+  // The words after "--" are for vlrun.
+  int ownArgc = argc;
+  for (int i = 1; i < argc; ++i)
+    if (std::string_view(argv[i]) == "--") {
+      ownArgc = i;
+      break;
+    }
   try {
-    app.parse(argc, argv);
+    app.parse(ownArgc, argv);
   } catch (const CLI::ParseError& e) {
     return app.exit(e) == 0 ? 0 : 2;
+  }
+  if (!fresh.empty()) {
+    std::string error;
+    if (!vl::WriteNewProject(fresh, error)) {
+      std::fprintf(stderr, "vlpack: %s\n", error.c_str());
+      return 1;
+    }
+    std::printf("wrote a new project in %s: pack it with vlpack %s -o game.vlg\n", fresh.c_str(),
+                fresh.c_str());
+    return 0;
+  }
+  if (project.empty() || output.empty()) {
+    std::fprintf(stderr, "vlpack: PROJECT and -o GAME are required\nRun with --help for more information.\n");
+    return 2;
   }
   vl::RGameProject game;
   vl::RProjectSource source;
@@ -110,5 +163,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("%s\n", Summary(game, output).c_str());
+  if (run) {
+    std::fflush(stdout);
+    return Play(output, std::vector<std::string>(argv + std::min(ownArgc + 1, argc), argv + argc));
+  }
   return 0;
 }

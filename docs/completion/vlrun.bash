@@ -27,9 +27,10 @@ _vlpack() {
   prev="${COMP_WORDS[COMP_CWORD-1]}"
   case "$prev" in
     -o|--output|--runner) COMPREPLY=($(compgen -f -- "$cur")); return ;;
+    --new) COMPREPLY=($(compgen -d -- "$cur")); return ;;
   esac
   if [[ "$cur" == -* ]]; then
-    COMPREPLY=($(compgen -W "-o --output --runner --no-check --warnings-as-errors --help --version" -- "$cur"))
+    COMPREPLY=($(compgen -W "-o --output --runner --no-check --warnings-as-errors --run --new --help --version" -- "$cur"))
   else
     COMPREPLY=($(compgen -d -- "$cur"))
   fi

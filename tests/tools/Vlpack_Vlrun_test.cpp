@@ -313,6 +313,22 @@ TEST_F(VlpackVlrun, CodeFilesAndLinesWithErrorsWhereEditorsJump) {
   EXPECT_NE(r.err.find("code is a text, an array of lines or {\"file\": NAME}"), std::string::npos) << r.err;
 }
 
+// vlpack --new writes a project that packs and plays as it is, never into a folder that holds
+// anything; --run plays what was written, with vlrun's options after --.
+TEST_F(VlpackVlrun, ANewProjectPacksAndPlays) {
+  const std::string folder = dir / "mine";
+  RProcessResult r = RunCommand(Vlpack() + " --new " + Quote(folder));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(RunCommand(Vlpack() + " --new " + Quote(folder)).status, 1);
+  r = RunCommand(Vlpack() + " " + Quote(folder) + " -o " + Quote(dir / "mine.vlg") +
+                 " --run -- --headless --steps 30 --screenshot 30:" + Quote(dir / "shot.png"));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("1 sprite, 1 sound, 1 font, 1 object, 1 room"), std::string::npos) << r.out;
+  EXPECT_EQ(r.err, "");
+  EXPECT_TRUE(fs::exists(dir / "shot.png")) << "vlrun played it";
+  EXPECT_EQ(RunCommand(Vlpack() + " " + Quote(folder)).status, 2) << "no -o";
+}
+
 // An alarm event beyond the twelve alarms is a warning: it never happens.
 TEST_F(VlpackVlrun, AlarmsBeyondElevenAreWarnings) {
   fs::create_directory(dir.Path() / "alarms");
