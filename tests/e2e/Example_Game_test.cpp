@@ -55,7 +55,7 @@ TEST_F(ExampleGame, TheDemoPlaysHeadless) {
                  " --screenshot 420:play.png --audio-capture audio.wav arcade.vlg");
   ASSERT_EQ(r.status, 0) << r.err;
   // Enter on the title starts the game; the ship catches two stars on the demo's path.
-  EXPECT_EQ(r.out, "start\nscore 20, lives 3\n");
+  EXPECT_EQ(r.out, "start\nhalf way through wave 1: score 20, lives 3\nscore 20, lives 3\n");
   EXPECT_NE(ReadFile(dir.Path() / "arcade.ini").find("music=1"), std::string::npos);
 
   // The play room through its view: within 8 per channel of the reference on all but 1 % of the
