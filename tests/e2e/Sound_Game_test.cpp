@@ -35,14 +35,34 @@ std::vector<int16_t> ReadCapture(const std::string& file) {
   return samples;
 }
 
-TEST(SoundGame, EffectAndMusicInTheCapture) {
+// A project in the scratch folder's "game" folder, packed to game.vlg and played headless there
+// with its sound captured to out.wav.
+class SoundGame : public ::testing::Test {
+protected:
+  std::filesystem::path Folder() {
+    std::filesystem::create_directories(dir.Path() / "game");
+    return dir.Path() / "game";
+  }
+  void Pack(const std::string& project) {
+    std::ofstream(Folder() / "game.json") << project;
+    const RProcessResult packed = RunCommand(Quote(BuiltProgram("vlpack")) + " " + Quote(Folder().string()) +
+                                             " -o " + Quote(dir / "game.vlg"));
+    ASSERT_EQ(packed.status, 0) << packed.err;
+  }
+  RProcessResult Play(const std::string& options) {
+    return RunCommand("cd " + Quote(dir.Path().string()) + " && env XDG_CONFIG_HOME=" +
+                      Quote(dir.Path().string()) + " " + Quote(BuiltProgram("vlrun")) + " --headless " +
+                      options + " --audio-capture " + Quote(dir / "out.wav") + " " + Quote(dir / "game.vlg"));
+  }
+  std::vector<int16_t> Capture() { return ReadCapture(dir / "out.wav"); }
   TScratchDir dir;
-  const std::filesystem::path folder = dir.Path() / "game";
-  std::filesystem::create_directories(folder);
+};
+
+TEST_F(SoundGame, EffectAndMusicInTheCapture) {
   // A quarter second at half level, then the music from the thirtieth step on (0.97 s).
-  std::ofstream(folder / "tone.wav", std::ios::binary) << ConstantWave(11025, 16384);
-  std::ofstream(folder / "song.mid", std::ios::binary) << OneNoteMidi();
-  std::ofstream(folder / "game.json") << R"j({
+  std::ofstream(Folder() / "tone.wav", std::ios::binary) << ConstantWave(11025, 16384);
+  std::ofstream(Folder() / "song.mid", std::ios::binary) << OneNoteMidi();
+  Pack(R"j({
     "settings": {"display_errors": false, "write_errors": true},
     "sounds": [{"name": "snd_tone", "file": "tone.wav"},
                {"name": "snd_song", "file": "song.mid", "kind": "background"}],
@@ -50,21 +70,14 @@ TEST(SoundGame, EffectAndMusicInTheCapture) {
       {"type": "create", "actions": [{"code": "sound_play(snd_tone); sound_play(99); t = 0"}]},
       {"type": "step", "actions": [{"code": "t += 1; if (t == 30) sound_loop(snd_song)"}]}]}],
     "rooms": [{"name": "rm", "speed": 30, "instances": [{"x": 0, "y": 0, "object": "obj"}]}]
-  })j";
-  const std::string game = dir / "game.vlg", capture = dir / "out.wav";
-  const RProcessResult packed =
-      RunCommand(Quote(BuiltProgram("vlpack")) + " " + Quote(folder.string()) + " -o " + Quote(game));
-  ASSERT_EQ(packed.status, 0) << packed.err;
-  const RProcessResult run = RunCommand(
-      "cd " + Quote(dir.Path().string()) + " && env XDG_CONFIG_HOME=" + Quote(dir.Path().string()) + " " +
-      Quote(BuiltProgram("vlrun")) + " --headless --steps 60 --audio-capture " + Quote(capture) + " " +
-      Quote(game));
+  })j");
+  const RProcessResult run = Play("--steps 60");
   ASSERT_EQ(run.status, 0) << run.err;
   std::ifstream log(dir / "game_errors.log");
   const std::string errors{std::istreambuf_iterator<char>(log), std::istreambuf_iterator<char>()};
   EXPECT_NE(errors.find("Sound does not exist."), std::string::npos) << errors;
 
-  const std::vector<int16_t> s = ReadCapture(capture);
+  const std::vector<int16_t> s = Capture();
   ASSERT_GE(s.size(), size_t(2 * 88000)) << "about two seconds of sound";
   // The effect from the first frame, at its level, then silence until the music.
   for (size_t f : {size_t(0), size_t(5000), size_t(11024)}) {
@@ -80,13 +93,10 @@ TEST(SoundGame, EffectAndMusicInTheCapture) {
 
 // The effects a sound's record names are chained when it loads, and scripts set them; a 3D sound is
 // placed by its script: half as loud at twice the minimum distance, the far ear softer.
-TEST(SoundGame, EffectsAnd3DSetByTheGame) {
-  TScratchDir dir;
-  const std::filesystem::path folder = dir.Path() / "game";
-  std::filesystem::create_directories(folder);
-  std::ofstream(folder / "tone.wav", std::ios::binary) << ConstantWave(11025, 16384);
-  std::ofstream(folder / "hum.wav", std::ios::binary) << ConstantWave(44100, 16384);
-  std::ofstream(folder / "game.json") << R"j({
+TEST_F(SoundGame, EffectsAnd3DSetByTheGame) {
+  std::ofstream(Folder() / "tone.wav", std::ios::binary) << ConstantWave(11025, 16384);
+  std::ofstream(Folder() / "hum.wav", std::ios::binary) << ConstantWave(44100, 16384);
+  Pack(R"j({
     "settings": {"display_errors": false, "write_errors": true},
     "sounds": [{"name": "snd_tone", "file": "tone.wav", "effects": 8},
                {"name": "snd_hum", "file": "hum.wav", "kind": "3d"}],
@@ -94,17 +104,10 @@ TEST(SoundGame, EffectsAnd3DSetByTheGame) {
       {"type": "create", "actions": [{"code": "sound_effect_gargle(snd_tone, 10, 1); sound_play(snd_tone); t = 0"}]},
       {"type": "step", "actions": [{"code": "t += 1; if (t == 15) { sound_3d_set_sound_position(snd_hum, 2, 0, 0); sound_play(snd_hum) }"}]}]}],
     "rooms": [{"name": "rm", "speed": 30, "instances": [{"x": 0, "y": 0, "object": "obj"}]}]
-  })j";
-  const std::string game = dir / "game.vlg", capture = dir / "out.wav";
-  const RProcessResult packed =
-      RunCommand(Quote(BuiltProgram("vlpack")) + " " + Quote(folder.string()) + " -o " + Quote(game));
-  ASSERT_EQ(packed.status, 0) << packed.err;
-  const RProcessResult run = RunCommand(
-      "cd " + Quote(dir.Path().string()) + " && env XDG_CONFIG_HOME=" + Quote(dir.Path().string()) + " " +
-      Quote(BuiltProgram("vlrun")) + " --headless --steps 30 --audio-capture " + Quote(capture) + " " +
-      Quote(game));
+  })j");
+  const RProcessResult run = Play("--steps 30");
   ASSERT_EQ(run.status, 0) << run.err;
-  const std::vector<int16_t> s = ReadCapture(capture);
+  const std::vector<int16_t> s = Capture();
   ASSERT_GE(s.size(), size_t(2 * 40000));
   // A square gargle at 10 Hz: on for 50 ms, off for 50 ms.
   EXPECT_NEAR(s[2 * 1000], 16384, 1);
@@ -116,28 +119,18 @@ TEST(SoundGame, EffectsAnd3DSetByTheGame) {
 }
 
 // The player's volume, from the config file or --volume (which wins), scales everything heard.
-TEST(SoundGame, PlayerVolumeFromTheConfigAndTheCommandLine) {
-  TScratchDir dir;
-  const std::filesystem::path folder = dir.Path() / "game";
-  std::filesystem::create_directories(folder);
-  std::ofstream(folder / "tone.wav", std::ios::binary) << ConstantWave(11025, 16384);
-  std::ofstream(folder / "game.json") << R"j({
+TEST_F(SoundGame, PlayerVolumeFromTheConfigAndTheCommandLine) {
+  std::ofstream(Folder() / "tone.wav", std::ios::binary) << ConstantWave(11025, 16384);
+  Pack(R"j({
     "sounds": [{"name": "snd_tone", "file": "tone.wav"}],
     "objects": [{"name": "obj", "events": [{"type": "create", "actions": [{"code": "sound_play(snd_tone)"}]}]}],
     "rooms": [{"name": "rm", "instances": [{"x": 0, "y": 0, "object": "obj"}]}]
-  })j";
-  const std::string game = dir / "game.vlg", capture = dir / "out.wav";
-  ASSERT_EQ(
-      RunCommand(Quote(BuiltProgram("vlpack")) + " " + Quote(folder.string()) + " -o " + Quote(game)).status,
-      0);
+  })j");
   std::ofstream(dir / "my.conf") << "volume = 50\n";
   for (const auto& [options, level] : {std::pair{"", 8192}, {"--volume 25", 4096}}) {
-    const RProcessResult run =
-        RunCommand("cd " + Quote(dir.Path().string()) + " && " + Quote(BuiltProgram("vlrun")) +
-                   " --headless --steps 5 --config my.conf " + options + " --audio-capture " +
-                   Quote(capture) + " " + Quote(game));
+    const RProcessResult run = Play(std::string("--steps 5 --config my.conf ") + options);
     ASSERT_EQ(run.status, 0) << run.err;
-    const std::vector<int16_t> s = ReadCapture(capture);
+    const std::vector<int16_t> s = Capture();
     ASSERT_GE(s.size(), size_t(2000));
     EXPECT_NEAR(s[1000], level, 1) << options;
   }
@@ -145,28 +138,18 @@ TEST(SoundGame, PlayerVolumeFromTheConfigAndTheCommandLine) {
 
 // A media file played by alias with `wait`: the step waits, headless on its clock, until the sound
 // has played, and the capture holds it from its start.
-TEST(SoundGame, MediaCommandWaitsForItsSoundToEnd) {
-  TScratchDir dir;
-  const std::filesystem::path folder = dir.Path() / "game";
-  std::filesystem::create_directories(folder);
-  std::ofstream(folder / "game.json") << R"j({
+TEST_F(SoundGame, MediaCommandWaitsForItsSoundToEnd) {
+  std::ofstream(dir / "beep.wav", std::ios::binary) << ConstantWave(22050, 16384);
+  Pack(R"j({
     "settings": {"display_errors": false, "write_errors": true},
     "objects": [{"name": "obj", "events": [
       {"type": "create", "actions": [{"code": "show_debug_message('open [' + MCI_command('open beep.wav type waveaudio alias b') + ']'); MCI_command('play b wait'); show_debug_message(MCI_command('status b mode') + ' ' + MCI_command('status b position') + ' [' + MCI_command('play nothing') + ']')"}]}]}],
     "rooms": [{"name": "rm", "speed": 30, "instances": [{"x": 0, "y": 0, "object": "obj"}]}]
-  })j";
-  const std::string game = dir / "game.vlg", capture = dir / "out.wav";
-  std::ofstream(dir / "beep.wav", std::ios::binary) << ConstantWave(22050, 16384);
-  const RProcessResult packed =
-      RunCommand(Quote(BuiltProgram("vlpack")) + " " + Quote(folder.string()) + " -o " + Quote(game));
-  ASSERT_EQ(packed.status, 0) << packed.err;
-  const RProcessResult run = RunCommand(
-      "cd " + Quote(dir.Path().string()) + " && env XDG_CONFIG_HOME=" + Quote(dir.Path().string()) + " " +
-      Quote(BuiltProgram("vlrun")) + " --headless --steps 3 --audio-capture " + Quote(capture) + " " +
-      Quote(game));
+  })j");
+  const RProcessResult run = Play("--steps 3");
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "open []\nstopped 500 []\n");
-  const std::vector<int16_t> s = ReadCapture(capture);
+  const std::vector<int16_t> s = Capture();
   ASSERT_GE(s.size(), size_t(2 * 22050));
   EXPECT_NEAR(s[0], 16384, 1);
   EXPECT_NEAR(s[2 * 22049], 16384, 1);
