@@ -108,7 +108,8 @@ TEST_F(ProjectImages, InstancesCollidePreciselyThroughTheSpriteTable) {
   EXPECT_FALSE(a.Collision_Rectangle(true, 0, 0, 20, 20));
 }
 
-// Sprites, masks and backgrounds are named where their numbers go; key events name their keys.
+// Sprites, masks, backgrounds and rooms are named where their numbers go; key events name their
+// keys.
 TEST_F(ProjectImages, ResourcesAndKeysByName) {
   RGameProject project;
   std::string error;
@@ -118,8 +119,9 @@ TEST_F(ProjectImages, ResourcesAndKeysByName) {
     "objects": [{"name": "obj", "sprite": "spr_mask", "mask": "spr_a", "events": [
       {"type": "keyboard", "number": "vk_left"}, {"type": "keypress", "number": "a"},
       {"type": "keyrelease", "number": "7"}, {"type": "keyboard", "number": 40}]}],
+    "room_order": ["rm_last", 0],
     "rooms": [{"name": "rm", "backgrounds": [{"background": "bg_sky"}],
-               "tiles": [{"x": 0, "y": 0, "background": "bg_sky", "w": 1, "h": 1}]}]})j",
+               "tiles": [{"x": 0, "y": 0, "background": "bg_sky", "w": 1, "h": 1}]}, {"name": "rm_last"}]})j",
                    project, error))
       << error;
   const RPackObject& object = *project.gp_objects[0];
@@ -132,6 +134,7 @@ TEST_F(ProjectImages, ResourcesAndKeysByName) {
   EXPECT_EQ(object.events[3].number, 40);
   EXPECT_EQ(project.gp_rooms[0]->backgrounds[0].index, 0);
   EXPECT_EQ(project.gp_rooms[0]->tiles[0].background, 0);
+  EXPECT_EQ(project.gp_roomorder, (std::vector<int32_t>{1, 0}));
   const std::pair<const char*, const char*> mistakes[] = {
       {R"j({"objects": [{"name": "o", "sprite": "spr_none"}]})j", "unknown sprite \"spr_none\""},
       {R"j({"rooms": [{"name": "r", "backgrounds": [{"background": "bg_none"}]}]})j",
@@ -140,6 +143,7 @@ TEST_F(ProjectImages, ResourcesAndKeysByName) {
        "unknown key \"vk_nothing\""},
       {R"j({"objects": [{"name": "o", "events": [{"type": "keyboard", "number": "c_red"}]}]})j",
        "unknown key \"c_red\""},
+      {R"j({"room_order": ["rm_none"], "rooms": [{"name": "r"}]})j", "unknown room \"rm_none\""},
   };
   for (const auto& [json, message] : mistakes) {
     RGameProject wrong;

@@ -862,6 +862,7 @@ void ReadGame(const json& doc, const fs::path& folder, RGameProject& project) {
   project.gp_lastinstanceid = 100000; // instance ids live at 100000 and above
   project.gp_lasttileid = 10000000;
   json paths = json::array(), objects = json::array(), rooms = json::array(), timelines = json::array();
+  json roomorder;     // rooms by number or name, read once the rooms are
   int32_t nextid = 0; // extension function identifiers not given count on from the highest so far
   for (const auto& [key, value] : doc.items()) {
     CAt at(key);
@@ -917,7 +918,7 @@ void ReadGame(const json& doc, const fs::path& folder, RGameProject& project) {
     else if (key == "last_tile_id")
       project.gp_lasttileid = Whole<int32_t>(value);
     else if (key == "room_order")
-      project.gp_roomorder = As<std::vector<int32_t>>(value);
+      roomorder = value;
     else if (key == "init_code")
       game.gd_libinit = value.get<std::vector<std::string>>();
     else if (key == "library") {
@@ -941,6 +942,15 @@ void ReadGame(const json& doc, const fs::path& folder, RGameProject& project) {
     }
   }
   ReadWorld(paths, objects, rooms, timelines, folder, project);
+  if (!roomorder.is_null()) {
+    CAt at("room_order");
+    if (!roomorder.is_array()) throw EProjectError("the room order is an array of rooms");
+    project.gp_roomorder.clear();
+    for (size_t i = 0; i < roomorder.size(); ++i) {
+      CAt index(i);
+      project.gp_roomorder.push_back(ResourceRef(roomorder[i], project.gp_rooms, "room"));
+    }
+  }
 }
 
 // The library's text without its "[json.exception...]" tag and the place it already gave.
