@@ -18,6 +18,7 @@ struct RFontFile {
   std::string ff_path;
   int32_t ff_index = 0;
   bool ff_bold = false, ff_italic = false;
+  std::string ff_family; // the face's family, which differs from the one asked for when it stands in
 };
 std::optional<RFontFile> FindFontFile(const RFontRequest& request);
 

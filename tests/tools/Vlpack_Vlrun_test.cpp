@@ -329,17 +329,23 @@ TEST_F(VlpackVlrun, ANewProjectPacksAndPlays) {
   EXPECT_EQ(RunCommand(Vlpack() + " " + Quote(folder)).status, 2) << "no -o";
 }
 
-// An alarm event beyond the twelve alarms is a warning: it never happens.
-TEST_F(VlpackVlrun, AlarmsBeyondElevenAreWarnings) {
+// An alarm event beyond the twelve alarms is a warning: it never happens. So is a font face that is
+// not installed, naming the face that stands in for it.
+TEST_F(VlpackVlrun, AlarmsBeyondElevenAndMissingFacesAreWarnings) {
   fs::create_directory(dir.Path() / "alarms");
   WriteFile(dir / "alarms/game.json", R"j({"objects": [{"name": "o", "events": [
-      {"type": "alarm", "number": 11}, {"type": "alarm", "number": 12}]}], "rooms": [{"name": "rm"}]})j");
+      {"type": "alarm", "number": 11}, {"type": "alarm", "number": 12}]}], "rooms": [{"name": "rm"}],
+    "fonts": [{"name": "f", "family": "dejavu sans"}, {"name": "g", "family": "No Such Face Anywhere"}]})j");
   const RProcessResult r = RunCommand(Vlpack() + " " + Quote(dir / "alarms") + " -o " + Quote(dir / "x.vlg"));
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.err.find("objects[0].events[1].number: Warning: alarm 12 never goes off (alarms are 0 to 11)"),
             std::string::npos)
       << r.err;
   EXPECT_EQ(r.err.find("events[0]"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("fonts[1].family: Warning: the face \"No Such Face Anywhere\" is not installed; \""),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.err.find("fonts[0]"), std::string::npos) << "an installed face, whatever its letter case";
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "tools/writer/Project_Check.h"
 
+#include "platform/Platform_Font.h"
 #include "script/Code_Error.h"
 #include "script/Code_Main.h"
 #include "script/Code_Names.h"
@@ -8,8 +9,10 @@
 #include "world/Event_Class.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <fmt/format.h>
+#include <optional>
 #include <unordered_map>
 
 namespace vl {
@@ -113,6 +116,7 @@ public:
     CheckTimeLines();
     CheckObjects();
     CheckRooms();
+    CheckFonts();
     CheckLibraryCode();
     SetCodeNames(nullptr);
     ResetConstants();
@@ -380,6 +384,27 @@ private:
         for (size_t k = 0; k < event.actions.size(); ++k)
           CheckAction(event.actions[k], ObjectHeader(int32_t(i), event, k));
       }
+    }
+  }
+
+  // A font whose face is not installed is drawn with the face that stands in for it: say which.
+  void CheckFonts() {
+    const auto lower = [](std::string s) {
+      for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+      return s;
+    };
+    for (size_t i = 0; i < c_project.gp_fonts.size(); ++i) {
+      const auto& font = c_project.gp_fonts[i];
+      if (!font) continue;
+      const std::optional<RFontFile> face =
+          FindFontFile({font->family, font->size, font->bold, font->italic});
+      if (face && lower(face->ff_family) == lower(font->family)) continue;
+      c_problems.push_back(
+          {fmt::format("fonts[{}].family", i),
+           face ? fmt::format("Warning: the face \"{}\" is not installed; \"{}\" is used in its place",
+                              font->family, face->ff_family)
+                : fmt::format("Warning: the face \"{}\" is not installed, nor any other", font->family),
+           true});
     }
   }
 

@@ -34,16 +34,17 @@ std::optional<RFontFile> FindFontFile(const RFontRequest& request) {
   FcPattern* match = FcFontMatch(config, pattern, &result);
   FcPatternDestroy(pattern);
   if (!match) return std::nullopt;
-  FcChar8* file = nullptr;
+  FcChar8 *file = nullptr, *family = nullptr;
   int index = 0, weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
   FcPatternGetString(match, FC_FILE, 0, &file);
+  FcPatternGetString(match, FC_FAMILY, 0, &family);
   FcPatternGetInteger(match, FC_INDEX, 0, &index);
   FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
   FcPatternGetInteger(match, FC_SLANT, 0, &slant);
   std::optional<RFontFile> found;
   if (file)
     found = RFontFile{reinterpret_cast<const char*>(file), index, weight >= FC_WEIGHT_DEMIBOLD,
-                      slant != FC_SLANT_ROMAN};
+                      slant != FC_SLANT_ROMAN, family ? reinterpret_cast<const char*>(family) : ""};
   FcPatternDestroy(match);
   return found;
 }
