@@ -1,5 +1,5 @@
 #pragma once
-// File services that need the operating system's own calls.
+// File services, most of them needing the operating system's own calls.
 
 #include <cstdint>
 #include <optional>
@@ -14,6 +14,9 @@ namespace vl {
 // old file is then untouched and no temporary file is left behind. The temporary files that writers
 // killed in the middle of a write left beside it are removed after a successful write.
 bool WriteFileAtomically(const std::string& path, std::string_view contents);
+
+// The whole contents of the file at path; nothing when it cannot be read.
+std::optional<std::string> ReadWholeFile(const std::string& path);
 
 // Whether this process may write to the file or folder at path.
 bool CanWrite(const std::string& path);

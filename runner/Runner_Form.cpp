@@ -3,6 +3,7 @@
 #include "data/Game_File.h"
 #include "library/Function_Program.h"
 #include "platform/Platform.h"
+#include "platform/Platform_File.h"
 #include "platform/Platform_Memory.h"
 #include "platform/Platform_Os.h"
 #include "platform/Platform_Signal.h"
@@ -28,8 +29,6 @@
 #include <exception>
 #include <filesystem>
 #include <fmt/format.h>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <optional>
 #include <string_view>
@@ -78,13 +77,6 @@ std::string OpenFailure(const std::string& file) {
   if (!f) return std::string(": ") + std::strerror(errno);
   std::fclose(f);
   return "";
-}
-
-bool ReadWholeFile(const std::string& file, std::string& text) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return false;
-  text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
 }
 
 // Each key's value and where it comes from: the command line, the config file's line, or the
@@ -360,9 +352,9 @@ int RunnerMain(int argc, char** argv, std::span<const RBackend> backends, const 
       std::filesystem::path(game.empty() ? ExecutablePath() : game).filename().string();
   std::vector<RConfigSection> config;
   const std::string configPath = configFile.empty() ? DefaultConfigPath() : FromStartFolder(configFile);
-  if (std::string text; !configPath.empty() && ReadWholeFile(configPath, text)) {
+  if (const std::optional<std::string> text = configPath.empty() ? std::nullopt : ReadWholeFile(configPath)) {
     std::vector<std::string> problems;
-    config = ReadConfig(text, configPath, problems);
+    config = ReadConfig(*text, configPath, problems);
     for (const std::string& p : problems) std::fprintf(stderr, "vlrun: %s\n", p.c_str());
   } else if (!configFile.empty()) {
     std::fprintf(stderr, "vlrun: cannot read the config file %s%s\n", configPath.c_str(),

@@ -1,5 +1,6 @@
 #include "sound/Sound_Mci.h"
 
+#include "platform/Platform_File.h"
 #include "sound/Sound_Decode.h"
 #include "sound/Sound_Midi.h"
 
@@ -7,8 +8,6 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 
 namespace vl {
@@ -333,13 +332,6 @@ std::optional<int64_t> ParsePosition(const CMciDevice& device, const std::string
   return std::nullopt;
 }
 
-bool ReadWhole(const std::string& file, std::string& bytes) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return true;
-}
-
 } // namespace
 
 CMediaCommands::CMediaCommands(CMixer& mixer, TCdDrive& drive, RMciHost host)
@@ -385,11 +377,12 @@ std::shared_ptr<CMciDevice> CMediaCommands::OpenFile(const std::string& name, st
                                                      std::string& error) {
   const std::string path = mc_host.mh_resolve ? mc_host.mh_resolve(name) : name;
   std::error_code ec;
-  std::string bytes;
-  if (!fs::is_regular_file(path, ec) || !ReadWhole(path, bytes)) {
+  std::optional<std::string> read = fs::is_regular_file(path, ec) ? ReadWholeFile(path) : std::nullopt;
+  if (!read) {
     error = "the file cannot be read";
     return nullptr;
   }
+  std::string& bytes = *read;
   if (type.empty()) type = IsMidi(bytes) ? "sequencer" : "mpegvideo";
   if (type == "sequencer") {
     std::optional<RMidiTiming> timing = ReadMidiTiming(bytes);

@@ -2,13 +2,12 @@
 
 #include "library/Resource_Image.h"
 #include "platform/Platform.h"
+#include "platform/Platform_File.h"
 #include "sound/Sound_State.h"
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace vl {
 
@@ -25,21 +24,14 @@ int32_t RoundEven(double v) {
   return r >= 2147483647.0 ? INT32_MAX : r <= -2147483648.0 ? INT32_MIN : int32_t(r);
 }
 
-bool ReadWhole(const std::string& file, std::string& bytes) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return true;
-}
-
 // What the media player makes of a file: any audio file libsndfile reads, or MIDI.
 std::shared_ptr<const RSegment> MediaSegment(const std::string& file) {
-  std::string bytes;
-  if (!ReadWhole(file, bytes)) return nullptr;
+  std::optional<std::string> bytes = ReadWholeFile(file);
+  if (!bytes) return nullptr;
   auto segment = std::make_shared<RSegment>();
-  if (IsMidi(bytes))
-    segment->sg_midi = std::move(bytes);
-  else if (!DecodeAudio(bytes, segment->sg_pcm))
+  if (IsMidi(*bytes))
+    segment->sg_midi = std::move(*bytes);
+  else if (!DecodeAudio(*bytes, segment->sg_pcm))
     return nullptr;
   return segment;
 }
@@ -153,8 +145,8 @@ int32_t CSoundLayer::LoadFromFile(const std::string& file, int32_t kind) {
   const int32_t index = Allocate(kind);
   RSoundSample& sample = sl_samples[size_t(index)];
   if (sample.ss_type != 3) {
-    std::string bytes;
-    if (ReadWhole(file, bytes)) sample.ss_segment = EngineSegment(bytes);
+    if (const std::optional<std::string> bytes = ReadWholeFile(file))
+      sample.ss_segment = EngineSegment(*bytes);
     if (!sample.ss_segment) sample.ss_type = 3;
   }
   if (sample.ss_type == 3) sample.ss_file = file;
