@@ -98,7 +98,6 @@ public:
     (void)error;
     return true;
   }
-  virtual bool IsCd() const { return false; }
 
   // Plays [from, to): the source is made ready first, outside the lock.
   virtual void Cue(int64_t from) { (void)from; }
@@ -198,7 +197,6 @@ public:
     if (!cd_disc.cd_present) error = "there is no disc in the drive";
     return cd_disc.cd_present;
   }
-  bool IsCd() const override { return true; }
   // What the drive last said, taken once per command.
   void Look() {
     cd_disc = cd_drive.Disc();
@@ -411,7 +409,7 @@ bool CMediaCommands::Open(const RCommand& c, std::string& error) {
   if (Lower(c.c_device) == "cdaudio") type = "cdaudio";
   if (mc_devices.count(alias)) {
     // The CD device is opened before every question: opening it again is no error.
-    if (type == "cdaudio" && mc_devices[alias]->IsCd()) return true;
+    if (type == "cdaudio" && dynamic_cast<const CCdDevice*>(mc_devices[alias].get())) return true;
     error = "the alias is in use";
     return false;
   }
