@@ -10,12 +10,14 @@
 #include "runner/IO_Replay.h"
 #include "runner/Run_Command.h"
 #include "runner/Run_Main.h"
+#include "runner/Runner_Load.h"
 #include "runner/Runner_State.h"
 #include "world/Event_Class.h"
 #include "world/Instance_Class.h"
 #include "world/World_Run.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <deque>
 #include <functional>
 #include <numeric>
@@ -140,8 +142,12 @@ void OnJoystick(const REvent& event) {
   }
   switch (event.ev_kind) {
   case EEventKind::JoyAxis:
-    if (event.ev_axis >= 0 && event.ev_axis < 6)
-      joy.js_axis[size_t(event.ev_axis)] = std::clamp(event.ev_value, 0, 65535);
+    if (event.ev_axis >= 0 && event.ev_axis < 6) {
+      int32_t value = std::clamp(event.ev_value, 0, 65535);
+      // The player's dead zone: a worn stick resting a little off centre reads centred.
+      if (std::abs(value - 32767) * 100 < Runner().rn_options.ro_deadzone * 32767) value = 32767;
+      joy.js_axis[size_t(event.ev_axis)] = value;
+    }
     break;
   case EEventKind::JoyButtonDown:
   case EEventKind::JoyButtonUp:

@@ -140,6 +140,9 @@ std::string ApplyConfigSetting(const std::string& key, const RConfigSetting& set
   } else if (key == "volume") {
     error = ConfigNumber(value, 0, 100, n);
     if (error.empty()) options.ro_volume = int32_t(n);
+  } else if (key == "dead-zone") {
+    error = ConfigNumber(value, 0, 99, n);
+    if (error.empty()) options.ro_deadzone = int32_t(n);
   } else if (key == "fullscreen") {
     error = ConfigChoice(value, {"yes", "no", "true", "false", "on", "off", "1", "0"}, choice);
     if (error.empty())

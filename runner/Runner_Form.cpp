@@ -90,6 +90,7 @@ void PrintConfig(const std::vector<RConfigSection>& config,
     if (key == "filter") return "nearest at whole multiples, else linear";
     if (key == "scale" || key == "fullscreen") return "the game's";
     if (key == "volume") return "100";
+    if (key == "dead-zone") return "0";
     if (key == "soundfont")
       return CMidiRenderer::SoundFontPath().empty() ? "none found" : CMidiRenderer::SoundFontPath();
     if (key == "memory-limit") return std::to_string(DefaultMemoryBudget() >> 20);
@@ -306,6 +307,11 @@ int RunnerMain(int argc, char** argv, std::span<const RBackend> backends, const 
   int32_t volume = -1;
   app.add_option("--volume", volume, "Play the game's sound at N percent (0 to 100) of its own volume")
       ->check(CLI::Range(0, 100));
+  int32_t deadzone = -1;
+  app.add_option("--dead-zone", deadzone,
+                 "Read joystick axes within N percent (0 to 99) of their centre as centred; 0, the default, "
+                 "keeps every movement")
+      ->check(CLI::Range(0, 99));
   std::string soundfont;
   app.add_option("--soundfont", soundfont,
                  "Play MIDI music with the SoundFont FILE in place of the system's General MIDI one");
@@ -417,6 +423,7 @@ int RunnerMain(int argc, char** argv, std::span<const RBackend> backends, const 
   if (!filter.empty())
     options.ro_filter = filter == "nearest" ? EPresentFilter::Nearest : EPresentFilter::Linear;
   if (volume >= 0) options.ro_volume = volume;
+  if (deadzone >= 0) options.ro_deadzone = deadzone;
   options.ro_soundfont = FromStartFolder(soundfont);
   // The config's settings for what the command line leaves; an [id N] section's once the game is read.
   const auto configure = [&options, given](const std::map<std::string, RConfigSetting>& settings) {

@@ -48,6 +48,7 @@ struct RRunOptions {
   std::string ro_dialogs;                          // "print" or "draw": how the runner's dialogs are shown
   std::optional<int32_t> ro_volume;                // the player's volume in percent
   std::string ro_soundfont;                        // the SoundFont MIDI plays with
+  int32_t ro_deadzone = 0;                         // joystick axes this many percent off centre read centred
 };
 
 // Process-wide start-up state.

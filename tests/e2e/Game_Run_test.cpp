@@ -478,11 +478,12 @@ TEST_F(GameRun, ConfigFileDefaultsAndWhatWinsOverThem) {
   ASSERT_EQ(printed.status, 0) << printed.err;
   const std::string conf = (dir.Path() / "config" / "vlrun" / "vlrun.conf").string();
   const RLines lines = SplitLines(printed.out);
-  ASSERT_EQ(lines.size(), 9u) << printed.out;
+  ASSERT_EQ(lines.size(), 10u) << printed.out;
   EXPECT_EQ(lines[0], "stretch = (the game's scale in a window, fit in full screen)  # default");
   EXPECT_EQ(lines[2], "scale = 2  # command line");
   EXPECT_EQ(lines[4], "volume = 60  # " + conf + ":6 [file game.vlg]");
-  EXPECT_EQ(lines[8], "# [id 5] applies to a game of that id once it is read, below its [file] section");
+  EXPECT_EQ(lines[8], "dead-zone = (0)  # default");
+  EXPECT_EQ(lines[9], "# [id 5] applies to a game of that id once it is read, below its [file] section");
   EXPECT_NE(printed.err.find(conf + ":4: unknown key \"colour\""), std::string::npos) << printed.err;
   EXPECT_EQ(Play(project, "--config missing.conf --steps 1").status, 2);
 }

@@ -7,6 +7,7 @@
 #include "runner/IO_Main.h"
 #include "runner/IO_Replay.h"
 #include "runner/Run_Main.h"
+#include "runner/Runner_Load.h"
 #include "runner/Runner_Wiring.h"
 #include "tests/runner/Run_Test_Support.h"
 #include "tests/support/Test_Sprites.h"
@@ -197,6 +198,15 @@ TEST_F(Input, JoysticksThroughReplayedEvents) {
   EXPECT_EQ(Trace(),
             "| j1 left j1 button3 1 0 1 100 101 0 1 0 -1 6 32 0 | j1 right j1 button3 j2 up 1 1 1 102 104 "
             "65535 1 0 90 6 32 1 | j1 right j2 up 1 1 1 102 104 65535 0 0 -1 6 32 1");
+}
+
+// With a dead zone, an axis resting near its centre reads centred; a full movement is untouched.
+TEST_F(Input, TheDeadZoneCentresSmallMovements) {
+  On(obj, ev_step, 0, {"trace(string(joystick_xpos(1)), string(joystick_ypos(1)), joystick_direction(1))"});
+  Runner().rn_options.ro_deadzone = 20;
+  Play("1 joy_axis 1 0 36000\n1 joy_axis 1 1 0\n", 1);
+  Runner().rn_options.ro_deadzone = 0;
+  EXPECT_EQ(Trace(), "0 -1 104");
 }
 
 TEST_F(Input, JoystickFromTheDevicesComesAndGoes) {

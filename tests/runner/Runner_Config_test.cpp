@@ -66,7 +66,7 @@ TEST(RunnerConfig, ValuesEachKeyTakes) {
       {"filter", "", false},        {"scale", "16", true},          {"scale", "17", false},
       {"scale", "2x", false},       {"volume", "0", true},          {"volume", "-1", false},
       {"fullscreen", "yes", true},  {"fullscreen", "maybe", false}, {"soundfont", "gm.sf2", true},
-      {"soundfont", "", false},
+      {"soundfont", "", false},     {"dead-zone", "20", true},      {"dead-zone", "100", false},
   };
   for (const RCase& c : cases) {
     RRunOptions options;
