@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace vl {
 
@@ -63,6 +64,9 @@ public:
   // The keyboard's NumLock; a source without a keyboard has it off and cannot change it.
   virtual bool NumLock() { return false; }
   virtual void SetNumLock(bool /*on*/) {}
+  // Adds game controller mappings, one per line in the community's gamecontrollerdb.txt form, for
+  // the pads connected from now on; the number taken. A source without pads takes none.
+  virtual int32_t AddControllerMappings(std::string_view /*text*/) { return 0; }
 };
 
 } // namespace vl

@@ -147,10 +147,10 @@ std::string ApplyConfigSetting(const std::string& key, const RConfigSetting& set
     error = ConfigChoice(value, {"yes", "no", "true", "false", "on", "off", "1", "0"}, choice);
     if (error.empty())
       options.ro_fullscreen = choice == "yes" || choice == "true" || choice == "on" || choice == "1";
-  } else if (key == "soundfont") {
+  } else if (key == "soundfont" || key == "controller-db") {
     const std::filesystem::path file(value);
     if (value.empty()) return "expected a file";
-    options.ro_soundfont =
+    (key == "soundfont" ? options.ro_soundfont : options.ro_controllerdb) =
         file.is_absolute() ? value : (std::filesystem::path(setting.cs_file).parent_path() / file).string();
   }
   return error;

@@ -15,9 +15,9 @@
 namespace vl {
 
 // The keys a config file may hold, as the long options they stand for.
-inline constexpr const char* kConfigKeys[] = {"stretch",      "filter",    "scale",
-                                              "fullscreen",   "volume",    "soundfont",
-                                              "memory-limit", "log-level", "dead-zone"};
+inline constexpr const char* kConfigKeys[] = {"stretch",   "filter",       "scale",        "fullscreen",
+                                              "volume",    "soundfont",    "memory-limit", "log-level",
+                                              "dead-zone", "controller-db"};
 
 struct RConfigSetting {
   std::string cs_value;

@@ -91,6 +91,7 @@ void PrintConfig(const std::vector<RConfigSection>& config,
     if (key == "scale" || key == "fullscreen") return "the game's";
     if (key == "volume") return "100";
     if (key == "dead-zone") return "0";
+    if (key == "controller-db") return "gamecontrollerdb.txt in the settings folder, when there";
     if (key == "soundfont")
       return CMidiRenderer::SoundFontPath().empty() ? "none found" : CMidiRenderer::SoundFontPath();
     if (key == "memory-limit") return std::to_string(DefaultMemoryBudget() >> 20);
@@ -115,6 +116,23 @@ void PrintConfig(const std::vector<RConfigSection>& config,
     if (section.sc_name.starts_with("id "))
       std::printf("# [%s] applies to a game of that id once it is read, below its [file] section\n",
                   section.sc_name.c_str());
+}
+
+// Controller mappings from the file named, else from the settings folder's gamecontrollerdb.txt when
+// there is one; a file named but unreadable is said, and the game plays on.
+void AddControllerMappings(const std::string& named) {
+  const std::string folder = ConfigFolder();
+  const std::string file = !named.empty() ? named : folder.empty() ? "" : folder + "/gamecontrollerdb.txt";
+  if (file.empty()) return;
+  const std::optional<std::string> text = ReadWholeFile(file);
+  if (!text) {
+    if (!named.empty())
+      std::fprintf(stderr, "vlrun: cannot read the controller mappings %s%s\n", file.c_str(),
+                   OpenFailure(file).c_str());
+    return;
+  }
+  Trace("Controller mappings: " + std::to_string(Events().AddControllerMappings(*text)) + " taken from " +
+        file);
 }
 
 // The libraries' versions are asked for without opening a window: SDL is only loaded, OpenGL comes
@@ -312,6 +330,10 @@ int RunnerMain(int argc, char** argv, std::span<const RBackend> backends, const 
                  "Read joystick axes within N percent (0 to 99) of their centre as centred; 0, the default, "
                  "keeps every movement")
       ->check(CLI::Range(0, 99));
+  std::string controllerdb;
+  app.add_option("--controller-db", controllerdb,
+                 "Read game controller mappings (gamecontrollerdb.txt lines) from FILE; without it, from "
+                 "gamecontrollerdb.txt in the user's settings folder when it is there");
   std::string soundfont;
   app.add_option("--soundfont", soundfont,
                  "Play MIDI music with the SoundFont FILE in place of the system's General MIDI one");
@@ -425,6 +447,7 @@ int RunnerMain(int argc, char** argv, std::span<const RBackend> backends, const 
   if (volume >= 0) options.ro_volume = volume;
   if (deadzone >= 0) options.ro_deadzone = deadzone;
   options.ro_soundfont = FromStartFolder(soundfont);
+  options.ro_controllerdb = FromStartFolder(controllerdb);
   // The config's settings for what the command line leaves; an [id N] section's once the game is read.
   const auto configure = [&options, given](const std::map<std::string, RConfigSetting>& settings) {
     for (const auto& [key, setting] : settings) {
@@ -477,6 +500,7 @@ int RunnerMain(int argc, char** argv, std::span<const RBackend> backends, const 
   runner.rn_tracefile.clear();
   runner.rn_tracepending.clear();
   TraceBanner();
+  AddControllerMappings(options.ro_controllerdb);
   if (runner.rn_tempfolder.empty())
     Dialogs().ShowMessage("Failed to create temp dir. This can cause serious problems with sounds, etc.");
 

@@ -49,6 +49,7 @@ struct RRunOptions {
   std::optional<int32_t> ro_volume;                // the player's volume in percent
   std::string ro_soundfont;                        // the SoundFont MIDI plays with
   int32_t ro_deadzone = 0;                         // joystick axes this many percent off centre read centred
+  std::string ro_controllerdb;                     // game controller mappings, "" for the default file
 };
 
 // Process-wide start-up state.

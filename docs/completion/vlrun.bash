@@ -10,12 +10,12 @@ _vlrun() {
     --stretch) COMPREPLY=($(compgen -W "fit integer stretch center" -- "$cur")); return ;;
     --filter) COMPREPLY=($(compgen -W "nearest linear" -- "$cur")); return ;;
     --workdir) COMPREPLY=($(compgen -d -- "$cur")); return ;;
-    --audio-capture|--screenshot|--record|--replay|--config|--soundfont) COMPREPLY=($(compgen -f -- "$cur")); return ;;
+    --audio-capture|--screenshot|--record|--replay|--config|--soundfont|--controller-db) COMPREPLY=($(compgen -f -- "$cur")); return ;;
     --steps|--seed|--scale|--memory-limit|--screen-size|--volume|--dead-zone) return ;;
   esac
   if [[ "$cur" == -* ]]; then
     COMPREPLY=($(compgen -W "--headless --backend --steps --seed --screenshot --dialogs --audio-capture --record --replay --scale --screen-size --memory-limit --fullscreen
-      --windowed --stretch --filter --resizable --volume --dead-zone --soundfont --config --print-config --workdir --verbose --log-level --QXTrace
+      --windowed --stretch --filter --resizable --volume --dead-zone --controller-db --soundfont --config --print-config --workdir --verbose --log-level --QXTrace
       --list-functions --list-functions=long --help --version" -- "$cur"))
   else
     COMPREPLY=($(compgen -f -- "$cur"))

@@ -478,14 +478,32 @@ TEST_F(GameRun, ConfigFileDefaultsAndWhatWinsOverThem) {
   ASSERT_EQ(printed.status, 0) << printed.err;
   const std::string conf = (dir.Path() / "config" / "vlrun" / "vlrun.conf").string();
   const RLines lines = SplitLines(printed.out);
-  ASSERT_EQ(lines.size(), 10u) << printed.out;
+  ASSERT_EQ(lines.size(), 11u) << printed.out;
   EXPECT_EQ(lines[0], "stretch = (the game's scale in a window, fit in full screen)  # default");
   EXPECT_EQ(lines[2], "scale = 2  # command line");
   EXPECT_EQ(lines[4], "volume = 60  # " + conf + ":6 [file game.vlg]");
   EXPECT_EQ(lines[8], "dead-zone = (0)  # default");
-  EXPECT_EQ(lines[9], "# [id 5] applies to a game of that id once it is read, below its [file] section");
+  EXPECT_EQ(lines[10], "# [id 5] applies to a game of that id once it is read, below its [file] section");
   EXPECT_NE(printed.err.find(conf + ":4: unknown key \"colour\""), std::string::npos) << printed.err;
   EXPECT_EQ(Play(project, "--config missing.conf --steps 1").status, 2);
+  // Controller mappings that cannot be read are said, and the game plays on; a readable file is taken
+  // (headless has no pads to map: none of its lines are).
+  configure("");
+  RProcessResult pads = Play(project, "--steps 1 --controller-db nopads.txt");
+  EXPECT_EQ(pads.status, 0) << pads.err;
+  EXPECT_NE(
+      pads.err.find("vlrun: cannot read the controller mappings " + (dir.Path() / "nopads.txt").string()),
+      std::string::npos)
+      << pads.err;
+  std::ofstream(dir.Path() / "config" / "vlrun" / "gamecontrollerdb.txt") << "# pads\n";
+  pads = Play(project, "--steps 1 --QXTrace");
+  EXPECT_EQ(pads.status, 0) << pads.err;
+  std::ifstream trace(dir.Path() / "Trace.log");
+  const std::string traced{std::istreambuf_iterator<char>(trace), std::istreambuf_iterator<char>()};
+  EXPECT_NE(traced.find("Controller mappings: 0 taken from " +
+                        (dir.Path() / "config" / "vlrun" / "gamecontrollerdb.txt").string()),
+            std::string::npos)
+      << traced;
 }
 
 // A function action may give its function fewer arguments than the function reads (a game file can

@@ -77,6 +77,8 @@ TEST(RunnerConfig, ValuesEachKeyTakes) {
   RRunOptions options;
   ApplyConfigSetting("soundfont", {"gm.sf2", "o", "/home/u/.config/vlrun/vlrun.conf"}, options);
   EXPECT_EQ(options.ro_soundfont, "/home/u/.config/vlrun/gm.sf2") << "relative to the config file";
+  ApplyConfigSetting("controller-db", {"/pads/db.txt", "o", "/home/u/.config/vlrun/vlrun.conf"}, options);
+  EXPECT_EQ(options.ro_controllerdb, "/pads/db.txt");
   ApplyConfigSetting("fullscreen", {"off", "o", "f"}, options);
   EXPECT_EQ(options.ro_fullscreen, false);
   ApplyConfigSetting("stretch", {"center", "o", "f"}, options);

@@ -300,6 +300,20 @@ public:
     if (m_joysticks) Sdl().SDL_QuitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER);
   }
 
+  int32_t AddControllerMappings(std::string_view text) override {
+    if (!m_joysticks) return 0;
+    int32_t taken = 0;
+    for (size_t start = 0; start < text.size();) {
+      const size_t end = std::min(text.find('\n', start), text.size());
+      std::string line(text.substr(start, end - start));
+      start = end + 1;
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (line.empty() || line[0] == '#') continue;
+      taken += Sdl().SDL_GameControllerAddMapping(line.c_str()) >= 0;
+    }
+    return taken;
+  }
+
   void PumpEvents(TEventSink& sink) override {
     SDL_Event e;
     while (Sdl().SDL_PollEvent(&e)) {

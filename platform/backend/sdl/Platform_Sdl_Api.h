@@ -32,6 +32,7 @@ namespace vl {
   X(SDL_GL_SetAttribute)                                                                                     \
   X(SDL_GL_SetSwapInterval)                                                                                  \
   X(SDL_GL_SwapWindow)                                                                                       \
+  X(SDL_GameControllerAddMapping)                                                                            \
   X(SDL_GameControllerClose)                                                                                 \
   X(SDL_GameControllerGetAxis)                                                                               \
   X(SDL_GameControllerGetButton)                                                                             \
